@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace fjk {
+
+class Database;
+class Dialogs;
+class WindowRegistry;
+
+enum class Collection { Contacts = 0, Video, Music, ProgramsGames, Pictures, Own };
+inline constexpr int CollectionCount = 6;
+
+// The lookup request shared by an asking window and the lookup window.
+struct LookupRequest
+{
+    QString Caller;
+    int ListType = 1;
+    QString Category;
+    QString Value;
+    QString Caption;
+    QString Text;
+};
+
+// Application-wide values, one object handed to every window the program
+// makes. There are no other globals: a test makes a fresh context.
+class AppContext final : public QObject
+{
+    Q_OBJECT
+
+public:
+    AppContext(Database &db, Dialogs &dialogs, QObject *parent = nullptr);
+    ~AppContext() override;
+
+    [[nodiscard]] Database &database() const noexcept { return m_db; }
+    // False when the file could not be opened at start: windows then fail
+    // with the error dialog when they need it.
+    [[nodiscard]] bool databaseOpen() const;
+    [[nodiscard]] Dialogs &dialogs() const noexcept { return *m_dialogs; }
+    void setDialogs(Dialogs &dialogs) noexcept { m_dialogs = &dialogs; }
+
+    // The program folder: the executable's folder (FJKISTE.MDB, help, reports).
+    QString programFolder;
+    QString helpFile; // program folder + "/help/index.html"
+
+    // Each collection's current key; 0 = none.
+    [[nodiscard]] int currentKey(Collection c) const { return m_currentKey[static_cast<int>(c)]; }
+    void setCurrentKey(Collection c, int key) { m_currentKey[static_cast<int>(c)] = key; }
+
+    LookupRequest lookup;
+    // The lookup window calls this when it empties lookup.Category, so a
+    // waiting asker wakes up at once.
+    void setLookupCategory(const QString &category);
+
+    QString reportSystem;
+    QString reportCaption;
+    QString mailRecipient;
+
+    // Copies of settings, read by the main window at load, changed by the settings window.
+    QString gBilledRef, gVideoRef, gLydRef, bBilledRef, brugerNavn, brugerBy;
+    QString ownDatabaseName;
+
+    // The main window (MDI frame); null in tests that make windows on their own.
+    QPointer<QWidget> mainWindow;
+
+    // Opens a window by its name ("TDATA", "TSØG", "SVALGBOX", "SMenu", ...):
+    // creates it when it is not open, then activates it. Returns it, or null
+    // when no window of that name is registered. Set by the main window; tests
+    // may set their own.
+    std::function<QWidget *(const QString &name)> openWindow;
+    // The open window of that name, or null.
+    std::function<QWidget *(const QString &name)> findWindow;
+
+    // Ends the program at once with the given exit code after closing the
+    // database ("Afslut" in the error dialog). Tests replace it.
+    std::function<void(int code)> exitProgram;
+
+    // Opens the help at a topic (a page name such as "tdata"); set by the help module.
+    std::function<void(const QString &topic)> showHelp;
+
+Q_SIGNALS:
+    void lookupCategoryChanged();
+
+private:
+    Database &m_db;
+    Dialogs *m_dialogs;
+    std::array<int, CollectionCount> m_currentKey{};
+};
+
+// The window name of each collection's editor and search window.
+[[nodiscard]] QString editorName(Collection c);
+[[nodiscard]] QString searchName(Collection c);
+
+} // namespace fjk

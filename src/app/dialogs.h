@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QDialog;
+class QWidget;
+
+namespace fjk {
+
+// What the error dialog shows: the number, its description and the place
+// (as a rule the caption of the window whose procedure failed).
+struct ErrorReport
+{
+    int number = 0;
+    QString description;
+    QString place;
+};
+
+// Answers of the error dialog.
+enum class ErrorAnswer { Retry = 0, End = 2, Close = 4 };
+
+// Every modal interaction of the program goes through this interface: the real
+// implementation shows Qt dialogs, tests install a scripted one that records
+// each text shown and answers from a queue. No window calls QMessageBox.
+class Dialogs
+{
+public:
+    enum class Icon { None, Information, Exclamation, Critical, Question };
+
+    virtual ~Dialogs() = default;
+
+    // Message with an OK button. An empty title shows the program's title "Fjordkisten".
+    virtual void message(const QString &text, Icon icon = Icon::None, const QString &title = {}) = 0;
+    // Question with Yes and No; true for Yes.
+    virtual bool question(const QString &text, Icon icon = Icon::Question, const QString &title = {}) = 0;
+    // Input box; cancel gives the empty text.
+    virtual QString inputBox(const QString &prompt, const QString &title = {}, const QString &defaultText = {}) = 0;
+    // File dialog; cancel gives the empty text. filterIndex (in/out) is 1-based.
+    virtual QString openFile(const QString &title, const QString &folder, const QStringList &filters,
+                             int *filterIndex = nullptr) = 0;
+    // The error dialog SError; returns the user's answer.
+    virtual ErrorAnswer errorDialog(const ErrorReport &report) = 0;
+    // Runs a modal window of the program (settings window, about box, viewer).
+    // Returns QDialog's result.
+    virtual int execModal(QDialog &dialog) = 0;
+};
+
+} // namespace fjk

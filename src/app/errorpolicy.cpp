@@ -1,0 +1,95 @@
+#include "errorpolicy.h"
+
+#include "appcontext.h"
+#include "dberror.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+
+namespace fjk {
+
+BusyCursor::BusyCursor()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+BusyCursor::~BusyCursor()
+{
+    if (QGuiApplication::overrideCursor())
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void restorePointer()
+{
+    // Every pending hourglass goes; the BusyCursor destructors then find none.
+    while (QGuiApplication::overrideCursor())
+        QGuiApplication::restoreOverrideCursor();
+}
+
+ErrorAnswer ShowErrorDialog(AppContext &ctx, int number, const QString &description, const QString &place)
+{
+    restorePointer();
+    return ctx.dialogs().errorDialog(ErrorReport{number, description, place});
+}
+
+Procedure::Procedure(AppContext &ctx, QWidget *window, QString place, ErrorExceptions exceptions, OnClose onClose)
+    : m_ctx(ctx), m_window(window), m_place(std::move(place)), m_exceptions(std::move(exceptions)), m_onClose(onClose)
+{
+}
+
+bool Procedure::handle(int number, const QString &description)
+{
+    restorePointer();
+    if (m_exceptions.leaveSilently.contains(number))
+        throw LeaveProcedure{};
+    if (m_exceptions.skip.contains(number))
+        return false;
+    switch (ShowErrorDialog(m_ctx, number, description, m_place)) {
+    case ErrorAnswer::Retry:
+        return true;
+    case ErrorAnswer::End:
+        if (m_ctx.exitProgram)
+            m_ctx.exitProgram(2);
+        throw LeaveProcedure{};
+    case ErrorAnswer::Close:
+        break;
+    }
+    if (m_onClose == OnClose::CloseWindow && m_window)
+        m_window->close();
+    throw LeaveProcedure{};
+}
+
+void Procedure::step(const std::function<void()> &statement)
+{
+    for (;;) {
+        try {
+            statement();
+            return;
+        } catch (const DbError &e) {
+            if (!handle(e.number(), e.description()))
+                return;
+        } catch (const std::exception &e) {
+            if (!handle(ErrorNo::EngineError, QString::fromLocal8Bit(e.what())))
+                return;
+        }
+    }
+}
+
+bool guarded(AppContext &ctx, QWidget *window, const QString &place, const std::function<void(Procedure &)> &body,
+             ErrorExceptions exceptions, OnClose onClose)
+{
+    Procedure procedure(ctx, window, place, std::move(exceptions), onClose);
+    try {
+        // Errors outside an explicit step make the body the failing step.
+        bool completed = false;
+        procedure.step([&] {
+            body(procedure);
+            completed = true;
+        });
+        return completed;
+    } catch (const LeaveProcedure &) {
+        return false;
+    }
+}
+
+} // namespace fjk

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace fjk {
+
+class AppContext;
+
+// Window names -> factories. Each window library registers its windows by
+// name; the main window creates children through it, so a window built later
+// plugs in by registering, and a name not registered opens nothing.
+class WindowRegistry final
+{
+public:
+    // Makes the window (not shown). parent is the MDI area's owner or null.
+    using Factory = std::function<QWidget *(AppContext &ctx, QWidget *parent)>;
+
+    void add(const QString &name, Factory factory) { m_factories.insert(name, std::move(factory)); }
+    [[nodiscard]] bool contains(const QString &name) const { return m_factories.contains(name); }
+    [[nodiscard]] QWidget *create(const QString &name, AppContext &ctx, QWidget *parent) const
+    {
+        auto it = m_factories.constFind(name);
+        return it == m_factories.cend() ? nullptr : (*it)(ctx, parent);
+    }
+
+private:
+    QHash<QString, Factory> m_factories;
+};
+
+} // namespace fjk

@@ -1,0 +1,5 @@
+// Replaced by the start-up sequence.
+int main()
+{
+    return 0;
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "dberror.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+struct sqlite3;
+
+namespace fjk {
+
+// What a column holds, read from the declared type in the schema.
+enum class ColumnKind { Text, Integer, Date, Boolean, Other };
+
+// The one connection to FJKISTE.MDB for the life of the program.
+//
+// open() checks the password against the verifier kept in the file, registers
+// our NOCASE collation (Unicode case folding, Danish order: æ ø å after z) and
+// LIKE (wildcards * ? # [..]), then locks the file exclusively so that no other
+// process can read or write it while we run. Every window, grid and report
+// goes through this object.
+class Database final
+{
+public:
+    Database();
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Throws DbError: FileNotFound, WrongPassword, FileInUse, NotADatabase.
+    void open(const QString &path, const QString &password);
+    void close() noexcept;
+    [[nodiscard]] bool isOpen() const noexcept;
+    [[nodiscard]] QString path() const;
+    [[nodiscard]] sqlite3 *handle() const noexcept;
+
+    // Classic dialect (as the windows assemble it) -> SQLite SQL. Cached per text.
+    [[nodiscard]] QString translate(const QString &dialectSql) const;
+
+    // Runs SQLite SQL (already translated) that returns no rows; throws DbError.
+    void execNative(const QString &sqliteSql);
+
+    // Declared kind of a column; column names are matched without regard to case.
+    // An unknown table or column gives ColumnKind::Other.
+    [[nodiscard]] ColumnKind columnKind(const QString &table, const QString &column) const;
+    // Column names of a table in schema order.
+    [[nodiscard]] QStringList columns(const QString &table) const;
+    // Names of every column declared DATE in any table (upper case).
+    [[nodiscard]] const QSet<QString> &dateColumns() const;
+
+    // Converts a value for storing in table.column: texts into numbers and
+    // dates (dd-mm-yyyy and friends -> ISO), booleans into 0/1.
+    // Throws DbError(TypeMismatch) with a Danish description when it cannot.
+    [[nodiscard]] QVariant toStorage(const QString &table, const QString &column, const QVariant &value) const;
+
+    // Makes a new database file from schema and seed SQL with a password
+    // verifier and owner-only permissions. Used by the build tool and tests.
+    static void createFile(const QString &path, const QString &password, const QString &schemaSql,
+                           const QString &seedSql);
+
+    // Thrown SQLite failures become DbError with a Danish description.
+    [[noreturn]] void raise(int sqliteCode, const QString &context = {}) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// Begins a transaction and rolls it back unless commit() is reached.
+class Transaction final
+{
+public:
+    explicit Transaction(Database &db);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+
+private:
+    Database &m_db;
+    bool m_done = false;
+};
+
+} // namespace fjk

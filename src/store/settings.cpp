@@ -1,0 +1,58 @@
+#include "settings.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace fjk::Settings {
+
+static QString &overridePath()
+{
+    static QString path;
+    return path;
+}
+
+void setFilePathOverride(const QString &path)
+{
+    overridePath() = path;
+}
+
+QString filePath()
+{
+    if (!overridePath().isEmpty())
+        return overridePath();
+    // One INI file per user in the configuration folder, named after the program.
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return base + QStringLiteral("/FJKISTE/FJKISTE.conf");
+}
+
+static QString keyPath(const char *section, const QString &name)
+{
+    return QString::fromLatin1(section) + QLatin1Char('/') + name;
+}
+
+QString read(const char *section, const QString &name)
+{
+    QSettings s(filePath(), QSettings::IniFormat);
+    return s.value(keyPath(section, name), QString()).toString();
+}
+
+void write(const char *section, const QString &name, const QString &value)
+{
+    QSettings s(filePath(), QSettings::IniFormat);
+    s.setValue(keyPath(section, name), value);
+    s.sync(); // takes effect at once, as the windows expect
+}
+
+QString read(const Key &key)
+{
+    QSettings s(filePath(), QSettings::IniFormat);
+    return s.value(keyPath(key.section, QString::fromLatin1(key.name)), QString::fromUtf8(key.defaultValue)).toString();
+}
+
+void write(const Key &key, const QString &value)
+{
+    write(key.section, QString::fromLatin1(key.name), value);
+}
+
+} // namespace fjk::Settings

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "dialogs.h"
+
+#include <QList>
+#include <QQueue>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+namespace fjk::test {
+
+// Dialogs for tests: records every text shown and answers from a queue.
+// A dialog with no queued answer is recorded as unexpected and answered with
+// a harmless default (No, empty text, Close), so a test never hangs on it;
+// checkNoUnexpected() then fails the test.
+class ScriptedDialogs final : public Dialogs
+{
+public:
+    struct Shown
+    {
+        QString kind; // "message", "question", "input", "file", "error", "modal"
+        QString text; // message / prompt / error description
+        QString title;
+        Icon icon = Icon::None;
+        ErrorReport error; // for kind "error"
+    };
+
+    // Answers, used in order: bool for question, QString for input/file,
+    // ErrorAnswer for error dialogs, int for modal windows. Messages take none.
+    void answer(const QVariant &value) { m_answers.enqueue(value); }
+    void answerError(ErrorAnswer a) { m_answers.enqueue(QVariant::fromValue(static_cast<int>(a))); }
+    // Called with the dialog when a modal window runs (before its result is taken).
+    std::function<int(QDialog &)> onModal;
+
+    [[nodiscard]] const QList<Shown> &shown() const { return m_shown; }
+    [[nodiscard]] QStringList texts() const;   // texts of everything shown, in order
+    [[nodiscard]] QStringList unexpected() const { return m_unexpected; }
+    [[nodiscard]] int pendingAnswers() const { return m_answers.size(); }
+    void clear();
+
+    void message(const QString &text, Icon icon, const QString &title) override;
+    bool question(const QString &text, Icon icon, const QString &title) override;
+    QString inputBox(const QString &prompt, const QString &title, const QString &defaultText) override;
+    QString openFile(const QString &title, const QString &folder, const QStringList &filters,
+                     int *filterIndex) override;
+    ErrorAnswer errorDialog(const ErrorReport &report) override;
+    int execModal(QDialog &dialog) override;
+
+private:
+    QVariant take(const QString &what);
+
+    QList<Shown> m_shown;
+    QQueue<QVariant> m_answers;
+    QStringList m_unexpected;
+};
+
+} // namespace fjk::test

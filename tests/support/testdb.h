@@ -1,0 +1,40 @@
+#pragma once
+
+#include "database.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace fjk::test {
+
+// A fresh database file made from data/ in its own temporary folder, opened
+// with the shipped password. Also turns on QStandardPaths' test mode so the
+// user's settings are never touched.
+class TestDb final
+{
+public:
+    TestDb();
+    ~TestDb();
+
+    [[nodiscard]] Database &db() { return m_db; }
+    [[nodiscard]] QString path() const { return m_path; }
+    [[nodiscard]] QString folder() const { return m_dir.path(); }
+    // Runs SQLite SQL directly (fixtures).
+    void exec(const QString &sql) { m_db.execNative(sql); }
+    // First column of the first row of a SQLite query, or a null QVariant.
+    [[nodiscard]] QVariant scalar(const QString &sqliteSql);
+    [[nodiscard]] int count(const QString &table, const QString &where = {});
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    Database m_db;
+};
+
+// Points the settings store at a fresh file of this test process's own, so
+// each test starts with nothing stored and parallel tests never share one.
+void resetSettings();
+
+} // namespace fjk::test
