@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+class QLineEdit;
+class QWidget;
+
+namespace fjk {
+
+class AppContext;
+
+// KeyFilter: whether a typed character passes in a mode.
+//  1: digits; 2: digits, "-" and "/"; 3: digits, and a comma only when the
+//  text holds no comma yet (also when that comma is selected). Backspace
+//  always passes; any other mode lets every key pass.
+[[nodiscard]] bool keyPasses(QChar key, int mode, const QString &text);
+
+// Makes a line edit (or a combo box's line edit) refuse keys that do not pass:
+// a refused key inserts nothing. Pasted text is not filtered.
+void installKeyFilter(QWidget *box, int mode);
+
+// Refuses every typed key (a combo box used only through its list).
+void refuseTyping(QWidget *box);
+
+// Selects the box's whole text.
+void SelectAllText(QLineEdit *box);
+// Makes the box select its whole text whenever it gets the focus.
+void installSelectAllOnFocus(QLineEdit *box);
+
+// Empties every text box and bordered label of the window and clears its
+// check boxes; option buttons, lists, combo boxes and grids are left alone.
+void ClearForm(QWidget *window);
+
+// Centres a window in the main window's inner area (its position ignored),
+// or on the screen. A window inside an MDI area is moved as its sub-window.
+void CenterInMainWindow(QWidget *window, const AppContext &ctx);
+void CenterOnScreen(QWidget *window);
+
+// Sets a window's outer size in twips (the MDI sub-window when there is one).
+void setWindowSizeTwips(QWidget *window, int widthTwips, int heightTwips);
+
+} // namespace fjk
