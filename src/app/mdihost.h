@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QMdiArea;
+class QMdiSubWindow;
+class QWidget;
+
+namespace fjk {
+
+class AppContext;
+class WindowRegistry;
+
+// Hosts the program's child windows in an MDI area, made by name through the
+// registry: one window of each name at a time. It sets AppContext::openWindow
+// and findWindow, and tells the children about activation by calling their
+// operations by name (a child without them ignores it):
+//  - "Form_Activate" whenever a child becomes the active child,
+//  - "Form_LostFocus" when the active child stops being active.
+// A child that is a QDialog is not put into the area: it runs modally through
+// the dialog seam (settings window, about box). The main window owns one of
+// these; window tests make one over a bare QMdiArea.
+class MdiHost final : public QObject
+{
+    Q_OBJECT
+
+public:
+    MdiHost(AppContext &ctx, const WindowRegistry &registry, QMdiArea *area, QObject *parent = nullptr);
+    ~MdiHost() override;
+
+    // Loads the window when it is not open (its constructor is its load), then activates it.
+    QWidget *open(const QString &name);
+    [[nodiscard]] QWidget *find(const QString &name) const;
+    [[nodiscard]] QWidget *activeChild() const;
+    [[nodiscard]] QMdiArea *area() const { return m_area; }
+
+private:
+    void onSubWindowActivated(QMdiSubWindow *window);
+
+    AppContext &m_ctx;
+    const WindowRegistry &m_registry;
+    QMdiArea *m_area;
+    QPointer<QWidget> m_lastActive;
+};
+
+} // namespace fjk
