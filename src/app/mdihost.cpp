@@ -1,0 +1,161 @@
+#include "mdihost.h"
+
+#include "appcontext.h"
+#include "dialogs.h"
+#include "windowregistry.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMetaObject>
+#include <QTimer>
+
+namespace fjk {
+
+namespace {
+
+// When a child window closes itself (a window procedure's "Luk funktion"),
+// its empty sub-window goes with it.
+class ChildCloseWatcher final : public QObject
+{
+public:
+    ChildCloseWatcher(QWidget *child, QMdiSubWindow *sub) : QObject(child), m_child(child), m_sub(sub) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close && m_sub) {
+            // The close event may still be refused; look once it is over.
+            QPointer<QWidget> child = m_child;
+            QPointer<QMdiSubWindow> sub = m_sub;
+            QTimer::singleShot(0, sub, [child, sub] {
+                if (!sub || sub->isHidden())
+                    return;
+                if (!child || child->isHidden()) {
+                    sub->hide();
+                    sub->deleteLater();
+                }
+            });
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_child;
+    QPointer<QMdiSubWindow> m_sub;
+};
+
+void invokeIfPresent(QWidget *window, const char *operation)
+{
+    if (!window)
+        return;
+    // A window without the operation ignores it.
+    const QByteArray signature = QByteArray(operation) + "()";
+    if (window->metaObject()->indexOfMethod(signature.constData()) >= 0)
+        QMetaObject::invokeMethod(window, operation, Qt::DirectConnection);
+}
+
+} // namespace
+
+MdiHost::MdiHost(AppContext &ctx, const WindowRegistry &registry, QMdiArea *area, QObject *parent)
+    : QObject(parent), m_ctx(ctx), m_registry(registry), m_area(area)
+{
+    connect(m_area, &QMdiArea::subWindowActivated, this, &MdiHost::onSubWindowActivated);
+    m_ctx.openWindow = [this](const QString &name) { return open(name); };
+    m_ctx.findWindow = [this](const QString &name) { return find(name); };
+}
+
+MdiHost::~MdiHost()
+{
+    m_ctx.openWindow = nullptr;
+    m_ctx.findWindow = nullptr;
+}
+
+QWidget *MdiHost::find(const QString &name) const
+{
+    if (!m_area)
+        return nullptr;
+    for (QMdiSubWindow *sub : m_area->subWindowList()) {
+        QWidget *child = sub->widget();
+        if (child && !sub->isHidden() && child->objectName() == name)
+            return child;
+    }
+    return nullptr;
+}
+
+QWidget *MdiHost::activeChild() const
+{
+    if (!m_area)
+        return nullptr;
+    QMdiSubWindow *sub = m_area->activeSubWindow();
+    if (!sub)
+        sub = m_area->currentSubWindow();
+    return sub && !sub->isHidden() ? sub->widget() : nullptr;
+}
+
+QWidget *MdiHost::open(const QString &name)
+{
+    if (QWidget *existing = find(name)) {
+        auto *sub = qobject_cast<QMdiSubWindow *>(existing->parentWidget());
+        if (sub) {
+            if (sub->isMinimized())
+                sub->showNormal();
+            m_area->setActiveSubWindow(sub);
+        }
+        return existing;
+    }
+    if (!m_registry.contains(name) || !m_area)
+        return nullptr;
+
+    QWidget *window = m_registry.create(name, m_ctx, nullptr);
+    if (!window)
+        return nullptr;
+    window->setObjectName(name);
+
+    if (auto *dialog = qobject_cast<QDialog *>(window)) {
+        // Modal windows (settings, about box, wizard) run through the dialog
+        // seam, owned by the main window, and are gone when they close.
+        if (m_ctx.mainWindow && !dialog->parentWidget())
+            dialog->setParent(m_ctx.mainWindow, dialog->windowFlags() | Qt::Dialog);
+        QPointer<QDialog> guard = dialog;
+        m_ctx.dialogs().execModal(*dialog);
+        delete guard.data();
+        return nullptr;
+    }
+
+    QMdiSubWindow *sub = m_area->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(window->windowIcon());
+    window->installEventFilter(new ChildCloseWatcher(window, sub));
+    sub->show();
+    m_area->setActiveSubWindow(sub);
+    // In a hidden main window (start-up) the area may not report the
+    // activation; the window still gets its activation call once.
+    if (m_lastActive != window && activeChild() == window)
+        onSubWindowActivated(sub);
+    return window;
+}
+
+void MdiHost::onSubWindowActivated(QMdiSubWindow *sub)
+{
+    QWidget *now = sub ? sub->widget() : nullptr;
+    // A null activation while children are still there is the main window
+    // losing the focus to another program or a modal dialog: no change.
+    if (!now && m_area && m_area->currentSubWindow() && !m_area->currentSubWindow()->isHidden())
+        return;
+    if (now == m_lastActive)
+        return;
+    QPointer<QWidget> previous = m_lastActive;
+    m_lastActive = now;
+    if (previous) {
+        auto *previousSub = qobject_cast<QMdiSubWindow *>(previous->parentWidget());
+        // A window that is closing gets no further events.
+        if (previousSub && !previousSub->isHidden())
+            invokeIfPresent(previous, "Form_LostFocus");
+    }
+    if (now)
+        invokeIfPresent(now, "Form_Activate");
+}
+
+} // namespace fjk
