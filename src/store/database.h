@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -61,6 +62,11 @@ public:
     // verifier and owner-only permissions. Used by the build tool and tests.
     static void createFile(const QString &path, const QString &password, const QString &schemaSql,
                            const QString &seedSql);
+    // The same; `fill` runs on the new file inside the same transaction (rows
+    // that need bound values, such as the postal codes). An existing empty
+    // file at `path` is used (and made owner-only); any other existing file is refused.
+    static void createFile(const QString &path, const QString &password, const QString &schemaSql,
+                           const QString &seedSql, const std::function<void(sqlite3 *)> &fill);
 
     // Thrown SQLite failures become DbError with a Danish description.
     [[noreturn]] void raise(int sqliteCode, const QString &context = {}) const;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <string_view>
+
+struct sqlite3;
+
+namespace fjk::text {
+
+// Compares two UTF-8 texts as the program orders them: letters folded to one
+// case for all of Unicode (Æ = æ), Danish order (æ, ø, å after z; ä and ö
+// sort with æ and ø, accented letters with their base letter). Texts that
+// differ only in accents compare unequal, accent-free first.
+// Returns <0, 0 or >0.
+[[nodiscard]] int compareNoCase(std::string_view a, std::string_view b) noexcept;
+[[nodiscard]] int compareNoCase(const QString &a, const QString &b);
+
+// The classic LIKE: * any run of characters, ? one character, # one digit,
+// [abc], [a-z] and [!...] one character of (not of) a set; everything else
+// literal, % and _ included. Letters match without regard to case. When
+// `escape` is not 0, the character after it is taken literally.
+[[nodiscard]] bool likeMatch(std::u32string_view pattern, std::u32string_view text, char32_t escape = 0);
+[[nodiscard]] bool likeMatch(const QString &pattern, const QString &text);
+
+// Replaces NOCASE and like() (2 and 3 arguments) on this connection.
+// Returns an SQLite result code.
+[[nodiscard]] int registerFunctions(sqlite3 *db) noexcept;
+
+} // namespace fjk::text
