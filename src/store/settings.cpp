@@ -44,6 +44,12 @@ void write(const char *section, const QString &name, const QString &value)
     s.sync(); // takes effect at once, as the windows expect
 }
 
+bool contains(const char *section, const QString &name)
+{
+    QSettings s(filePath(), QSettings::IniFormat);
+    return s.contains(keyPath(section, name));
+}
+
 QString read(const Key &key)
 {
     QSettings s(filePath(), QSettings::IniFormat);

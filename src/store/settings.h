@@ -25,6 +25,8 @@ inline constexpr Key BrugerNavn{"Word", "BrugerNavn"};
 inline constexpr Key BrugerBy{"Word", "BrugerBy"};
 inline constexpr Key DbNavn{"EDB", "DBNAVN"};
 inline constexpr Key Oprettet{"EDB", "Oprettet"};
+// The system information program the about box starts; empty = look on the PATH.
+inline constexpr Key SysInfoProgram{"SysInfo", "Program"};
 // The database password: a setting whose default is the password the file ships with.
 inline constexpr Key DatabasePassword{"Database", "Password", "svale38"};
 
@@ -33,6 +35,8 @@ void write(const Key &key, const QString &value);
 // Numbered keys of the own database's definition ("NAVNFELT" 3 -> "NAVNFELT3").
 [[nodiscard]] QString read(const char *section, const QString &name);
 void write(const char *section, const QString &name, const QString &value);
+// Whether a key has been written (an empty text counts as written).
+[[nodiscard]] bool contains(const char *section, const QString &name);
 
 // Path of the settings file (in the user's configuration folder).
 [[nodiscard]] QString filePath();

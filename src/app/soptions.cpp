@@ -1,0 +1,262 @@
+#include "soptions.h"
+
+#include "appcontext.h"
+#include "errorpolicy.h"
+#include "settings.h"
+#include "startupchoice.h"
+#include "style.h"
+#include "widgethelpers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace fjk {
+
+namespace {
+constexpr int OptionsWidthTwips = 6330;
+constexpr int OptionsHeightTwips = 5415;
+constexpr int TextBoxMaxLength = 50;
+
+enum Page { General = 0, Word = 1, Pictures = 2 };
+
+QWidget *page(QTabWidget *tabs, const QString &caption)
+{
+    auto *w = new QWidget;
+    Style::applyWindow(w);
+    tabs->addTab(w, caption);
+    return w;
+}
+} // namespace
+
+SOptions::SOptions(AppContext &ctx, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowCloseButtonHint),
+      m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("SOptions"));
+    setWindowTitle(QStringLiteral("Fjordkisten: System indstillinger"));
+    setProperty("helpTopic", QStringLiteral("soptions"));
+    Style::applyWindow(this);
+
+    m_SSTab1 = new QTabWidget(this);
+    m_SSTab1->setObjectName(QStringLiteral("SSTab1"));
+
+    // Page 0: start-up choices and the media folders.
+    QWidget *general = page(m_SSTab1, QStringLiteral("&Generelt"));
+    QGroupBox *startUp = Style::frame(QStringLiteral("Opstarts indstillinger"), general);
+    m_chkLoadTipsAtStartup = new QCheckBox(QStringLiteral("Vis ikke Menu ved opstart"), startUp);
+    m_chkLoadTipsAtStartup->setObjectName(QStringLiteral("chkLoadTipsAtStartup"));
+    m_chkLoadTipsAtStartup->setFont(Style::labelFont());
+    QPalette white = m_chkLoadTipsAtStartup->palette();
+    white.setColor(QPalette::WindowText, Style::labelWhite());
+    m_chkLoadTipsAtStartup->setPalette(white);
+    m_cboStartUp = new QComboBox(startUp); // a list only: not editable
+    m_cboStartUp->setObjectName(QStringLiteral("cboStartUp"));
+    auto *startUpGrid = new QGridLayout(startUp);
+    startUpGrid->addWidget(m_chkLoadTipsAtStartup, 0, 0, 1, 2);
+    startUpGrid->addWidget(Style::fieldLabel(QStringLiteral("Start automatisk op med"), m_cboStartUp, startUp), 1, 0);
+    startUpGrid->addWidget(m_cboStartUp, 1, 1);
+    startUpGrid->setColumnStretch(1, 1);
+
+    QGroupBox *media = Style::frame(QStringLiteral("Standard Multimedia sti"), general);
+    m_GBILLEDREF = textBox(QStringLiteral("GBILLEDREF"), media);
+    m_GVIDEOREF = textBox(QStringLiteral("GVIDEOREF"), media);
+    m_GLYDREF = textBox(QStringLiteral("GLYDREF"), media);
+    auto *mediaGrid = new QGridLayout(media);
+    mediaGrid->addWidget(Style::fieldLabel(QStringLiteral("&Billede"), m_GBILLEDREF, media), 0, 0);
+    mediaGrid->addWidget(m_GBILLEDREF, 0, 1);
+    mediaGrid->addWidget(Style::fieldLabel(QStringLiteral("&Videoklip"), m_GVIDEOREF, media), 1, 0);
+    mediaGrid->addWidget(m_GVIDEOREF, 1, 1);
+    mediaGrid->addWidget(Style::fieldLabel(QStringLiteral("&Lyd"), m_GLYDREF, media), 2, 0);
+    mediaGrid->addWidget(m_GLYDREF, 2, 1);
+
+    auto *generalLayout = new QVBoxLayout(general);
+    generalLayout->addWidget(startUp);
+    generalLayout->addWidget(media);
+    generalLayout->addStretch(1);
+
+    // Page 1: the user's name and town for letters.
+    QWidget *word = page(m_SSTab1, QStringLiteral("&TLF && Adresse DB"));
+    QGroupBox *wordFrame = Style::frame(QStringLiteral("MS Word indstillinger"), word);
+    m_TNAVN = textBox(QStringLiteral("TNAVN"), wordFrame);
+    m_TBY = textBox(QStringLiteral("TBY"), wordFrame);
+    auto *wordGrid = new QGridLayout(wordFrame);
+    wordGrid->addWidget(Style::fieldLabel(QStringLiteral("&Navn"), m_TNAVN, wordFrame), 0, 0);
+    wordGrid->addWidget(m_TNAVN, 0, 1);
+    wordGrid->addWidget(Style::fieldLabel(QStringLiteral("&By"), m_TBY, wordFrame), 1, 0);
+    wordGrid->addWidget(m_TBY, 1, 1);
+    auto *wordLayout = new QVBoxLayout(word);
+    wordLayout->addWidget(wordFrame);
+    wordLayout->addStretch(1);
+
+    // Page 2: the picture editor's folder.
+    QWidget *pictures = page(m_SSTab1, QStringLiteral("&Billede DB"));
+    QGroupBox *picturesFrame = Style::frame(QStringLiteral("Standard billede sti"), pictures);
+    m_BBILLEDREF = textBox(QStringLiteral("BBILLEDREF"), picturesFrame);
+    auto *picturesGrid = new QGridLayout(picturesFrame);
+    picturesGrid->addWidget(Style::fieldLabel(QStringLiteral("&Reference"), m_BBILLEDREF, picturesFrame), 0, 0);
+    picturesGrid->addWidget(m_BBILLEDREF, 0, 1);
+    auto *picturesLayout = new QVBoxLayout(pictures);
+    picturesLayout->addWidget(picturesFrame);
+    picturesLayout->addStretch(1);
+
+    m_cmdOK = new QPushButton(QStringLiteral("&OK"), this);
+    m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    m_cmdCancel = new QPushButton(QStringLiteral("&Annuller"), this);
+    m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    // Enter in a box does not close the window; Esc is "&Annuller" (QDialog's reject).
+    m_cmdOK->setAutoDefault(false);
+    m_cmdCancel->setAutoDefault(false);
+    auto *buttonRow = new QHBoxLayout;
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(m_cmdOK);
+    buttonRow->addWidget(m_cmdCancel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_SSTab1, 1);
+    layout->addLayout(buttonRow);
+
+    connect(m_cmdOK, &QPushButton::clicked, this, &SOptions::cmdOK_Click);
+    connect(m_cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    m_cboStartUp->installEventFilter(this);
+    m_chkLoadTipsAtStartup->installEventFilter(this);
+
+    Form_Load();
+}
+
+SOptions::~SOptions() = default;
+
+QLineEdit *SOptions::textBox(const QString &name, QWidget *parent)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setMaxLength(TextBoxMaxLength);
+    installSelectAllOnFocus(box);
+    box->installEventFilter(this);
+    return box;
+}
+
+void SOptions::Form_Load()
+{
+    guarded(m_ctx, this, windowTitle(), [this](Procedure &) {
+        BusyCursor busy;
+        setWindowSizeTwips(this, OptionsWidthTwips, OptionsHeightTwips);
+        CenterInMainWindow(this, m_ctx);
+        const QString own = m_ctx.ownDatabaseName;
+        m_cboStartUp->clear();
+        m_cboStartUp->addItems(StartupChoice::entries(own));
+        m_cboStartUp->setCurrentIndex(StartupChoice::entryIndex(Settings::read(Settings::ShowDB), own));
+        m_chkLoadTipsAtStartup->setChecked(Settings::read(Settings::ShowMenu) == QLatin1String("False"));
+        m_GBILLEDREF->setText(m_ctx.gBilledRef);
+        m_GVIDEOREF->setText(m_ctx.gVideoRef);
+        m_GLYDREF->setText(m_ctx.gLydRef);
+        m_TNAVN->setText(m_ctx.brugerNavn);
+        m_TBY->setText(m_ctx.brugerBy);
+        m_BBILLEDREF->setText(m_ctx.bBilledRef);
+    });
+}
+
+void SOptions::SaveRecord()
+{
+    m_saved = guarded(m_ctx, this, windowTitle(), [this](Procedure &) {
+        BusyCursor busy;
+        Settings::write(Settings::ShowMenu,
+                        m_chkLoadTipsAtStartup->isChecked() ? QStringLiteral("False") : QStringLiteral("True"));
+        Settings::write(Settings::ShowDB, StartupChoice::valueAt(m_cboStartUp->currentIndex()));
+
+        m_ctx.gBilledRef = m_GBILLEDREF->text();
+        m_ctx.gVideoRef = m_GVIDEOREF->text();
+        m_ctx.gLydRef = m_GLYDREF->text();
+        Settings::write(Settings::GBilledRef, m_ctx.gBilledRef);
+        Settings::write(Settings::GVideoRef, m_ctx.gVideoRef);
+        Settings::write(Settings::GLydRef, m_ctx.gLydRef);
+
+        m_ctx.brugerNavn = m_TNAVN->text();
+        m_ctx.brugerBy = m_TBY->text();
+        Settings::write(Settings::BrugerNavn, m_ctx.brugerNavn);
+        Settings::write(Settings::BrugerBy, m_ctx.brugerBy);
+
+        m_ctx.bBilledRef = m_BBILLEDREF->text();
+        Settings::write(Settings::BBilledRef, m_ctx.bBilledRef);
+    });
+}
+
+void SOptions::cmdOK_Click()
+{
+    SaveRecord();
+    // After "Luk funktion" in the save the window closes without accepting.
+    if (m_saved)
+        accept();
+    else
+        reject();
+}
+
+int SOptions::pageOf(const QWidget *control) const
+{
+    if (control == m_cboStartUp || control == m_chkLoadTipsAtStartup || control == m_GBILLEDREF
+        || control == m_GVIDEOREF || control == m_GLYDREF)
+        return General;
+    if (control == m_TNAVN || control == m_TBY)
+        return Word;
+    if (control == m_BBILLEDREF)
+        return Pictures;
+    return -1;
+}
+
+QWidget *SOptions::focusTarget(QWidget *control) const
+{
+    // The check box does not bring its page to the front: while another page
+    // is in front, the focus goes on to that page's first box.
+    if (control == m_chkLoadTipsAtStartup) {
+        if (m_SSTab1->currentIndex() == Word)
+            return m_TNAVN;
+        if (m_SSTab1->currentIndex() == Pictures)
+            return m_BBILLEDREF;
+    }
+    return control;
+}
+
+bool SOptions::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        auto *control = static_cast<QWidget *>(watched);
+        if (control == m_chkLoadTipsAtStartup) {
+            if (QWidget *target = focusTarget(control); target != control)
+                target->setFocus(Qt::OtherFocusReason);
+        } else if (const int p = pageOf(control); p >= 0 && m_SSTab1->currentIndex() != p) {
+            m_SSTab1->setCurrentIndex(p);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool SOptions::focusNextPrevChild(bool next)
+{
+    // One tab order through all three pages: a box on a page behind brings
+    // its page to the front.
+    const QList<QWidget *> order{m_SSTab1->tabBar(), m_chkLoadTipsAtStartup, m_cboStartUp, m_GBILLEDREF,
+                                 m_GVIDEOREF,        m_GLYDREF,              m_TNAVN,      m_TBY,
+                                 m_BBILLEDREF,       m_cmdOK,                m_cmdCancel};
+    const int at = order.indexOf(focusWidget());
+    if (at < 0)
+        return QDialog::focusNextPrevChild(next);
+    const int count = static_cast<int>(order.size());
+    QWidget *target = focusTarget(order[(at + (next ? 1 : -1) + count) % count]);
+    if (const int p = pageOf(target); p >= 0 && m_SSTab1->currentIndex() != p)
+        m_SSTab1->setCurrentIndex(p);
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+} // namespace fjk
