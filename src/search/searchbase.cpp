@@ -1,0 +1,514 @@
+#include "searchbase.h"
+
+#include "convert.h"
+#include "datagrid.h"
+#include "dberror.h"
+#include "dialogs.h"
+#include "errorpolicy.h"
+#include "lookuppick.h"
+#include "style.h"
+#include "widgethelpers.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QRadioButton>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace fjk {
+
+namespace {
+
+// Sizes of the pattern in twips.
+constexpr int GridLeft = 60;
+constexpr int GridGap = 60;
+constexpr int ResizeWidthAllowance = 180;
+constexpr int ResizeHeightAllowance = 450;
+constexpr int ToolbarHeight = 420;
+
+QString withoutAccessKey(QString caption)
+{
+    caption.replace(QLatin1String("&&"), QStringLiteral("\x01"));
+    caption.remove(QLatin1Char('&'));
+    caption.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    return caption;
+}
+
+bool allDigits(const QString &text)
+{
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+// The key as the grid shows it: its leading digits, nothing gives 0.
+int leadingNumber(const QString &text)
+{
+    qsizetype n = 0;
+    while (n < text.size() && text.at(n).isDigit() && text.at(n).unicode() < 128)
+        ++n;
+    bool ok = false;
+    const int key = text.left(n).toInt(&ok);
+    return ok ? key : 0;
+}
+
+} // namespace
+
+SearchBase::SearchBase(AppContext &ctx, SearchConfig config, QWidget *parent)
+    : QWidget(parent), m_ctx(ctx), m_config(std::move(config))
+{
+    setObjectName(m_config.name);
+    setWindowTitle(m_config.caption);
+    Style::applyWindow(this);
+
+    m_top = new QWidget(this);
+    auto *topLayout = new QVBoxLayout(m_top);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    topLayout->setSpacing(twipsY(60));
+    buildToolbar();
+    topLayout->addWidget(m_toolbar);
+
+    auto *frames = new QHBoxLayout;
+    frames->setContentsMargins(twipsX(60), 0, twipsX(60), 0);
+    frames->setSpacing(twipsX(105));
+    QGroupBox *criteriaFrame = Style::frame(QStringLiteral("Søgefelter"), m_top);
+    buildCriteria(criteriaFrame);
+    frames->addWidget(criteriaFrame, 1);
+    QGroupBox *sortFrame = Style::frame(QStringLiteral("Sorter efter"), m_top);
+    buildSorts(sortFrame);
+    frames->addWidget(sortFrame, 0);
+    topLayout->addLayout(frames);
+
+    m_model = new GridModel(&m_ctx.database(), this);
+    m_model->setColumns(m_config.columns);
+    m_model->setAllowAddNew(false);
+    m_model->setAllowUpdate(false);
+    m_model->setAllowDelete(false);
+
+    m_grid = new DataGrid(m_ctx, this);
+    m_grid->setObjectName(QStringLiteral("TDBGrid1"));
+    m_grid->setGridModel(m_model);
+    m_grid->setToolTip(QStringLiteral("Dobbeltklik = vis detaljer"));
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->horizontalHeader()->setSectionsMovable(false);
+    m_grid->horizontalHeader()->setVisible(true);
+    m_grid->verticalHeader()->setVisible(true);
+    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { ShowSelected(); });
+
+    // The first criterion comes first in the tab order, the grid last.
+    if (!m_boxes.isEmpty())
+        setFocusProxy(m_boxes.first());
+}
+
+SearchBase::~SearchBase() = default;
+
+void SearchBase::buildToolbar()
+{
+    m_toolbar = new QToolBar(m_top);
+    m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    m_toolbar->setFixedHeight(twipsY(ToolbarHeight));
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_toolbar->setAutoFillBackground(true);
+    m_toolbar->setBackgroundRole(QPalette::Button);
+
+    struct Button
+    {
+        const char *key;
+        const char *tooltip;
+        const char *picture;
+    };
+    static const Button buttons[] = {
+        {"Help", "Hjælp (F1)", "help"},       {"Søg", "Start søgning", "search"},
+        {"Open", "Vis data", "open"},         {"Clear", "Rens skærm", "clear"},
+        {"Print", "Udskriv (Ctrl+P)", "print"},
+    };
+    for (const Button &b : buttons) {
+        const QString key = QString::fromUtf8(b.key);
+        if (key == QLatin1String("Print"))
+            m_toolbar->addSeparator();
+        QAction *action = m_toolbar->addAction(Style::icon(QString::fromLatin1(b.picture)), QString());
+        action->setObjectName(key);
+        action->setToolTip(QString::fromUtf8(b.tooltip));
+        action->setText(QString::fromUtf8(b.tooltip));
+        if (QWidget *button = m_toolbar->widgetForAction(action))
+            button->setFocusPolicy(Qt::NoFocus);
+        connect(action, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
+    }
+}
+
+void SearchBase::buildCriteria(QGroupBox *frame)
+{
+    auto *grid = new QGridLayout(frame);
+    grid->setHorizontalSpacing(twipsX(90));
+    grid->setVerticalSpacing(twipsY(45));
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+
+    int row = -1;
+    int slot = 0;
+    for (int i = 0; i < m_config.criteria.size(); ++i) {
+        const SearchCriterion &c = m_config.criteria.at(i);
+        if (c.sameRow && row >= 0) {
+            ++slot;
+        } else {
+            ++row;
+            slot = 0;
+        }
+
+        auto *box = new QLineEdit(frame);
+        box->setObjectName(c.name);
+        box->setMaxLength(c.maxLength);
+        if (c.widthTwips > 0)
+            box->setFixedWidth(twipsX(c.widthTwips));
+        if (c.keyFilter != 0)
+            installKeyFilter(box, c.keyFilter);
+        installSelectAllOnFocus(box);
+        // Installed last, so it sees Enter before the key filter does.
+        box->installEventFilter(this);
+
+        QLabel *label = Style::fieldLabel(c.label, box, frame);
+        label->setObjectName(QStringLiteral("lbl") + c.name);
+
+        auto *cell = new QWidget(frame);
+        cell->setObjectName(QStringLiteral("cell") + c.name);
+        auto *cellLayout = new QHBoxLayout(cell);
+        cellLayout->setContentsMargins(0, 0, 0, 0);
+        cellLayout->setSpacing(twipsX(45));
+        cellLayout->addWidget(box, c.widthTwips > 0 ? 0 : 1);
+        if (!c.lookupButton.isEmpty()) {
+            auto *button = new QToolButton(cell);
+            button->setObjectName(c.lookupButton);
+            button->setText(QStringLiteral("..."));
+            button->setToolTip(c.lookupTooltip);
+            button->setFixedSize(twipsX(300), box->sizeHint().height());
+            connect(button, &QToolButton::clicked, this, [this, i] { lookupButton_Click(i); });
+            cellLayout->addWidget(button);
+        }
+        if (c.widthTwips > 0)
+            cellLayout->addStretch(1);
+
+        const int column = slot == 0 ? 0 : 2;
+        grid->addWidget(label, row, column);
+        // A criterion alone on its row has the whole width.
+        const bool alone = slot == 0 && (i + 1 >= m_config.criteria.size() || !m_config.criteria.at(i + 1).sameRow);
+        grid->addWidget(cell, row, column + 1, 1, alone ? 3 : 1);
+
+        m_boxes.append(box);
+        m_labels.append(label);
+        m_cells.append(cell);
+    }
+    grid->setRowStretch(row + 1, 1);
+}
+
+void SearchBase::buildSorts(QGroupBox *frame)
+{
+    auto *layout = new QVBoxLayout(frame);
+    layout->setSpacing(twipsY(30));
+    QPalette white = palette();
+    white.setColor(QPalette::WindowText, Style::labelWhite());
+    white.setColor(QPalette::ButtonText, Style::labelWhite());
+    for (int i = 0; i < m_config.sorts.size(); ++i) {
+        auto *option = new QRadioButton(m_config.sorts.at(i).label, frame);
+        option->setObjectName(QStringLiteral("optSort%1").arg(i + 1));
+        option->setProperty("index", i + 1);
+        option->setFont(Style::labelFont());
+        option->setPalette(white);
+        option->setChecked(i == 0);
+        layout->addWidget(option);
+        m_sorts.append(option);
+    }
+    layout->addStretch(1);
+}
+
+void SearchBase::addBesideCriterion(const QString &name, QWidget *widget, int stretch)
+{
+    for (int i = 0; i < m_boxes.size(); ++i) {
+        if (m_boxes.at(i)->objectName() != name)
+            continue;
+        auto *layout = static_cast<QHBoxLayout *>(m_cells.at(i)->layout());
+        widget->setParent(m_cells.at(i));
+        // Before the trailing stretch of a fixed-width box.
+        const int at = m_config.criteria.at(i).widthTwips > 0 ? layout->count() - 1 : layout->count();
+        layout->insertWidget(at, widget, stretch);
+        return;
+    }
+}
+
+QLineEdit *SearchBase::criterion(const QString &name) const
+{
+    for (QLineEdit *box : m_boxes)
+        if (box->objectName() == name)
+            return box;
+    return nullptr;
+}
+
+QLineEdit *SearchBase::criterionAt(int index) const
+{
+    return m_boxes.value(index);
+}
+
+QLabel *SearchBase::criterionLabel(int index) const
+{
+    return m_labels.value(index);
+}
+
+bool SearchBase::filled(const QString &name) const
+{
+    const QLineEdit *box = criterion(name);
+    return box && !box->text().isEmpty();
+}
+
+int SearchBase::selectedSort() const
+{
+    for (int i = 0; i < m_sorts.size(); ++i)
+        if (m_sorts.at(i)->isChecked())
+            return i + 1;
+    return 1;
+}
+
+// Form_Load runs when the window first shows: only then does it sit in its
+// MDI sub-window, which is what is sized and centred.
+void SearchBase::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_loaded) {
+        m_loaded = true;
+        Form_Load();
+    }
+}
+
+void SearchBase::Form_Load()
+{
+    guarded(m_ctx, this, m_config.caption, [&](Procedure &) {
+        BusyCursor busy;
+        setWindowSizeTwips(this, m_config.widthTwips, m_config.heightTwips);
+        CenterInMainWindow(this, m_ctx);
+    });
+}
+
+void SearchBase::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+// The grid takes the rest of the window: its width is the window's outer
+// width less its left and 180 twips, its height the outer height less its
+// top and 450 twips. A window too small for that keeps the grid as it was.
+void SearchBase::Form_Resize()
+{
+    m_top->setGeometry(0, 0, width(), m_top->sizeHint().height());
+
+    QSize outer = size();
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        outer = sub->size();
+    else if (isWindow())
+        outer = frameGeometry().size();
+
+    const int left = twipsX(GridLeft);
+    const int top = m_top->geometry().bottom() + 1 + twipsY(GridGap);
+    const int w = outer.width() - left - twipsX(ResizeWidthAllowance);
+    const int h = outer.height() - top - twipsY(ResizeHeightAllowance);
+    if (w <= 0 || h <= 0) {
+        m_grid->move(left, top);
+        return;
+    }
+    m_grid->setGeometry(left, top, w, h);
+}
+
+bool SearchBase::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            m_boxes.contains(qobject_cast<QLineEdit *>(watched))) {
+            StartSearch();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SearchBase::Toolbar1_ButtonClick(const QString &key)
+{
+    if (key == QLatin1String("Help")) {
+        if (m_ctx.showHelp)
+            m_ctx.showHelp(m_config.helpTopic);
+    } else if (key == QStringLiteral("Søg")) {
+        StartSearch();
+    } else if (key == QLatin1String("Open")) {
+        ShowSelected();
+    } else if (key == QLatin1String("Clear")) {
+        ClearSearch();
+    } else if (key == QLatin1String("Print")) {
+        PrintReport();
+    }
+}
+
+bool SearchBase::anyFilled() const
+{
+    for (const QLineEdit *box : m_boxes)
+        if (!box->text().isEmpty())
+            return true;
+    return false;
+}
+
+int SearchBase::badNumberCriterion() const
+{
+    for (int i = 0; i < m_boxes.size(); ++i)
+        if (m_config.criteria.at(i).mode == 1 && !allDigits(m_boxes.at(i)->text()))
+            return i;
+    return -1;
+}
+
+// select + FROM + " WHERE " + the filled criteria, each after the joining word
+// when one precedes it + the chosen order. The converted values end with a
+// quote or a digit, so "AND" is written straight after them.
+QString SearchBase::assemble() const
+{
+    QString sql = m_config.select;
+    if (m_config.from)
+        sql += m_config.from(*this);
+    sql += QStringLiteral(" WHERE ");
+    int placed = 0;
+    for (int i = 0; i < m_boxes.size(); ++i) {
+        const QString text = m_boxes.at(i)->text();
+        if (text.isEmpty())
+            continue;
+        const SearchCriterion &c = m_config.criteria.at(i);
+        if (placed > 0)
+            sql += c.joiner.value_or(m_config.joiner);
+        if (c.condition)
+            sql += c.condition(text);
+        else
+            sql += c.piece + TextToField(text, c.mode).toString();
+        ++placed;
+    }
+    if (m_config.tail)
+        sql += m_config.tail(*this);
+    const int sort = selectedSort();
+    if (sort >= 1 && sort <= m_config.sorts.size())
+        sql += m_config.sorts.at(sort - 1).order;
+    return sql;
+}
+
+std::optional<QString> SearchBase::queryText() const
+{
+    if (!anyFilled() || badNumberCriterion() >= 0)
+        return std::nullopt;
+    return assemble();
+}
+
+void SearchBase::runQuery(const QString &sql)
+{
+    m_model->setQuery(sql);
+    m_model->refresh();
+}
+
+void SearchBase::StartSearch()
+{
+    guarded(m_ctx, this, m_config.caption, [&](Procedure &p) {
+        BusyCursor busy;
+        if (!anyFilled())
+            return;
+        // Typed keys are filtered, pasted text is not: a number criterion
+        // that is not a number would make a query that means something else.
+        if (const int bad = badNumberCriterion(); bad >= 0) {
+            restorePointer();
+            m_ctx.dialogs().message(QStringLiteral("Feltet '%1' må kun indeholde tal.")
+                                        .arg(withoutAccessKey(m_config.criteria.at(bad).label)),
+                                    Dialogs::Icon::Exclamation);
+            m_boxes.at(bad)->setFocus();
+            return;
+        }
+        const QString sql = assemble();
+        m_lastQuery = sql;
+        p.step([&] { runQuery(sql); });
+        // As after any refresh of the grid, its first row is the current one.
+        if (m_model->resultRowCount() > 0)
+            m_grid->setCurrentRow(0);
+    });
+}
+
+void SearchBase::ShowSelected()
+{
+    guarded(m_ctx, this, m_config.caption, [&](Procedure &) {
+        if (m_model->query().isEmpty())
+            return;
+        const int row = m_grid->currentRow();
+        if (row < 0 || row >= m_model->resultRowCount())
+            return;
+        const QString keyField = m_config.columns.isEmpty() ? QString() : m_config.columns.first().field;
+        const QVariant value = m_model->fieldValue(row, keyField);
+        const int key = leadingNumber(value.isNull() ? QString() : value.toString());
+        m_ctx.setCurrentKey(m_config.collection, key);
+        if (key != 0 && m_ctx.openWindow)
+            m_ctx.openWindow(editorName(m_config.collection));
+    });
+}
+
+void SearchBase::ClearSearch()
+{
+    ClearForm(this);
+    ClearResult();
+    for (QLineEdit *box : m_boxes) {
+        const bool hiddenOnPurpose =
+            box->testAttribute(Qt::WA_WState_ExplicitShowHide) && box->testAttribute(Qt::WA_WState_Hidden);
+        if (!hiddenOnPurpose) {
+            box->setFocus();
+            break;
+        }
+    }
+}
+
+void SearchBase::ClearResult()
+{
+    guarded(m_ctx, this, m_config.caption, [&](Procedure &) { runQuery(m_config.emptyQuery); });
+}
+
+void SearchBase::PrintReport()
+{
+    m_ctx.reportSystem = editorName(m_config.collection);
+    m_ctx.reportCaption = m_config.reportCaption;
+    if (m_ctx.openWindow)
+        m_ctx.openWindow(QStringLiteral("SRAPPORT"));
+}
+
+// A search window sets no SkipActivate: it has no activation handling.
+void SearchBase::lookupButton_Click(int index)
+{
+    const SearchCriterion &c = m_config.criteria.at(index);
+    QPointer<QLineEdit> box = m_boxes.at(index);
+    guarded(m_ctx, this, m_config.caption, [&](Procedure &) {
+        LookupPick pick;
+        pick.caller = m_config.name;
+        pick.category = c.lookupCategoryNow ? c.lookupCategoryNow() : c.lookupCategory;
+        pick.value = c.lookupPassesText ? box->text() : QString();
+        pick.caption = c.lookupCaption;
+        const LookupResult picked = askLookup(m_ctx, this, pick);
+        if (picked.askerGone || !box)
+            return;
+        if (picked.transferred && !picked.value.isEmpty()) {
+            box->setText(picked.value);
+            lookupPicked(index, picked.value, picked.text);
+        }
+        box->setFocus();
+    });
+}
+
+void SearchBase::lookupPicked(int, const QString &, const QString &)
+{
+}
+
+} // namespace fjk

@@ -1,0 +1,104 @@
+#include "tsog.h"
+
+#include "errorpolicy.h"
+#include "lookuppick.h"
+#include "style.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace fjk {
+
+namespace {
+
+SearchConfig contactsSearch()
+{
+    SearchConfig c;
+    c.name = QStringLiteral("TSØG");
+    c.caption = QStringLiteral("Fjordkisten: Søg i Telefon & Adresse databasen");
+    c.widthTwips = 7770;
+    c.heightTwips = 5625;
+    c.helpTopic = QStringLiteral("tsog");
+    c.collection = Collection::Contacts;
+    c.reportCaption = QStringLiteral("Fjordkisten: Udskrivningslister til Telefon & Adresse databasen");
+
+    c.criteria = {
+        {.name = QStringLiteral("FORNAVN"), .label = QStringLiteral("&Fornavn"), .maxLength = 50,
+         .piece = QStringLiteral(" FORNAVN LIKE "), .mode = 20},
+        {.name = QStringLiteral("EFTERNAVN"), .label = QStringLiteral("&Efternavn"), .maxLength = 50,
+         .piece = QStringLiteral(" EFTERNAVN LIKE "), .mode = 20},
+        {.name = QStringLiteral("ADRESSE"), .label = QStringLiteral("&Adresse"), .maxLength = 50,
+         .piece = QStringLiteral(" ADRESSE LIKE "), .mode = 20},
+        {.name = QStringLiteral("POSTNR"), .label = QStringLiteral("&Postnr."), .maxLength = 10,
+         .piece = QStringLiteral(" POSTNR = "), .mode = 10, .widthTwips = 900,
+         .lookupButton = QStringLiteral("cmdPostnrHent"), .lookupTooltip = QStringLiteral("Hent postnr."),
+         .lookupCategory = QStringLiteral("TLFPOSTNR"), .lookupCaption = QStringLiteral("Postnr.")},
+        {.name = QStringLiteral("FODSELSDATO"), .label = QStringLiteral("&Fødselsdato"), .maxLength = 10,
+         .piece = QStringLiteral(" FODSELSDATO LIKE "), .mode = 20, .keyFilter = 2, .widthTwips = 1300},
+    };
+
+    c.select = QStringLiteral("SELECT FORNAVN & ' ' & EFTERNAVN AS NAVN, TPERSON.EFTERNAVN, TPERSON.ADRESSE, "
+                              "TPERSON.POSTNR & ' ' & SVALGBOX.VALGTEKST AS POST, TPERSON.FODSELSDATO, "
+                              "TPERSON.PERSONID");
+    // Joined on the category too, so a code of another lookup list never gives a town.
+    c.from = [](const SearchBase &) {
+        return QStringLiteral(" FROM TPERSON LEFT JOIN SVALGBOX ON TPERSON.POSTNR = SVALGBOX.VALGALFA"
+                              " AND TPERSON.VALGNAVN = SVALGBOX.VALGNAVN");
+    };
+
+    c.sorts = {
+        {QStringLiteral("Fornavn"), QStringLiteral(" ORDER BY TPERSON.FORNAVN")},
+        {QStringLiteral("Efternavn"), QStringLiteral(" ORDER BY TPERSON.EFTERNAVN")},
+        {QStringLiteral("Adresse"), QStringLiteral(" ORDER BY TPERSON.ADRESSE")},
+        {QStringLiteral("Postnr."), QStringLiteral(" ORDER BY TPERSON.POSTNR")},
+        {QStringLiteral("Fødselsdato"), QStringLiteral(" ORDER BY TPERSON.FODSELSDATO")},
+    };
+
+    c.columns = {
+        {QStringLiteral("PERSONID"), QStringLiteral("PERSONID"), 0, false},
+        {QStringLiteral("NAVN"), QStringLiteral("Navn"), 3784, true},
+        {QStringLiteral("ADRESSE"), QStringLiteral("Adresse"), 3651, true},
+        {QStringLiteral("POST"), QStringLiteral("Postnr. & by"), 2858, true},
+        {QStringLiteral("FODSELSDATO"), QStringLiteral("Fødselsdato"), 1931, true},
+    };
+    c.emptyQuery = QStringLiteral("SELECT FORNAVN") + QStringLiteral(" FROM TPERSON ") +
+                   QStringLiteral(" WHERE PERSONID = 0");
+    return c;
+}
+
+} // namespace
+
+TSOG::TSOG(AppContext &ctx, QWidget *parent) : SearchBase(ctx, contactsSearch(), parent)
+{
+    auto *caption = Style::fieldLabel(QStringLiteral("By"), nullptr, this);
+    caption->setObjectName(QStringLiteral("lblBY"));
+    addBesideCriterion(QStringLiteral("POSTNR"), caption);
+    m_by = Style::borderedLabel(this, QStringLiteral("BY"));
+    addBesideCriterion(QStringLiteral("POSTNR"), m_by, 1);
+    criterion(QStringLiteral("POSTNR"))->installEventFilter(this);
+}
+
+bool TSOG::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut && watched == criterion(QStringLiteral("POSTNR")))
+        POSTNR_LostFocus();
+    return SearchBase::eventFilter(watched, event);
+}
+
+// The town of the typed code; none (or no code) empties it.
+void TSOG::POSTNR_LostFocus()
+{
+    guarded(context(), this, config().caption, [&](Procedure &) {
+        const QString code = criterion(QStringLiteral("POSTNR"))->text();
+        LookupText(context(), 1, QStringLiteral("TLFPOSTNR"), code);
+        m_by->setText(context().lookup.Text);
+    });
+}
+
+void TSOG::lookupPicked(int, const QString &, const QString &text)
+{
+    m_by->setText(text);
+}
+
+} // namespace fjk
