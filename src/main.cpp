@@ -1,5 +1,45 @@
-// Replaced by the start-up sequence.
-int main()
+#include "appcontext.h"
+#include "appwindows.h"
+#include "database.h"
+#include "editorwindows.h"
+#include "qtdialogs.h"
+#include "searchwindows.h"
+#include "startup.h"
+#include "windowregistry.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char *argv[])
 {
-    return 0;
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("FJKISTE"));
+    fjk::installDanishQtTexts(app);
+
+    fjk::WindowRegistry registry;
+    fjk::registerAppWindows(registry);
+    fjk::registerEditorWindows(registry);
+    fjk::registerSearchWindows(registry);
+
+    fjk::Database db;
+    fjk::QtDialogs dialogs;
+    fjk::AppContext ctx(db, dialogs);
+    ctx.programFolder = QCoreApplication::applicationDirPath();
+    // "Afslut" in the error dialog: the database is closed cleanly, then the
+    // program ends at once, without the exit question or any window's closing.
+    ctx.exitProgram = [&db](int code) {
+        db.close();
+        std::fflush(nullptr);
+        std::_Exit(code);
+    };
+
+    fjk::Startup startup(ctx, registry);
+    if (!startup.run())
+        return 0;
+    dialogs.setOwner(startup.mainWindow());
+    const int code = QApplication::exec();
+    db.close();
+    return code;
 }

@@ -29,7 +29,12 @@ void restorePointer()
 ErrorAnswer ShowErrorDialog(AppContext &ctx, int number, const QString &description, const QString &place)
 {
     restorePointer();
-    return ctx.dialogs().errorDialog(ErrorReport{number, description, place});
+    const ErrorAnswer answer = ctx.dialogs().errorDialog(ErrorReport{number, description, place});
+    // "Afslut" ends the program at once, whoever asked; it comes back only
+    // when a test has replaced the ending.
+    if (answer == ErrorAnswer::End && ctx.exitProgram)
+        ctx.exitProgram(static_cast<int>(ErrorAnswer::End));
+    return answer;
 }
 
 Procedure::Procedure(AppContext &ctx, QWidget *window, QString place, ErrorExceptions exceptions, OnClose onClose)
@@ -48,8 +53,6 @@ bool Procedure::handle(int number, const QString &description)
     case ErrorAnswer::Retry:
         return true;
     case ErrorAnswer::End:
-        if (m_ctx.exitProgram)
-            m_ctx.exitProgram(2);
         throw LeaveProcedure{};
     case ErrorAnswer::Close:
         break;

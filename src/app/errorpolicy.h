@@ -76,7 +76,9 @@ private:
 bool guarded(AppContext &ctx, QWidget *window, const QString &place, const std::function<void(Procedure &)> &body,
              ErrorExceptions exceptions = {}, OnClose onClose = OnClose::CloseWindow);
 
-// ShowErrorDialog: reports the error through the dialog seam and returns the answer.
+// ShowErrorDialog: reports the error through the dialog seam and returns the
+// answer. On "Afslut" it ends the program through AppContext::exitProgram
+// (so End comes back only when that was replaced, as in tests).
 ErrorAnswer ShowErrorDialog(AppContext &ctx, int number, const QString &description, const QString &place);
 
 } // namespace fjk

@@ -1,0 +1,115 @@
+#include "qtdialogs.h"
+
+#include "serror.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace fjk {
+
+namespace {
+
+QMessageBox::Icon boxIcon(Dialogs::Icon icon)
+{
+    switch (icon) {
+    case Dialogs::Icon::Information:
+        return QMessageBox::Information;
+    case Dialogs::Icon::Exclamation:
+        return QMessageBox::Warning;
+    case Dialogs::Icon::Critical:
+        return QMessageBox::Critical;
+    case Dialogs::Icon::Question:
+        return QMessageBox::Question;
+    case Dialogs::Icon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString titleOr(const QString &title)
+{
+    return title.isEmpty() ? programTitle() : title;
+}
+
+} // namespace
+
+QString programTitle()
+{
+    return QStringLiteral("Fjordkisten");
+}
+
+QWidget *QtDialogs::owner() const
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    if (m_owner && m_owner->isVisible())
+        return m_owner;
+    return nullptr;
+}
+
+void QtDialogs::message(const QString &text, Icon icon, const QString &title)
+{
+    QMessageBox box(boxIcon(icon), titleOr(title), text, QMessageBox::NoButton, owner());
+    QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    box.exec();
+}
+
+bool QtDialogs::question(const QString &text, Icon icon, const QString &title)
+{
+    QMessageBox box(boxIcon(icon), titleOr(title), text, QMessageBox::NoButton, owner());
+    QPushButton *yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QStringLiteral("&Nej"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+QString QtDialogs::inputBox(const QString &prompt, const QString &title, const QString &defaultText)
+{
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(owner(), titleOr(title), prompt, QLineEdit::Normal, defaultText, &ok);
+    return ok ? text : QString();
+}
+
+QString QtDialogs::openFile(const QString &title, const QString &folder, const QStringList &filters,
+                            int *filterIndex)
+{
+    QFileDialog dialog(owner(), title, folder);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        if (filterIndex && *filterIndex >= 1 && *filterIndex <= filters.size())
+            dialog.selectNameFilter(filters.at(*filterIndex - 1));
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    if (filterIndex && !filters.isEmpty()) {
+        const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
+        if (chosen >= 0)
+            *filterIndex = static_cast<int>(chosen) + 1;
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
+ErrorAnswer QtDialogs::errorDialog(const ErrorReport &report)
+{
+    SError dialog(report, m_lastAnswer, owner());
+    dialog.exec();
+    m_lastAnswer = dialog.answer();
+    return m_lastAnswer;
+}
+
+int QtDialogs::execModal(QDialog &dialog)
+{
+    return dialog.exec();
+}
+
+} // namespace fjk

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "dialogs.h"
+
+#include <QPointer>
+
+class QWidget;
+
+namespace fjk {
+
+// The program's dialogs, shown with Qt: message boxes, questions, input
+// boxes, file dialogs, the error dialog and the program's modal windows.
+class QtDialogs final : public Dialogs
+{
+public:
+    QtDialogs() = default;
+
+    // The main window: dialogs are owned by it once it is there.
+    void setOwner(QWidget *owner) { m_owner = owner; }
+    // The answer of the last error dialog (0 until one has been answered).
+    [[nodiscard]] ErrorAnswer lastErrorAnswer() const noexcept { return m_lastAnswer; }
+
+    void message(const QString &text, Icon icon, const QString &title) override;
+    bool question(const QString &text, Icon icon, const QString &title) override;
+    QString inputBox(const QString &prompt, const QString &title, const QString &defaultText) override;
+    QString openFile(const QString &title, const QString &folder, const QStringList &filters,
+                     int *filterIndex) override;
+    ErrorAnswer errorDialog(const ErrorReport &report) override;
+    int execModal(QDialog &dialog) override;
+
+private:
+    [[nodiscard]] QWidget *owner() const;
+
+    QPointer<QWidget> m_owner;
+    ErrorAnswer m_lastAnswer = ErrorAnswer::Retry;
+};
+
+// The program's title, shown by message boxes without a title of their own.
+[[nodiscard]] QString programTitle();
+
+} // namespace fjk

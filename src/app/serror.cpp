@@ -1,0 +1,153 @@
+#include "serror.h"
+
+#include "style.h"
+#include "widgethelpers.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QStandardPaths>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace fjk {
+
+namespace {
+
+bool askForPrinter(QPrinter &printer, QWidget *parent)
+{
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        // No printer installed: the print dialog offers the PDF file instead.
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (folder.isEmpty())
+            folder = QDir::homePath();
+        printer.setOutputFileName(folder + QStringLiteral("/Fejl.pdf"));
+    }
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("Udskriv fejl"));
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace
+
+QString errorPlaceText(const QString &place)
+{
+    return QStringLiteral("Fejl i '") + place + QLatin1Char('\'');
+}
+
+QString errorDescriptionText(int number, const QString &description)
+{
+    return QStringLiteral("Fejlnr. ") + QString::number(number) + QStringLiteral(": ") + description;
+}
+
+SError::SError(const ErrorReport &report, ErrorAnswer previous, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint),
+      m_answer(previous)
+{
+    setObjectName(QStringLiteral("SError"));
+    setWindowTitle(QStringLiteral("Der er opstået en fejl!"));
+    Style::applyWindow(this);
+    setFixedSize(twipsX(5160), twipsY(3720));
+
+    m_toolbar = new QToolBar(this);
+    m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolbar->setFixedHeight(twipsY(630));
+
+    struct Button
+    {
+        const char *key;
+        const char *caption;
+        const char *tooltip;
+        const char *icon;
+    };
+    static const Button buttons[] = {
+        {"Quit", "Afslut", "Afslut program", "quit"},
+        {"Resume", "Forsøg igen", "Forsøg igen", "retry"},
+        {"ExtiFunction", "Luk funktion", "Luk funktion", "close"},
+        {"Print", "Udskriv fejl", "Udskriv fejlmeddelelse", "print"},
+    };
+    for (const Button &b : buttons) {
+        auto *action = new QAction(Style::icon(QString::fromLatin1(b.icon)), QString::fromUtf8(b.caption), m_toolbar);
+        action->setObjectName(QString::fromLatin1(b.key));
+        action->setToolTip(QString::fromUtf8(b.tooltip));
+        m_toolbar->addAction(action);
+        const QString key = action->objectName();
+        if (key == u"Quit")
+            connect(action, &QAction::triggered, this, [this] { choose(ErrorAnswer::End); });
+        else if (key == u"Resume")
+            connect(action, &QAction::triggered, this, [this] { choose(ErrorAnswer::Retry); });
+        else if (key == u"ExtiFunction")
+            connect(action, &QAction::triggered, this, [this] { choose(ErrorAnswer::Close); });
+        else
+            connect(action, &QAction::triggered, this, &SError::printError);
+    }
+
+    m_place = new QLineEdit(errorPlaceText(report.place), this);
+    m_place->setObjectName(QStringLiteral("SKÆRMBILLEDNAVN"));
+    m_place->setReadOnly(true);
+    m_place->setAccessibleName(QStringLiteral("Skærmbillede"));
+    m_place->setFixedWidth(twipsX(5055));
+
+    m_text = new QPlainTextEdit(errorDescriptionText(report.number, report.description), this);
+    m_text->setObjectName(QStringLiteral("FEJLTEKST"));
+    m_text->setReadOnly(true);
+    m_text->setAccessibleName(QStringLiteral("Fejltekst"));
+    m_text->setFixedWidth(twipsX(5055));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, twipsY(45));
+    layout->setSpacing(twipsY(45));
+    layout->addWidget(m_toolbar);
+    layout->addWidget(m_place, 0, Qt::AlignHCenter);
+    layout->addWidget(m_text, 1, Qt::AlignHCenter);
+
+    preparePrinter = [this](QPrinter &printer) { return askForPrinter(printer, this); };
+}
+
+SError::~SError() = default;
+
+void SError::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_centred) {
+        m_centred = true;
+        CenterOnScreen(this);
+    }
+}
+
+void SError::choose(ErrorAnswer answer)
+{
+    m_answer = answer;
+    accept();
+}
+
+void SError::printError()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(windowTitle());
+    if (!preparePrinter || !preparePrinter(printer))
+        return;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return;
+    // The dialog at its size on screen, made smaller only when the page is narrower.
+    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const double natural = printer.resolution() / double(logicalDpiX());
+    const double fit = qMin(page.width() / width(), page.height() / height());
+    const double scale = qMin(natural, fit);
+    painter.scale(scale, scale);
+    render(&painter, QPoint(0, 0), QRegion(), QWidget::DrawChildren | QWidget::DrawWindowBackground);
+    painter.end();
+}
+
+} // namespace fjk

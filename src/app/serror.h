@@ -1,0 +1,55 @@
+#pragma once
+
+#include "dialogs.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QAction;
+class QLineEdit;
+class QPlainTextEdit;
+class QPrinter;
+class QToolBar;
+
+namespace fjk {
+
+// The error dialog: where and what went wrong, and the user's choice of
+// trying again, closing the function or ending the program.
+class SError final : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SError)
+
+public:
+    // previous: the answer of the last report; closing with the close box keeps it.
+    SError(const ErrorReport &report, ErrorAnswer previous, QWidget *parent = nullptr);
+    ~SError() override;
+
+    [[nodiscard]] ErrorAnswer answer() const noexcept { return m_answer; }
+
+    // Sets up the printer before "Udskriv fejl" prints; false cancels. The
+    // default asks through the print dialog (PDF output when there is no printer).
+    std::function<bool(QPrinter &)> preparePrinter;
+
+    // Prints the dialog as it shows.
+    void printError();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void choose(ErrorAnswer answer);
+
+    ErrorAnswer m_answer;
+    QToolBar *m_toolbar = nullptr;
+    QLineEdit *m_place = nullptr;
+    QPlainTextEdit *m_text = nullptr;
+    bool m_centred = false;
+};
+
+// The texts the dialog shows for a report.
+[[nodiscard]] QString errorPlaceText(const QString &place);
+[[nodiscard]] QString errorDescriptionText(int number, const QString &description);
+
+} // namespace fjk

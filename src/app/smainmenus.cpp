@@ -1,0 +1,268 @@
+// The main window's menus: built once, with the names, captions and shortcuts
+// the rest of the program and its help refer to.
+#include "smain.h"
+
+#include "mdihost.h"
+#include "style.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+
+namespace fjk {
+
+namespace {
+
+QAction *item(QMenu *menu, const char *name, const QString &caption, const QKeySequence &shortcut = {})
+{
+    auto *action = menu->addAction(caption);
+    action->setObjectName(QString::fromUtf8(name));
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);
+    return action;
+}
+
+QAction *separator(QMenu *menu, const char *name)
+{
+    QAction *action = menu->addSeparator();
+    action->setObjectName(QString::fromUtf8(name));
+    return action;
+}
+
+QMenu *submenu(QWidget *owner, QMenu *parentMenu, const char *name, const QString &caption)
+{
+    auto *menu = new QMenu(caption, owner);
+    menu->setObjectName(QString::fromUtf8(name));
+    menu->menuAction()->setObjectName(QString::fromUtf8(name));
+    if (parentMenu)
+        parentMenu->addMenu(menu);
+    return menu;
+}
+
+struct CollectionMenu
+{
+    Collection collection;
+    const char *menu;
+    const char *caption;
+    const char *data;
+    const char *search;
+    const char *reports;
+};
+
+} // namespace
+
+void SMain::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+
+    QMenu *file = submenu(this, nullptr, "mnuFile", QStringLiteral("&Filer"));
+    bar->addMenu(file);
+    struct FileItem
+    {
+        const char *name;
+        const char *caption;
+        Qt::Key key;
+        const char *operation;
+    };
+    static const FileItem moves[] = {
+        {"mnuFileFirst", "&Første", Qt::Key_F5, "MoveFirst"},
+        {"mnuFilePrevius", "Fo&rrige", Qt::Key_F6, "MovePrevius"},
+        {"mnuFileNext", "N&æste", Qt::Key_F7, "MoveNext"},
+        {"mnuFileLast", "Si&dste", Qt::Key_F8, "MoveLast"},
+    };
+    connect(item(file, "mnuFileNew", QStringLiteral("&Ny"), Qt::Key_F2), &QAction::triggered, this,
+            [this] { fileCommand("NewRecord"); });
+    connect(item(file, "mnuFileSave", QStringLiteral("&Gem"), Qt::Key_F3), &QAction::triggered, this,
+            [this] { fileCommand("SaveRecord"); });
+    connect(item(file, "mnuFileDelete", QStringLiteral("&Slet"), Qt::Key_F4), &QAction::triggered, this,
+            &SMain::deleteCommand);
+    separator(file, "mnuFileBar1");
+    for (const FileItem &m : moves) {
+        const char *operation = m.operation;
+        connect(item(file, m.name, QString::fromUtf8(m.caption), m.key), &QAction::triggered, this,
+                [this, operation] { fileCommand(operation); });
+    }
+    separator(file, "mnuFileBar2");
+    connect(item(file, "mnuFilePrint", QStringLiteral("&Udskriv"), QKeySequence(Qt::CTRL | Qt::Key_P)),
+            &QAction::triggered, this, [this] { fileCommand("PrintReport"); });
+    separator(file, "mnuFileBar3");
+    connect(item(file, "mnuFileExit", QStringLiteral("&Afslut")), &QAction::triggered, this, &QWidget::close);
+
+    QMenu *edit = submenu(this, nullptr, "mnuEdit", QStringLiteral("&Redigér"));
+    bar->addMenu(edit);
+    connect(item(edit, "mnuEditCut", QStringLiteral("&Klip"), QKeySequence(Qt::CTRL | Qt::Key_X)),
+            &QAction::triggered, this, &SMain::cutCommand);
+    connect(item(edit, "mnuEditCopy", QStringLiteral("K&opier"), QKeySequence(Qt::CTRL | Qt::Key_C)),
+            &QAction::triggered, this, &SMain::copyCommand);
+    connect(item(edit, "mnuEditPaste", QStringLiteral("&Sæt ind"), QKeySequence(Qt::CTRL | Qt::Key_V)),
+            &QAction::triggered, this, &SMain::pasteCommand);
+
+    QMenu *view = submenu(this, nullptr, "mnuView", QStringLiteral("&Vis"));
+    bar->addMenu(view);
+    static const CollectionMenu collections[] = {
+        {Collection::Contacts, "mnuViewTLF", "&TLF. && Adresse databasen", "mnuViewTLFData", "mnuViewTLFsøg",
+         "mnuViewTLFudskriv"},
+        {Collection::Video, "mnuViewVideofilm", "&Videofilm databasen", "mnuViewVideofilmData",
+         "mnuViewVideofilmSøg", "mnuViewVidefilmUdskriv"},
+        {Collection::Music, "mnuViewMusik", "&Musik databasen", "mnuViewMusikData", "mnuViewMusikSøg",
+         "mnuViewMusikUdskriv"},
+        {Collection::ProgramsGames, "mnuViewSpilProgram", "&Spil og Program databasen", "mnuViewSpilProgramData",
+         "mnuViewSpilProgramSøg", "mnuViewSpilProgramUdskriv"},
+        {Collection::Pictures, "mnuViewBillede", "&Billede databasen", "mnuViewBilledeData", "mnuViewBilledeSøg",
+         "mnuViewBilledeUdskriv"},
+        {Collection::Own, "mnuViewEgen", "&Egen database", "mnuViewEgenData", "mnuViewEgenSøg",
+         "mnuViewEgenUdskriv"},
+    };
+    static const char *const icons[] = {"contacts", "video", "music", "games", "pictures", "own"};
+    for (const CollectionMenu &c : collections) {
+        QMenu *menu = submenu(this, view, c.menu, QString::fromUtf8(c.caption));
+        menu->menuAction()->setIcon(Style::icon(QString::fromLatin1(icons[static_cast<int>(c.collection)])));
+        const Collection collection = c.collection;
+        connect(item(menu, c.data, QStringLiteral("&Vis data")), &QAction::triggered, this,
+                [this, collection] { m_host->open(editorName(collection)); });
+        connect(item(menu, c.search, QStringLiteral("&Søgning")), &QAction::triggered, this,
+                [this, collection] { m_host->open(searchName(collection)); });
+        connect(item(menu, c.reports, QStringLiteral("&Udskrivning")), &QAction::triggered, this,
+                [this, collection] { openReports(collection); });
+        if (collection == Collection::Own) {
+            m_ownMenu = menu;
+            separator(menu, "mnuViewEgen1");
+            connect(item(menu, "mnuViewEgenRediger", QStringLiteral("&Redigér database")), &QAction::triggered,
+                    this, [this] { m_host->open(QStringLiteral("EWIZARD")); });
+        }
+    }
+    separator(view, "mnuViewBar1");
+    connect(item(view, "mnuViewMenu", QStringLiteral("Men&u")), &QAction::triggered, this,
+            [this] { m_host->open(QStringLiteral("SMenu")); });
+    separator(view, "mnuViewBar2");
+    QAction *statusItem = item(view, "mnuViewStatusBar", QStringLiteral("Status B&ar"));
+    statusItem->setCheckable(true);
+    statusItem->setChecked(true);
+    connect(statusItem, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
+    separator(view, "mnuViewBar3");
+    connect(item(view, "mnuViewOptions", QStringLiteral("System &indstillinger")), &QAction::triggered, this,
+            [this] { m_host->open(QStringLiteral("SOptions")); });
+    // The wizard and the settings window may have changed the own database's name.
+    connect(view, &QMenu::aboutToShow, this, &SMain::updateOwnDatabaseMenu);
+
+    m_windowMenu = submenu(this, nullptr, "mnuWindow", QStringLiteral("&Vindue"));
+    bar->addMenu(m_windowMenu);
+    connect(item(m_windowMenu, "mnuWindowCascade", QStringLiteral("&Overlappet")), &QAction::triggered, m_area,
+            &QMdiArea::cascadeSubWindows);
+    connect(item(m_windowMenu, "mnuWindowTileHorizontal", QStringLiteral("Arranger &horisontalt")),
+            &QAction::triggered, this, [this] { tile(Qt::Horizontal); });
+    connect(item(m_windowMenu, "mnuWindowTileVertical", QStringLiteral("Arranger &vertikalt")),
+            &QAction::triggered, this, [this] { tile(Qt::Vertical); });
+    connect(item(m_windowMenu, "mnuWindowArrangeIcons", QStringLiteral("&Arranger Ikoner")), &QAction::triggered,
+            this, &SMain::arrangeIcons);
+    connect(m_windowMenu, &QMenu::aboutToShow, this, &SMain::rebuildWindowList);
+
+    QMenu *help = submenu(this, nullptr, "mnuHelp", QStringLiteral("&Hjælp"));
+    bar->addMenu(help);
+    QAction *contents = item(help, "mnuHelpContents", QStringLiteral("&Indhold"));
+    contents->setIcon(Style::icon(QStringLiteral("help")));
+    connect(contents, &QAction::triggered, this, [this] { showHelp(QStringLiteral("index")); });
+    connect(item(help, "mnuHelpSearch", QStringLiteral("&Søg for hjælp om...")), &QAction::triggered, this,
+            [this] { showHelp(QStringLiteral("?search")); });
+    separator(help, "mnuHelpBar1");
+    connect(item(help, "mnuHelpAbout", QStringLiteral("&Om Fjordkisten")), &QAction::triggered, this,
+            [this] { m_host->open(QStringLiteral("SABOUT")); });
+}
+
+void SMain::updateOwnDatabaseMenu()
+{
+    if (!m_ownMenu)
+        return;
+    const bool exists = !m_ctx.ownDatabaseName.isEmpty();
+    if (exists)
+        m_ownMenu->setTitle(QStringLiteral("&") + m_ctx.ownDatabaseName);
+    m_ownMenu->menuAction()->setEnabled(exists);
+}
+
+void SMain::rebuildWindowList()
+{
+    for (QAction *action : std::as_const(m_windowListActions)) {
+        m_windowMenu->removeAction(action);
+        action->deleteLater();
+    }
+    m_windowListActions.clear();
+
+    QList<QMdiSubWindow *> open;
+    for (QMdiSubWindow *sub : m_area->subWindowList())
+        if (!sub->isHidden() && sub->widget())
+            open << sub;
+    if (open.isEmpty())
+        return;
+    QAction *bar = m_windowMenu->addSeparator();
+    bar->setObjectName(QStringLiteral("mnuWindowBarList"));
+    m_windowListActions << bar;
+    QMdiSubWindow *active = m_area->activeSubWindow() ? m_area->activeSubWindow() : m_area->currentSubWindow();
+    int number = 0;
+    for (QMdiSubWindow *sub : std::as_const(open)) {
+        ++number;
+        QString title = sub->widget()->windowTitle();
+        title.replace(u'&', QStringLiteral("&&"));
+        const QString caption = number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(title) : title;
+        QAction *action = m_windowMenu->addAction(caption);
+        action->setObjectName(QStringLiteral("mnuWindowList") + QString::number(number));
+        action->setCheckable(true);
+        action->setChecked(sub == active);
+        QPointer<QMdiSubWindow> target = sub;
+        connect(action, &QAction::triggered, this, [this, target] {
+            if (!target)
+                return;
+            if (target->isMinimized())
+                target->showNormal();
+            m_area->setActiveSubWindow(target);
+        });
+        m_windowListActions << action;
+    }
+}
+
+void SMain::tile(Qt::Orientation orientation)
+{
+    QList<QMdiSubWindow *> windows;
+    for (QMdiSubWindow *sub : m_area->subWindowList())
+        if (!sub->isHidden() && !sub->isMinimized())
+            windows << sub;
+    if (windows.isEmpty())
+        return;
+    const QSize area = m_area->viewport()->size();
+    const int n = static_cast<int>(windows.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow *sub = windows.at(i);
+        if (sub->isMaximized())
+            sub->showNormal();
+        // Horizontally: full-width strips one above the other; vertically: side by side.
+        if (orientation == Qt::Horizontal) {
+            const int h = area.height() / n;
+            sub->setGeometry(0, i * h, area.width(), h);
+        } else {
+            const int w = area.width() / n;
+            sub->setGeometry(i * w, 0, w, area.height());
+        }
+    }
+}
+
+void SMain::arrangeIcons()
+{
+    const QSize area = m_area->viewport()->size();
+    int x = 0;
+    int y = area.height();
+    for (QMdiSubWindow *sub : m_area->subWindowList()) {
+        if (sub->isHidden() || !sub->isMinimized())
+            continue;
+        const QSize size = sub->size();
+        if (x > 0 && x + size.width() > area.width()) {
+            x = 0;
+            y -= size.height();
+        }
+        sub->move(x, y - size.height());
+        x += size.width();
+    }
+}
+
+} // namespace fjk

@@ -1,0 +1,88 @@
+#include "ssplash.h"
+
+#include "style.h"
+#include "widgethelpers.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPainter>
+
+namespace fjk {
+
+namespace {
+
+QColor splashBlue()
+{
+    return Style::windowBlue();
+}
+
+QLabel *splashText(const QString &text, const QFont &font, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignCenter);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, splashBlue());
+    label->setPalette(pal);
+    return label;
+}
+
+} // namespace
+
+SSplash::SSplash(QWidget *parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("SSplash"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setFixedSize(twipsX(7455), twipsY(4710));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    QFont titleFont(QStringLiteral("Arial"));
+    titleFont.setStyleHint(QFont::SansSerif);
+    titleFont.setPointSizeF(36);
+    titleFont.setBold(true);
+    QLabel *title = splashText(QStringLiteral("Fjordkisten"), titleFont, this);
+    title->setObjectName(QStringLiteral("lblTitle"));
+    title->setFrameShape(QFrame::Box);
+    title->setLineWidth(1);
+    title->setGeometry(twipsX(960), twipsY(1620), twipsX(5715), twipsY(1155));
+
+    QFont lineFont(QStringLiteral("Arial"));
+    lineFont.setStyleHint(QFont::SansSerif);
+    lineFont.setPointSizeF(12.75);
+    lineFont.setBold(true);
+    lineFont.setItalic(true);
+    QLabel *line = splashText(QStringLiteral("En samling af populære pc-programmer"), lineFont, this);
+    line->setObjectName(QStringLiteral("lblDescription"));
+    // Centred just below the title's box (which reaches down to 2775).
+    const int left = twipsX(1140);
+    line->setGeometry(left, twipsY(2895), width() - 2 * left, twipsY(450));
+}
+
+SSplash::~SSplash() = default;
+
+void SSplash::showNow()
+{
+    show();
+    CenterOnScreen(this);
+    raise();
+    repaint();
+    QCoreApplication::processEvents();
+}
+
+void SSplash::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    QPainter painter(this);
+    QPen pen(splashBlue());
+    pen.setWidth(2);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    const int inset = twipsX(120);
+    painter.drawRect(rect().adjusted(inset, inset, -inset - 1, -inset - 1));
+}
+
+} // namespace fjk

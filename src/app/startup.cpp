@@ -1,0 +1,124 @@
+#include "startup.h"
+
+#include "appcontext.h"
+#include "database.h"
+#include "dialogs.h"
+#include "errorpolicy.h"
+#include "settings.h"
+#include "singleinstance.h"
+#include "smain.h"
+#include "ssplash.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QThread>
+#include <QTime>
+#include <QTranslator>
+
+namespace fjk {
+
+bool DataInit(AppContext &ctx, const std::function<QString()> &init)
+{
+    const QString failure = init ? init() : QString();
+    if (failure.isEmpty())
+        return true;
+    restorePointer();
+    ctx.dialogs().message(failure, Dialogs::Icon::Critical, QStringLiteral("DataInit()"));
+    return false;
+}
+
+bool DataOpen(AppContext &ctx, const QString &path,
+              const std::function<void(const QString &path, const QString &password)> &open)
+{
+    try {
+        BusyCursor busy;
+        open(path, Settings::read(Settings::DatabasePassword));
+        return true;
+    } catch (const DbError &e) {
+        restorePointer();
+        ctx.dialogs().message(e.description() + QLatin1Char(' ') + QString::number(e.number()));
+        return false;
+    }
+}
+
+void installDanishQtTexts(QCoreApplication &app)
+{
+    auto *translator = new QTranslator(&app);
+    if (translator->load(QStringLiteral("qtbase_da"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
+Startup::Startup(AppContext &ctx, const WindowRegistry &registry) : m_ctx(ctx), m_registry(registry)
+{
+    steps.secondOfDay = [] { return QTime::currentTime().msecsSinceStartOfDay() / 1000; };
+    steps.claimSingleInstance = [this] {
+        m_instance = std::make_unique<SingleInstance>();
+        return m_instance->claim();
+    };
+    steps.showSplash = [this] {
+        m_splash = std::make_unique<SSplash>();
+        m_splash->showNow();
+    };
+    steps.closeSplash = [this] {
+        // Hidden rather than closed: closing the only visible window would
+        // count as the program's last window closing.
+        if (m_splash)
+            m_splash->hide();
+        m_splash.reset();
+    };
+    // SQLite needs no workspace; the step stays so that the order is kept.
+    steps.dataInit = [] { return QString(); };
+    steps.openDatabase = [this](const QString &path, const QString &password) {
+        m_ctx.database().open(path, password);
+    };
+    steps.loadMainWindow = [this]() -> QWidget * {
+        m_main = std::make_unique<SMain>(m_ctx, m_registry);
+        return m_main.get();
+    };
+    steps.showMainWindow = [](QWidget *main) {
+        if (main)
+            main->showMaximized();
+    };
+    steps.processEvents = [] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    };
+}
+
+Startup::~Startup() = default;
+
+bool Startup::run()
+{
+    const int startSecond = steps.secondOfDay();
+
+    if (!steps.claimSingleInstance()) {
+        m_ctx.dialogs().message(
+            QStringLiteral("Fjordkisten kan ikke startes igen, da programmet allerede er åbnet."),
+            Dialogs::Icon::Exclamation);
+        return false;
+    }
+
+    steps.showSplash();
+
+    if (m_ctx.programFolder.isEmpty())
+        m_ctx.programFolder = QCoreApplication::applicationDirPath();
+    if (DataInit(m_ctx, steps.dataInit))
+        DataOpen(m_ctx, m_ctx.programFolder + QStringLiteral("/FJKISTE.MDB"), steps.openDatabase);
+
+    m_ctx.helpFile = m_ctx.programFolder + QStringLiteral("/help/index.html");
+
+    m_mainWindow = steps.loadMainWindow();
+
+    // The splash stands at least for the rest of the start second; the test
+    // is inequality so that midnight ends the wait too.
+    while (steps.secondOfDay() == startSecond)
+        steps.processEvents();
+
+    steps.closeSplash();
+    steps.showMainWindow(m_mainWindow);
+    return true;
+}
+
+} // namespace fjk
