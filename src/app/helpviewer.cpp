@@ -365,10 +365,10 @@ void HelpViewer::showSearch(const QString &word)
     m_searchWord->setFocus();
 }
 
-void HelpViewer::sourceChanged()
+void HelpViewer::sourceChanged(const QUrl &source)
 {
     // The contents list follows the page shown.
-    const QString page = currentPage();
+    const QString page = QFileInfo(source.path()).completeBaseName();
     for (int i = 0; i < m_contents->count(); ++i) {
         if (m_contents->item(i)->data(Qt::UserRole).toString() == page) {
             m_contents->setCurrentRow(i);

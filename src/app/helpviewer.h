@@ -11,6 +11,7 @@ class QListWidgetItem;
 class QTabWidget;
 class QTextBrowser;
 class QAction;
+class QUrl;
 
 namespace fjk {
 
@@ -56,7 +57,7 @@ private:
     void searchWordChanged(const QString &word);
     void keywordChanged();
     void showChosenTopic();
-    void sourceChanged();
+    void sourceChanged(const QUrl &source);
     [[nodiscard]] QString titleOf(const QString &page) const;
 
     QString m_folder;
