@@ -5,6 +5,9 @@
 #include "help.h"
 #include "helpviewer.h"
 #include "scripteddialogs.h"
+#include "smain.h"
+#include "windowregistry.h"
+#include "settings.h"
 #include "testdb.h"
 
 #include <QAction>
@@ -52,6 +55,8 @@ private Q_SLOTS:
     void keywordSearch();
     void backForwardHome();
     void shippedPages();
+    void f1InMainWindow_data();
+    void f1InMainWindow();
 
 private:
     QString m_folder;
@@ -231,6 +236,44 @@ void TestHelp::shippedPages()
             missing << QString::fromLatin1(topic);
     }
     QCOMPARE(missing, QStringList());
+}
+
+void TestHelp::f1InMainWindow_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("editor") << "TDATA" << "tdata";
+    QTest::newRow("search window, Danish name") << "TSØG" << "tsog";
+    QTest::newRow("window without a page") << "VDATA" << "index";
+}
+
+void TestHelp::f1InMainWindow()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, page);
+    // A stand-in child window with one box to focus.
+    WindowRegistry registry;
+    registry.add(window, [](AppContext &, QWidget *parent) {
+        auto *w = new QWidget(parent);
+        auto *box = new QLineEdit(w);
+        box->setObjectName(QStringLiteral("FORNAVN"));
+        return w;
+    });
+    test::resetSettings();
+    fjk::Settings::write(fjk::Settings::ShowMenu, QStringLiteral("False"));
+    SMain main(*m_ctx, registry);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    QWidget *child = m_ctx->openWindow(window);
+    QVERIFY(child);
+    auto *box = child->findChild<QLineEdit *>(QStringLiteral("FORNAVN"));
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    QTest::keyClick(box, Qt::Key_F1);
+    QVERIFY(m_help->viewer());
+    QCOMPARE(m_help->viewer()->currentPage(), page);
+    QCOMPARE(m_help->viewer()->parentWidget(), &main);
+    main.hide();
 }
 
 QTEST_MAIN(TestHelp)

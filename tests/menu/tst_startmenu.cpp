@@ -7,6 +7,7 @@
 #include "mdihost.h"
 #include "scripteddialogs.h"
 #include "settings.h"
+#include "smain.h"
 #include "smenu.h"
 #include "soptions.h"
 #include "style.h"
@@ -87,6 +88,7 @@ private Q_SLOTS:
     void buttonsOpenWindows_data();
     void buttonsOpenWindows();
     void menuInMdiArea();
+    void mainWindowShowsMenuUntilTurnedOff();
 
     void optionsLoad();
     void optionsOkWritesEverything();
@@ -368,6 +370,35 @@ void TestStartMenu::menuInMdiArea()
     // Opening it again activates the open one.
     QCOMPARE(m_ctx->openWindow(QStringLiteral("SMenu")), menu);
     QCOMPARE(area.subWindowList().size(), 1);
+}
+
+void TestStartMenu::mainWindowShowsMenuUntilTurnedOff()
+{
+    WindowRegistry registry;
+    registerAppWindows(registry);
+    Settings::write(Settings::DbNavn, QStringLiteral("Samlerkort"));
+    {
+        // First start: the main window opens the menu.
+        SMain main(*m_ctx, registry);
+        QWidget *menu = m_ctx->findWindow(QStringLiteral("SMenu"));
+        QVERIFY(menu);
+        // The own database's menu carries its name.
+        auto *ownMenu = main.findChild<QAction *>(QStringLiteral("mnuViewEgen"));
+        QCOMPARE(ownMenu->text(), QStringLiteral("&Samlerkort"));
+        QVERIFY(ownMenu->isEnabled());
+        QVERIFY(!menu->findChild<QPushButton *>(QStringLiteral("cmdEgen"))->isHidden());
+
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        auto *chk = child<QCheckBox>(menu, "chkLoadTipsAtStartup");
+        QTest::mouseClick(chk, Qt::LeftButton, {}, chk->rect().center());
+        QCOMPARE(Settings::read(Settings::ShowMenu), QStringLiteral("False"));
+        main.hide();
+    }
+    // The next start opens no menu.
+    SMain next(*m_ctx, registry);
+    QVERIFY(!m_ctx->findWindow(QStringLiteral("SMenu")));
+    QVERIFY(next.mdiArea()->subWindowList().isEmpty());
 }
 
 void TestStartMenu::optionsLoad()
