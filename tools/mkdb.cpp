@@ -69,6 +69,10 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    // A stamp is only ever left by a successful check below.
+    if (!stampPath.isEmpty())
+        QFile::remove(stampPath);
+
     const QFileInfo existing(dbPath);
     if (existing.exists()) {
         if (newestInput(dataDir) > existing.lastModified()) {
@@ -77,7 +81,7 @@ int main(int argc, char *argv[])
                          "your collections. To get a fresh database file from data/, delete it "
                          "(everything stored in it is lost) and build again.")
                          .arg(QDir::toNativeSeparators(dbPath), QDir::toNativeSeparators(dataDir.absolutePath())));
-            return 0;
+            return 0; // no stamp: the next build checks, and reminds, again
         }
     } else {
         QDir().mkpath(existing.absolutePath());
