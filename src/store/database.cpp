@@ -26,7 +26,7 @@ namespace {
 
 // Enough to make guessing from a copied file slow, small enough that opening
 // the file (and every test's fresh file) stays quick.
-constexpr int PasswordIterations = 20000;
+constexpr int PasswordIterations = 10000;
 constexpr int SaltBytes = 16;
 constexpr qsizetype TranslationCacheLimit = 4096;
 
@@ -380,7 +380,10 @@ void Database::createFile(const QString &path, const QString &password, const QS
         sqlite3 *db = conn.get();
         if (const int frc = text::registerFunctions(db); frc != SQLITE_OK)
             sql::raise(db, frc);
-        sql::exec(db, QStringLiteral("PRAGMA journal_mode=DELETE"));
+        // A new file that is thrown away on any failure needs no journal; it
+        // is flushed to disk once, when whole.
+        sql::exec(db, QStringLiteral("PRAGMA journal_mode=OFF"));
+        sql::exec(db, QStringLiteral("PRAGMA synchronous=OFF"));
         sql::exec(db, QStringLiteral("BEGIN EXCLUSIVE"));
         sql::exec(db, schemaSql);
         if (!seedSql.trimmed().isEmpty())
@@ -401,6 +404,12 @@ void Database::createFile(const QString &path, const QString &password, const QS
         const int closeRc = sqlite3_close(conn.release());
         if (closeRc != SQLITE_OK)
             throw DbError(ErrorNo::EngineError, QStringLiteral("Databasefilen '%1' kunne ikke lukkes.").arg(path));
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        const bool flushed = fd >= 0 && ::fsync(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        if (!flushed)
+            throw DbError(ErrorNo::EngineError, QStringLiteral("Databasefilen '%1' kunne ikke skrives færdig.").arg(path));
     } catch (...) {
         if (made) {
             QFile::remove(path);

@@ -57,6 +57,23 @@ qsizetype closingParen(const QList<SqlToken> &tokens, qsizetype open, qsizetype 
     return end; // tokenize() has checked the balance
 }
 
+// Words that cannot stand as a value next to "&".
+bool isKeyword(const QString &word)
+{
+    static const QSet<QString> keywords{
+        QStringLiteral("SELECT"), QStringLiteral("FROM"),   QStringLiteral("WHERE"),  QStringLiteral("AND"),
+        QStringLiteral("OR"),     QStringLiteral("NOT"),    QStringLiteral("LIKE"),   QStringLiteral("ON"),
+        QStringLiteral("JOIN"),   QStringLiteral("INNER"),  QStringLiteral("LEFT"),   QStringLiteral("OUTER"),
+        QStringLiteral("ORDER"),  QStringLiteral("BY"),     QStringLiteral("GROUP"),  QStringLiteral("HAVING"),
+        QStringLiteral("AS"),     QStringLiteral("IS"),     QStringLiteral("IN"),     QStringLiteral("BETWEEN"),
+        QStringLiteral("UNION"),  QStringLiteral("SET"),    QStringLiteral("VALUES"), QStringLiteral("INTO"),
+        QStringLiteral("UPDATE"), QStringLiteral("DELETE"), QStringLiteral("INSERT"), QStringLiteral("DISTINCT"),
+        QStringLiteral("CASE"),   QStringLiteral("WHEN"),   QStringLiteral("THEN"),   QStringLiteral("ELSE"),
+        QStringLiteral("END"),    QStringLiteral("ASC"),    QStringLiteral("DESC"),   QStringLiteral("ESCAPE"),
+        QStringLiteral("EXISTS"), QStringLiteral("LIMIT")};
+    return keywords.contains(word.toUpper());
+}
+
 // The dd-mm-yyyy text of an ISO date column, for LIKE patterns typed as the user sees dates.
 QString dateAsText(const QString &column)
 {
@@ -90,7 +107,8 @@ QString renderLevel(const QList<SqlToken> &t, qsizetype begin, qsizetype end, co
             break;
         case Kind::Word:
         case Kind::QuotedName: {
-            Unit u(tok.text, false, true, true);
+            const bool keyword = tok.kind == Kind::Word && isKeyword(tok.text);
+            Unit u(tok.text, false, !keyword, !keyword);
             u.lastName = unquotedName(tok).toUpper();
             ++i;
             while (i + 1 < end && isSymbol(t[i], ".")

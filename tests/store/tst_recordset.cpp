@@ -1,0 +1,286 @@
+#include "convert.h"
+#include "recordset.h"
+#include "testdb.h"
+
+#include <QTest>
+
+using namespace fjk;
+
+namespace {
+
+int errorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const DbError &e) {
+        return e.number();
+    }
+    return 0;
+}
+
+void fillContacts(test::TestDb &t)
+{
+    t.exec(QStringLiteral("INSERT INTO TPERSON (PERSONID, FORNAVN, EFTERNAVN, FODSELSDATO) VALUES"
+                          " (1, 'Bo', 'Hansen', '1997-05-03'), (2, 'Åse', 'O''Brien', NULL),"
+                          " (3, 'Anne', 'Hansen', NULL), (4, 'Carl', '', NULL)"));
+}
+
+} // namespace
+
+class TstRecordset : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void snapshotValuesAreTyped();
+    void snapshotEnds();
+    void addedRowIsReachedByMoveLast();
+    void addToEmptySet();
+    void findFirst_data();
+    void findFirst();
+    void failedFindKeepsPosition();
+    void editWritesOnlyOnUpdate();
+    void conversionErrors_data();
+    void conversionErrors();
+    void failedUpdateKeepsBuffer();
+    void deleteRowAndMoveOn();
+    void rowDeletedMeanwhile();
+    void refusals();
+};
+
+void TstRecordset::snapshotValuesAreTyped()
+{
+    test::TestDb t;
+    fillContacts(t);
+    t.exec(QStringLiteral("INSERT INTO VFILM (TITEL, ARSTAL, LONGPLAY, UDLDATO) VALUES ('X', 1999, 1, '2001-02-03')"));
+    Snapshot s(t.db(), QStringLiteral("SELECT FORNAVN & ' ' & EFTERNAVN AS NAVN, FODSELSDATO, PERSONID FROM TPERSON "
+                                      "WHERE PERSONID = 1"));
+    QVERIFY(!s.eof());
+    QCOMPARE(s.columnNames(), (QStringList{QStringLiteral("NAVN"), QStringLiteral("FODSELSDATO"),
+                                          QStringLiteral("PERSONID")}));
+    QCOMPARE(s.value(QStringLiteral("navn")), QVariant(QStringLiteral("Bo Hansen")));
+    QCOMPARE(s.value(1), QVariant(QDate(1997, 5, 3)));
+    QCOMPARE(s.value(2).typeId(), QMetaType::LongLong);
+    QCOMPARE(s.columnIndex(QStringLiteral("personid")), 2);
+    QCOMPARE(s.columnIndex(QStringLiteral("nosuch")), -1);
+    QCOMPARE(errorOf([&] { (void)s.value(QStringLiteral("nosuch")); }), ErrorNo::ItemNotFound);
+
+    Snapshot v(t.db(), QStringLiteral("SELECT VFILM.* FROM VFILM"));
+    QCOMPARE(v.value(QStringLiteral("UDLDATO")), QVariant(QDate(2001, 2, 3)));
+    QCOMPARE(v.value(QStringLiteral("ARSTAL")), QVariant(qint64(1999)));
+    QCOMPARE(FieldToText(v.value(QStringLiteral("LONGPLAY")), 2).toInt(), 1);
+    QVERIFY(v.value(QStringLiteral("SPILLETID")).isNull());
+}
+
+void TstRecordset::snapshotEnds()
+{
+    test::TestDb t;
+    fillContacts(t);
+    Snapshot s(t.db(), QStringLiteral("SELECT PERSONID ,FORNAVN ,EFTERNAVN FROM TPERSON ORDER BY FORNAVN"));
+    QStringList names;
+    while (!s.eof()) {
+        names.append(s.value(1).toString());
+        s.moveNext();
+    }
+    QCOMPARE(names, (QStringList{QStringLiteral("Anne"), QStringLiteral("Bo"), QStringLiteral("Carl"),
+                                 QStringLiteral("Åse")}));
+    QCOMPARE(errorOf([&] { s.moveNext(); }), ErrorNo::NoCurrentRecord);
+    QCOMPARE(errorOf([&] { (void)s.value(0); }), ErrorNo::NoCurrentRecord);
+}
+
+void TstRecordset::addedRowIsReachedByMoveLast()
+{
+    test::TestDb t;
+    fillContacts(t);
+    Dynaset rs(t.db(), QStringLiteral("SELECT * FROM TPERSON ORDER BY FORNAVN"));
+    QCOMPARE(rs.table(), QStringLiteral("TPERSON"));
+    QCOMPARE(rs.rowCount(), 4);
+    QCOMPARE(rs.value(QStringLiteral("FORNAVN")).toString(), QStringLiteral("Anne"));
+    rs.addNew();
+    rs.setValue(QStringLiteral("FORNAVN"), QStringLiteral("Aage")); // would sort first
+    rs.setValue(QStringLiteral("FODSELSDATO"), QStringLiteral("01-01-1990"));
+    rs.update();
+    QCOMPARE(rs.rowCount(), 5);
+    QCOMPARE(rs.value(QStringLiteral("FORNAVN")).toString(), QStringLiteral("Anne")); // still where it was
+    rs.moveLast();
+    QCOMPARE(rs.value(QStringLiteral("FORNAVN")).toString(), QStringLiteral("Aage"));
+    QCOMPARE(rs.value(QStringLiteral("PERSONID")).toLongLong(), rs.lastInsertedKey());
+    QCOMPARE(rs.value(QStringLiteral("FODSELSDATO")), QVariant(QDate(1990, 1, 1)));
+    QVERIFY(rs.findFirst(QStringLiteral("PERSONID = %1").arg(rs.lastInsertedKey())));
+    QCOMPARE(rs.position(), 4);
+
+    Dynaset again(t.db(), QStringLiteral("SELECT * FROM TPERSON ORDER BY FORNAVN"));
+    QCOMPARE(again.value(QStringLiteral("FORNAVN")).toString(), QStringLiteral("Aage"));
+}
+
+void TstRecordset::addToEmptySet()
+{
+    test::TestDb t;
+    Dynaset rs(t.db(), QStringLiteral("SELECT * FROM MSOLISTER  WHERE MUSIKID = 5"));
+    QVERIFY(rs.eof());
+    QCOMPARE(rs.position(), -1);
+    rs.addNew();
+    rs.setValue(QStringLiteral("MUSIKID"), 5);
+    rs.setValue(QStringLiteral("NAVN"), QStringLiteral("Paul"));
+    rs.update();
+    rs.moveLast();
+    QVERIFY(!rs.eof());
+    QCOMPARE(rs.value(QStringLiteral("NAVN")).toString(), QStringLiteral("Paul"));
+    QVERIFY(rs.value(QStringLiteral("SOLISTID")).toLongLong() > 0);
+}
+
+void TstRecordset::findFirst_data()
+{
+    QTest::addColumn<QString>("criterion");
+    QTest::addColumn<int>("position");
+    QTest::newRow("key") << "PERSONID = 2" << 3;
+    QTest::newRow("first in set order") << "EFTERNAVN = 'hansen'" << 0;
+    QTest::newRow("apostrophe through mode 10")
+        << QStringLiteral("EFTERNAVN = ") + TextToField(QStringLiteral("O'Brien"), 10).toString() << 3;
+    QTest::newRow("LIKE") << "FORNAVN LIKE 'c*'" << 2;
+    QTest::newRow("empty text") << "EFTERNAVN = ''" << 2;
+    QTest::newRow("date as typed") << "FODSELSDATO LIKE '03-05-1997'" << 1;
+    QTest::newRow("Null matches nothing") << "FODSELSDATO = Null" << -1;
+}
+
+void TstRecordset::findFirst()
+{
+    QFETCH(QString, criterion);
+    QFETCH(int, position);
+    test::TestDb t;
+    fillContacts(t);
+    Dynaset rs(t.db(), QStringLiteral("SELECT * FROM TPERSON ORDER BY FORNAVN"));
+    rs.moveNext(); // start away from the first row
+    QCOMPARE(rs.findFirst(criterion), position >= 0);
+    QCOMPARE(rs.noMatch(), position < 0);
+    QCOMPARE(rs.position(), position >= 0 ? position : 1);
+}
+
+void TstRecordset::failedFindKeepsPosition()
+{
+    test::TestDb t;
+    fillContacts(t);
+    Dynaset rs(t.db(), QStringLiteral("SELECT * FROM TPERSON ORDER BY FORNAVN"));
+    rs.moveLast();
+    QVERIFY(!rs.findFirst(QStringLiteral("PERSONID = 999")));
+    QVERIFY(rs.noMatch());
+    QCOMPARE(rs.position(), 3);
+    QCOMPARE(rs.value(QStringLiteral("FORNAVN")).toString(), QStringLiteral("Åse"));
+    QVERIFY(rs.findFirst(QStringLiteral("PERSONID = 1")));
+    QVERIFY(!rs.noMatch());
+}
+
+void TstRecordset::editWritesOnlyOnUpdate()
+{
+    test::TestDb t;
+    fillContacts(t);
+    Dynaset rs(t.db(), QStringLiteral("SELECT * FROM TPERSON ORDER BY FORNAVN"));
+    rs.edit();
+    rs.setValue(QStringLiteral("EFTERNAVN"), QStringLiteral("Jensen"));
+    QCOMPARE(rs.value(QStringLiteral("EFTERNAVN")).toString(), QStringLiteral("Jensen"));
+    QCOMPARE(t.count(QStringLiteral("TPERSON"), QStringLiteral("EFTERNAVN = 'Jensen'")), 0);
+    rs.update();
+    QVERIFY(!rs.editing());
+    QCOMPARE(t.count(QStringLiteral("TPERSON"), QStringLiteral("EFTERNAVN = 'Jensen' AND FORNAVN = 'Anne'")), 1);
+    QCOMPARE(rs.value(QStringLiteral("EFTERNAVN")).toString(), QStringLiteral("Jensen"));
+
+    rs.edit();
+    rs.setValue(QStringLiteral("EFTERNAVN"), QStringLiteral("Glemt"));
+    rs.moveNext(); // leaving the row drops the edit
+    QCOMPARE(t.count(QStringLiteral("TPERSON"), QStringLiteral("EFTERNAVN = 'Glemt'")), 0);
+}
+
+void TstRecordset::conversionErrors_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("number") << "VFILM" << "ARSTAL" << "12a";
+    QTest::newRow("date") << "VFILM" << "UDLDATO" << "31-02-1997";
+    QTest::newRow("date in contacts") << "TPERSON" << "FODSELSDATO" << "31-02-1997";
+}
+
+void TstRecordset::conversionErrors()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(QString, text);
+    test::TestDb t;
+    Dynaset rs(t.db(), QStringLiteral("SELECT * FROM ") + table);
+    rs.addNew();
+    try {
+        rs.setValue(column, text);
+        QFAIL("accepted");
+    } catch (const DbError &e) {
+        QCOMPARE(e.number(), ErrorNo::TypeMismatch);
+        QVERIFY2(e.description().startsWith(QLatin1Char('\'') + text + QLatin1Char('\'')), qPrintable(e.description()));
+        QVERIFY(e.description().contains(column));
+    }
+    QVERIFY(rs.editing());
+    QVERIFY(rs.value(column).isNull());
+    rs.update(); // the rest of the row is still good
+    QCOMPARE(t.count(table, column + QStringLiteral(" IS NULL")), 1);
+}
+
+void TstRecordset::failedUpdateKeepsBuffer()
+{
+    test::TestDb t;
+    t.exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON TPERSON WHEN NEW.FORNAVN = 'Fejl' "
+                          "BEGIN SELECT RAISE(ABORT, 'afvist'); END"));
+    Dynaset rs(t.db(), QStringLiteral("SELECT * FROM TPERSON"));
+    rs.addNew();
+    rs.setValue(QStringLiteral("FORNAVN"), QStringLiteral("Fejl"));
+    rs.setValue(QStringLiteral("EFTERNAVN"), QStringLiteral("Hansen"));
+    QVERIFY(errorOf([&] { rs.update(); }) != 0);
+    QVERIFY(rs.editing());
+    QCOMPARE(rs.value(QStringLiteral("EFTERNAVN")).toString(), QStringLiteral("Hansen"));
+    QCOMPARE(t.count(QStringLiteral("TPERSON")), 0);
+    rs.setValue(QStringLiteral("FORNAVN"), QStringLiteral("Ok"));
+    rs.update();
+    QCOMPARE(t.count(QStringLiteral("TPERSON"), QStringLiteral("FORNAVN = 'Ok' AND EFTERNAVN = 'Hansen'")), 1);
+}
+
+void TstRecordset::deleteRowAndMoveOn()
+{
+    test::TestDb t;
+    fillContacts(t);
+    Dynaset rs(t.db(), QStringLiteral("SELECT * FROM TPERSON ORDER BY FORNAVN"));
+    rs.moveNext(); // Bo
+    rs.deleteRow();
+    QVERIFY(rs.eof());
+    QCOMPARE(rs.rowCount(), 3);
+    QCOMPARE(t.count(QStringLiteral("TPERSON"), QStringLiteral("FORNAVN = 'Bo'")), 0);
+    rs.moveNext();
+    QCOMPARE(rs.value(QStringLiteral("FORNAVN")).toString(), QStringLiteral("Carl"));
+    QVERIFY(rs.findFirst(QStringLiteral("FORNAVN = 'Åse'")));
+    QCOMPARE(rs.position(), 2);
+}
+
+void TstRecordset::rowDeletedMeanwhile()
+{
+    test::TestDb t;
+    fillContacts(t);
+    Dynaset rs(t.db(), QStringLiteral("SELECT * FROM TPERSON ORDER BY FORNAVN"));
+    t.exec(QStringLiteral("DELETE FROM TPERSON WHERE FORNAVN = 'Anne'"));
+    QCOMPARE(errorOf([&] { (void)rs.value(QStringLiteral("FORNAVN")); }), ErrorNo::NoCurrentRecord);
+    QVERIFY(!rs.findFirst(QStringLiteral("PERSONID = 3")));
+}
+
+void TstRecordset::refusals()
+{
+    test::TestDb t;
+    fillContacts(t);
+    QCOMPARE(errorOf([&] {
+                 Dynaset rs(t.db(), QStringLiteral("SELECT VFILM.* FROM VFILM INNER JOIN VMEDVIRK ON "
+                                                   "VFILM.VIDEOID = VMEDVIRK.VIDEOID"));
+             }),
+             ErrorNo::NotUpdatable);
+    Dynaset rs(t.db(), QStringLiteral("SELECT * FROM TPERSON"));
+    QCOMPARE(errorOf([&] { rs.setValue(QStringLiteral("FORNAVN"), QStringLiteral("x")); }), ErrorNo::NoEditInProgress);
+    rs.addNew();
+    QCOMPARE(errorOf([&] { rs.setValue(QStringLiteral("NOSUCH"), QStringLiteral("x")); }), ErrorNo::ItemNotFound);
+    QCOMPARE(errorOf([&] { (void)rs.findFirst(QStringLiteral("FORNAVN = 'O'Brien'")); }), ErrorNo::SyntaxError);
+}
+
+QTEST_GUILESS_MAIN(TstRecordset)
+#include "tst_recordset.moc"

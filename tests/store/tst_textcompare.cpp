@@ -1,0 +1,102 @@
+#include "textcompare.h"
+
+#include <QTest>
+
+using namespace fjk;
+
+class TstTextCompare : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void order_data();
+    void order();
+    void danishSort();
+    void like_data();
+    void like();
+};
+
+void TstTextCompare::order_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("ascii case") << "anne" << "ANNE" << 0;
+    QTest::newRow("danish case") << "ÆBLE" << "æble" << 0;
+    QTest::newRow("ø case") << "Ørn" << "øRN" << 0;
+    QTest::newRow("å after z") << "Åse" << "Zacharias" << 1;
+    QTest::newRow("æ before ø") << "æ" << "ø" << -1;
+    QTest::newRow("ø before å") << "ø" << "å" << -1;
+    QTest::newRow("z before æ") << "z" << "æ" << -1;
+    QTest::newRow("prefix first") << "Ann" << "Anne" << -1;
+    QTest::newRow("ascii order") << "bo" << "Anne" << 1;
+    QTest::newRow("accent with base") << "Émile" << "Erik" << -1;
+    QTest::newRow("accent differs") << "é" << "e" << 1;
+    QTest::newRow("ä with æ") << "ä" << "z" << 1;
+    QTest::newRow("mixed after ascii prefix") << "Hansen Ø" << "hansen o" << 1;
+    QTest::newRow("empty") << "" << "a" << -1;
+}
+
+void TstTextCompare::order()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(int, expected);
+    const int got = text::compareNoCase(a, b);
+    QCOMPARE((got > 0) - (got < 0), expected);
+    const int back = text::compareNoCase(b, a);
+    QCOMPARE((back > 0) - (back < 0), -expected);
+}
+
+void TstTextCompare::danishSort()
+{
+    QStringList names{QStringLiteral("Åse"), QStringLiteral("ørn"), QStringLiteral("Zacharias"),
+                      QStringLiteral("Æbelø"), QStringLiteral("anne"), QStringLiteral("Bo")};
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        return text::compareNoCase(a, b) < 0;
+    });
+    QCOMPARE(names, (QStringList{QStringLiteral("anne"), QStringLiteral("Bo"), QStringLiteral("Zacharias"),
+                                 QStringLiteral("Æbelø"), QStringLiteral("ørn"), QStringLiteral("Åse")}));
+}
+
+void TstTextCompare::like_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("matches");
+    QTest::newRow("star anywhere") << "*an*" << "Johan" << true;
+    QTest::newRow("star case") << "*AN*" << "anne" << true;
+    QTest::newRow("star none") << "*an*" << "Bo" << false;
+    QTest::newRow("æ folds") << "*Æ*" << "bæk" << true;
+    QTest::newRow("å folds") << "å*" << "Åse" << true;
+    QTest::newRow("prefix") << "80*" << "8000" << true;
+    QTest::newRow("prefix not inside") << "00*" << "8000" << false;
+    QTest::newRow("exact") << "800" << "8000" << false;
+    QTest::newRow("question") << "B?" << "Bo" << true;
+    QTest::newRow("question length") << "B?" << "Bob" << false;
+    QTest::newRow("hash digit") << "#000" << "8000" << true;
+    QTest::newRow("hash letter") << "#000" << "x000" << false;
+    QTest::newRow("set") << "[bc]o" << "Co" << true;
+    QTest::newRow("range") << "[a-c]*" << "Bente" << true;
+    QTest::newRow("negated") << "[!a-c]*" << "Bente" << false;
+    QTest::newRow("negated hit") << "[!a-c]*" << "Dorte" << true;
+    QTest::newRow("unclosed bracket literal") << "[ab" << "[ab" << true;
+    QTest::newRow("percent literal") << "%" << "abc" << false;
+    QTest::newRow("percent itself") << "100%" << "100%" << true;
+    QTest::newRow("underscore literal") << "a_c" << "abc" << false;
+    QTest::newRow("backtracking") << "*ab*ab" << "xabyabab" << true;
+    QTest::newRow("empty pattern") << "" << "" << true;
+    QTest::newRow("star matches empty") << "*" << "" << true;
+    QTest::newRow("date text") << "*1997*" << "03-05-1997" << true;
+}
+
+void TstTextCompare::like()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, text);
+    QFETCH(bool, matches);
+    QCOMPARE(text::likeMatch(pattern, text), matches);
+}
+
+QTEST_GUILESS_MAIN(TstTextCompare)
+#include "tst_textcompare.moc"
