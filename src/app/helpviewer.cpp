@@ -211,7 +211,7 @@ HelpViewer::HelpViewer(const QString &folder, QWidget *parent)
     splitter->addWidget(m_browser);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({twipsX(3600), twipsX(7920)});
+    splitter->setSizes({twipsX(4320), twipsX(8160)});
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -221,7 +221,7 @@ HelpViewer::HelpViewer(const QString &folder, QWidget *parent)
 
     fillContents();
     fillKeywords();
-    resize(twipsX(11520), twipsY(8640));
+    resize(twipsX(12480), twipsY(8640));
 }
 
 HelpViewer::~HelpViewer() = default;

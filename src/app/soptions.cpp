@@ -7,6 +7,7 @@
 #include "style.h"
 #include "widgethelpers.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -50,6 +51,12 @@ SOptions::SOptions(AppContext &ctx, QWidget *parent)
 
     m_SSTab1 = new QTabWidget(this);
     m_SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    // The tabs keep the system's colours; only the pages are blue.
+    QPalette tabColours = m_SSTab1->tabBar()->palette();
+    const QPalette system = QApplication::palette(m_SSTab1->tabBar());
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Button, QPalette::ButtonText})
+        tabColours.setColor(role, system.color(role));
+    m_SSTab1->tabBar()->setPalette(tabColours);
 
     // Page 0: start-up choices and the media folders.
     QWidget *general = page(m_SSTab1, QStringLiteral("&Generelt"));
