@@ -2,6 +2,8 @@
 
 #include <QTableView>
 
+#include <memory>
+
 namespace fjk {
 
 class AppContext;
@@ -13,31 +15,65 @@ class GridModel;
 // row, or the grid loses the focus); a failure to write (a value its column
 // cannot hold) shows a clear message through the dialog seam, keeps the row's
 // edits and the current row, and leaves the grid usable.
+//
+// Record selectors on the left mark the current row, a row with unsaved edits
+// and the empty row for adding. Columns cannot be moved. Delete removes the
+// current row when the model allows it; Esc drops the current row's edits.
+// Editing starts on typing, F2 or a click on the current cell, so a double
+// click stays free for the window (transfer, open, pick a file).
 class DataGrid : public QTableView
 {
     Q_OBJECT
 
 public:
     explicit DataGrid(AppContext &ctx, QWidget *parent = nullptr);
+    ~DataGrid() override;
+    Q_DISABLE_COPY_MOVE(DataGrid)
 
     void setGridModel(GridModel *model);
     [[nodiscard]] GridModel *gridModel() const;
 
-    // Writes the current row when it has pending edits; false when it failed.
+    // Writes the current row when it has pending edits (an open cell editor
+    // is committed first); false when it failed (the message has been shown).
     bool commitCurrentRow();
 
     // Key filter (see widgethelpers.h) applied to typing in one column.
     void setColumnKeyFilter(int column, int mode);
+    [[nodiscard]] int columnKeyFilter(int column) const;
 
     // Grid caption shown above the rows (the lookup grid's "Dobbeltklik = overfør værdi").
     void setCaption(const QString &caption);
+    [[nodiscard]] QString caption() const;
+
+    // Current row (-1 when none); setting it keeps the current column when
+    // that column is shown, else the first shown column.
+    [[nodiscard]] int currentRow() const;
+    void setCurrentRow(int row);
+    // Makes (row, column) current; the column by its field name.
+    void setCurrentCell(int row, const QString &field);
+
+    // The text a cell shows, by field name ("" when there is no such cell).
+    [[nodiscard]] QString cellText(int row, const QString &field) const;
+
+    [[nodiscard]] bool isEditing() const { return state() == QAbstractItemView::EditingState; }
+
+    // The grid's own row deletion; false when nothing was deleted.
+    bool deleteCurrentRow();
 
 Q_SIGNALS:
     void rowWritten(int row);
 
 protected:
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void applyColumns();
+    bool submit(int row);
+    void onFocusChanged(QWidget *old, QWidget *now);
+
     struct Impl;
-    Impl *d;
+    std::unique_ptr<Impl> d;
 };
 
 } // namespace fjk

@@ -1,12 +1,15 @@
 #include "editorwindows.h"
 
+#include "svalgbox.h"
+#include "tdata.h"
 #include "windowregistry.h"
 
 namespace fjk {
 
 void registerEditorWindows(WindowRegistry &registry)
 {
-    Q_UNUSED(registry);
+    registry.add(QStringLiteral("SVALGBOX"), [](AppContext &ctx, QWidget *parent) { return new SVALGBOX(ctx, parent); });
+    registry.add(QStringLiteral("TDATA"), [](AppContext &ctx, QWidget *parent) { return new TDATA(ctx, parent); });
 }
 
 } // namespace fjk

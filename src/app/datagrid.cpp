@@ -1,0 +1,440 @@
+#include "datagrid.h"
+
+#include "appcontext.h"
+#include "dberror.h"
+#include "errorpolicy.h"
+#include "gridmodel.h"
+#include "style.h"
+#include "widgethelpers.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QStyledItemDelegate>
+
+namespace fjk {
+
+namespace {
+
+// Column headings with the grid's caption as a band above them.
+class CaptionHeader final : public QHeaderView
+{
+public:
+    explicit CaptionHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+    void setCaption(const QString &caption)
+    {
+        m_caption = caption;
+        updateGeometry();
+        if (auto *view = qobject_cast<QTableView *>(parentWidget()))
+            view->updateGeometry();
+        viewport()->update();
+    }
+    [[nodiscard]] const QString &caption() const { return m_caption; }
+
+    [[nodiscard]] int captionHeight() const { return m_caption.isEmpty() ? 0 : fontMetrics().height() + 6; }
+
+    QSize sizeHint() const override
+    {
+        QSize size = QHeaderView::sizeHint();
+        size.rheight() += captionHeight();
+        return size;
+    }
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
+    {
+        QHeaderView::paintSection(painter, rect.adjusted(0, captionHeight(), 0, 0), logicalIndex);
+    }
+
+    void paintEvent(QPaintEvent *event) override
+    {
+        QHeaderView::paintEvent(event);
+        if (m_caption.isEmpty())
+            return;
+        QPainter painter(viewport());
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.rect = QRect(0, 0, viewport()->width(), captionHeight());
+        option.text = m_caption;
+        option.textAlignment = Qt::AlignCenter;
+        option.position = QStyleOptionHeader::OnlyOneSection;
+        option.section = 0;
+        style()->drawControl(QStyle::CE_Header, &option, &painter, this);
+    }
+
+    // The caption band is not a column heading: no sorting or resizing there.
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->position().y() < captionHeight())
+            return event->accept();
+        QHeaderView::mousePressEvent(event);
+    }
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        if (event->position().y() < captionHeight())
+            return event->accept();
+        QHeaderView::mouseDoubleClickEvent(event);
+    }
+
+private:
+    QString m_caption;
+};
+
+// Record selectors: a marker for the current row (red while it has unsaved
+// edits) and "*" on the empty row for adding.
+class RecordSelectors final : public QHeaderView
+{
+public:
+    explicit RecordSelectors(QTableView *view) : QHeaderView(Qt::Vertical, view), m_view(view) {}
+
+    QSize sizeHint() const override
+    {
+        QSize size = QHeaderView::sizeHint();
+        size.setWidth(twipsX(270));
+        return size;
+    }
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
+    {
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.rect = rect;
+        option.section = logicalIndex;
+        option.position = QStyleOptionHeader::Middle;
+        painter->save();
+        style()->drawControl(QStyle::CE_HeaderSection, &option, painter, this);
+        painter->restore();
+
+        const auto *model = qobject_cast<const GridModel *>(m_view->model());
+        if (!model)
+            return;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        if (model->isNewRow(logicalIndex)) {
+            painter->setPen(palette().color(QPalette::ButtonText));
+            painter->drawText(rect, Qt::AlignCenter, QStringLiteral("*"));
+        } else if (m_view->currentIndex().row() == logicalIndex) {
+            const bool dirty = model->isDirty(logicalIndex);
+            const int h = qMin(rect.height(), rect.width()) / 2;
+            const QPointF c = QRectF(rect).center();
+            const QPolygonF triangle{{c.x() - h / 2.0, c.y() - h / 2.0}, {c.x() + h / 2.0, c.y()},
+                                     {c.x() - h / 2.0, c.y() + h / 2.0}};
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(dirty ? QColor(0xb0, 0, 0) : palette().color(QPalette::ButtonText));
+            painter->drawPolygon(triangle);
+        }
+        painter->restore();
+    }
+
+private:
+    QTableView *m_view;
+};
+
+// Cells are edited as plain text; the model converts. Filtered columns refuse keys.
+class GridDelegate final : public QStyledItemDelegate
+{
+public:
+    explicit GridDelegate(DataGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        auto *editor = new QLineEdit(parent);
+        editor->setFrame(false);
+        if (const int mode = m_grid->columnKeyFilter(index.column()))
+            installKeyFilter(editor, mode);
+        return editor;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        if (auto *box = qobject_cast<QLineEdit *>(editor))
+            box->setText(index.data(Qt::DisplayRole).toString());
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        if (auto *box = qobject_cast<QLineEdit *>(editor))
+            model->setData(index, box->text(), Qt::EditRole);
+    }
+
+private:
+    DataGrid *m_grid;
+};
+
+} // namespace
+
+struct DataGrid::Impl
+{
+    explicit Impl(AppContext &c) : ctx(c) {}
+
+    AppContext &ctx;
+    QPointer<GridModel> model;
+    CaptionHeader *header = nullptr;
+    QHash<int, int> keyFilters;
+    bool restoring = false;
+    bool reporting = false;
+    QMetaObject::Connection resetConnection;
+    QMetaObject::Connection visibilityConnection;
+};
+
+DataGrid::DataGrid(AppContext &ctx, QWidget *parent) : QTableView(parent), d(std::make_unique<Impl>(ctx))
+{
+    d->header = new CaptionHeader(this);
+    setHorizontalHeader(d->header);
+    d->header->setSectionsMovable(false);
+    d->header->setHighlightSections(false);
+    d->header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    auto *selectors = new RecordSelectors(this);
+    setVerticalHeader(selectors);
+    selectors->setSectionResizeMode(QHeaderView::Fixed);
+    selectors->setDefaultSectionSize(fontMetrics().height() + 6);
+    selectors->setHighlightSections(false);
+
+    setItemDelegate(new GridDelegate(this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
+                    | QAbstractItemView::SelectedClicked);
+    setTabKeyNavigation(true);
+    setWordWrap(false);
+    setAlternatingRowColors(false);
+
+    connect(qApp, &QApplication::focusChanged, this, &DataGrid::onFocusChanged);
+}
+
+DataGrid::~DataGrid() = default;
+
+void DataGrid::setGridModel(GridModel *model)
+{
+    if (d->model) {
+        disconnect(d->resetConnection);
+        disconnect(d->visibilityConnection);
+    }
+    d->model = model;
+    setModel(model);
+    if (!model)
+        return;
+    d->resetConnection = connect(model, &QAbstractItemModel::modelReset, this, &DataGrid::applyColumns);
+    d->visibilityConnection = connect(model, &GridModel::columnVisibilityChanged, this,
+                                      [this](int column, bool visible) { setColumnHidden(column, !visible); });
+    applyColumns();
+}
+
+GridModel *DataGrid::gridModel() const
+{
+    return d->model;
+}
+
+// Header sections are rebuilt on every reset, so widths and hidden columns go back on.
+void DataGrid::applyColumns()
+{
+    if (!d->model)
+        return;
+    const QList<GridColumn> &columns = d->model->gridColumns();
+    for (int i = 0; i < columns.size() && i < d->model->columnCount(); ++i) {
+        setColumnHidden(i, !columns.at(i).visible);
+        if (columns.at(i).widthTwips > 0)
+            setColumnWidth(i, twipsX(columns.at(i).widthTwips));
+    }
+}
+
+void DataGrid::setColumnKeyFilter(int column, int mode)
+{
+    if (mode == 0)
+        d->keyFilters.remove(column);
+    else
+        d->keyFilters.insert(column, mode);
+}
+
+int DataGrid::columnKeyFilter(int column) const
+{
+    return d->keyFilters.value(column, 0);
+}
+
+void DataGrid::setCaption(const QString &caption)
+{
+    d->header->setCaption(caption);
+    updateGeometries();
+}
+
+QString DataGrid::caption() const
+{
+    return d->header->caption();
+}
+
+int DataGrid::currentRow() const
+{
+    const QModelIndex index = currentIndex();
+    return index.isValid() ? index.row() : -1;
+}
+
+void DataGrid::setCurrentRow(int row)
+{
+    if (!d->model || row < 0 || row >= d->model->rowCount())
+        return;
+    int column = currentIndex().column();
+    if (column < 0 || isColumnHidden(column)) {
+        column = 0;
+        while (column < d->model->columnCount() && isColumnHidden(column))
+            ++column;
+    }
+    setCurrentIndex(d->model->index(row, column));
+}
+
+void DataGrid::setCurrentCell(int row, const QString &field)
+{
+    if (!d->model)
+        return;
+    const int column = d->model->columnForField(field);
+    if (column >= 0 && row >= 0 && row < d->model->rowCount())
+        setCurrentIndex(d->model->index(row, column));
+}
+
+QString DataGrid::cellText(int row, const QString &field) const
+{
+    if (!d->model)
+        return {};
+    const int column = d->model->columnForField(field);
+    if (column < 0 || row < 0 || row >= d->model->rowCount())
+        return {};
+    return d->model->index(row, column).data(Qt::DisplayRole).toString();
+}
+
+static QString plainMessage(const DbError &e)
+{
+    return e.description() + QLatin1Char(' ') + QString::number(e.number());
+}
+
+bool DataGrid::submit(int row)
+{
+    try {
+        d->model->submitRow(row);
+    } catch (const DbError &e) {
+        restorePointer();
+        d->reporting = true;
+        d->ctx.dialogs().message(plainMessage(e), Dialogs::Icon::Exclamation);
+        d->reporting = false;
+        return false;
+    }
+    verticalHeader()->viewport()->update();
+    Q_EMIT rowWritten(row);
+    return true;
+}
+
+bool DataGrid::commitCurrentRow()
+{
+    if (!d->model || !d->model->isUpdatable())
+        return true;
+    if (state() == QAbstractItemView::EditingState) {
+        const auto editors = viewport()->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly);
+        for (QLineEdit *editor : editors) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
+    const int row = d->model->dirtyRow();
+    if (row < 0)
+        return true;
+    return submit(row);
+}
+
+bool DataGrid::deleteCurrentRow()
+{
+    const int row = currentRow();
+    if (!d->model || row < 0 || !d->model->allowDelete())
+        return false;
+    if (d->model->isDirty(row))
+        d->model->revertRow(row);
+    if (d->model->isNewRow(row))
+        return false;
+    try {
+        d->model->deleteRow(row);
+    } catch (const DbError &e) {
+        restorePointer();
+        d->ctx.dialogs().message(plainMessage(e), Dialogs::Icon::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous); // commits an open cell editor
+    verticalHeader()->viewport()->update();
+    if (d->restoring || !d->model || !d->model->isUpdatable() || !previous.isValid()
+        || previous.row() == current.row())
+        return;
+    const int row = d->model->dirtyRow();
+    if (row < 0 || row != previous.row())
+        return;
+    try {
+        d->model->submitRow(row);
+    } catch (const DbError &e) {
+        // Back to the row that could not be written, once the click or key
+        // that moved away has been handled; then say why.
+        const QString text = plainMessage(e);
+        const int column = previous.column();
+        QMetaObject::invokeMethod(
+            this,
+            [this, row, column, text] {
+                if (d->model && row < d->model->rowCount()) {
+                    d->restoring = true;
+                    setCurrentIndex(d->model->index(row, column));
+                    d->restoring = false;
+                }
+                restorePointer();
+                d->reporting = true;
+                d->ctx.dialogs().message(text, Dialogs::Icon::Exclamation);
+                d->reporting = false;
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    Q_EMIT rowWritten(row);
+}
+
+void DataGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (d->model && state() != QAbstractItemView::EditingState) {
+        const QModelIndex current = currentIndex();
+        if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier && current.isValid()
+            && d->model->allowDelete()) {
+            deleteCurrentRow();
+            return event->accept();
+        }
+        if (event->key() == Qt::Key_Escape && current.isValid() && d->model->isDirty(current.row())) {
+            d->model->revertRow(current.row());
+            verticalHeader()->viewport()->update();
+            return event->accept();
+        }
+        const QString text = event->text();
+        if (current.isValid() && !text.isEmpty() && text.at(0).isPrint()) {
+            const int mode = columnKeyFilter(current.column());
+            if (mode && !keyPasses(text.at(0), mode, QString()))
+                return event->accept();
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+// Leaving the grid for another control of the program writes the row; a
+// dialog or another program taking the focus does not.
+void DataGrid::onFocusChanged(QWidget *old, QWidget *now)
+{
+    if (!d->model || !d->model->isUpdatable() || d->reporting || d->restoring)
+        return;
+    const auto inside = [this](QWidget *w) { return w && (w == this || isAncestorOf(w)); };
+    if (!inside(old) || inside(now) || !now || now->window() != window())
+        return;
+    if (d->model->dirtyRow() < 0)
+        return;
+    commitCurrentRow();
+}
+
+} // namespace fjk

@@ -1,0 +1,87 @@
+#include "lookuppick.h"
+
+#include "appcontext.h"
+#include "convert.h"
+#include "recordset.h"
+
+#include <QEventLoop>
+#include <QPointer>
+#include <QWidget>
+
+namespace fjk {
+
+namespace {
+// Counts transfers on the context, so a waiting asker can tell a pick from a
+// lookup window that was merely closed or left.
+constexpr const char *TransferCount = "fjkLookupTransfers";
+
+int transfers(const AppContext &ctx)
+{
+    return ctx.property(TransferCount).toInt();
+}
+} // namespace
+
+LookupResult askLookup(AppContext &ctx, QObject *asker, const LookupPick &pick)
+{
+    LookupResult result;
+    QPointer<QObject> askerAlive(asker);
+
+    ctx.lookup.Caller = pick.caller;
+    ctx.lookup.ListType = 1;
+    ctx.lookup.Category = pick.category;
+    ctx.lookup.Value = pick.value;
+    ctx.lookup.Caption = pick.caption;
+    const int before = transfers(ctx);
+
+    QWidget *window = ctx.openWindow ? ctx.openWindow(QStringLiteral("SVALGBOX")) : nullptr;
+    if (!window) {
+        ctx.lookup.Category.clear();
+        return result;
+    }
+    result.opened = true;
+
+    if (ctx.lookup.Category == pick.category && transfers(ctx) == before) {
+        QEventLoop loop;
+        QObject::connect(&ctx, &AppContext::lookupCategoryChanged, &loop, [&] {
+            if (ctx.lookup.Category != pick.category)
+                loop.quit();
+        });
+        QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+        if (asker)
+            QObject::connect(asker, &QObject::destroyed, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+
+    result.askerGone = asker && !askerAlive;
+    result.transferred = transfers(ctx) != before;
+    if (result.transferred) {
+        result.value = ctx.lookup.Value;
+        result.text = ctx.lookup.Text;
+    }
+    return result;
+}
+
+void completeLookup(AppContext &ctx, const QString &value, const QString &text)
+{
+    ctx.lookup.Value = value;
+    ctx.lookup.Text = text;
+    ctx.setProperty(TransferCount, transfers(ctx) + 1);
+    ctx.setLookupCategory(QString());
+}
+
+bool LookupText(AppContext &ctx, int listType, const QString &category, const QString &value)
+{
+    Q_UNUSED(listType); // every list is of type 1
+    const QString sql = QStringLiteral("SELECT VALGTEKST") + QStringLiteral(" FROM SVALGBOX")
+                        + QStringLiteral(" WHERE VALGNAVN = ") + TextToField(category, 10).toString()
+                        + QStringLiteral(" AND VALGALFA = ") + TextToField(value, 10).toString();
+    Snapshot rows(ctx.database(), sql);
+    if (rows.eof()) {
+        ctx.lookup.Text.clear();
+        return false;
+    }
+    ctx.lookup.Text = FieldToText(rows.value(0), 0).toString();
+    return true;
+}
+
+} // namespace fjk

@@ -1,0 +1,793 @@
+#include "editorbase.h"
+
+#include "appcontext.h"
+#include "convert.h"
+#include "datagrid.h"
+#include "dberror.h"
+#include "dialogs.h"
+#include "errorpolicy.h"
+#include "gridmodel.h"
+#include "lookuppick.h"
+#include "namelistmodel.h"
+#include "notebox.h"
+#include "recordset.h"
+#include "style.h"
+#include "widgethelpers.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QRadioButton>
+#include <QScopedValueRollback>
+#include <QTabWidget>
+
+namespace fjk {
+
+namespace {
+const QString Add = QStringLiteral("Add");
+enum Move { First, Previous, Next, Last };
+
+[[noreturn]] void refuseIndex()
+{
+    throw DbError(ErrorNo::InvalidPropertyValue, QStringLiteral("Ugyldig egenskabsværdi"));
+}
+
+bool digitsOnly(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+EditorBase::EditorBase(AppContext &ctx, EditorDefinition definition, QWidget *parent)
+    : QWidget(parent), m_ctx(ctx), m_def(std::move(definition))
+{
+    buildWindow();
+}
+
+EditorBase::~EditorBase() = default;
+
+bool EditorBase::run(const std::function<void(Procedure &)> &body, bool movesAndResize)
+{
+    ErrorExceptions exceptions;
+    if (movesAndResize)
+        exceptions.leaveSilently = {ErrorNo::InvalidPropertyValue};
+    return guarded(m_ctx, this, windowTitle(), body, exceptions);
+}
+
+// ---- load, list and record ------------------------------------------------
+
+void EditorBase::Form_Load()
+{
+    const bool loaded = guarded(
+        m_ctx, this, windowTitle(),
+        [this](Procedure &) {
+            BusyCursor busy;
+            setWindowSizeTwips(this, m_def.widthTwips, m_def.heightTwips);
+            FillNameList();
+            ToggleButtonsSave();
+            m_skipActivate = false;
+        },
+        {}, OnClose::LeaveOnly);
+    // "Luk funktion" while loading: the window goes as soon as it has been made.
+    if (!loaded)
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+QString EditorBase::currentListQuery() const
+{
+    const int option = sortOption();
+    return option > 0 ? m_def.sortOptions.at(option - 1).listQuery : m_def.listQuery;
+}
+
+QString EditorBase::currentDynasetQuery() const
+{
+    const int option = sortOption();
+    return option > 0 ? m_def.sortOptions.at(option - 1).dynasetQuery : m_def.dynasetQuery;
+}
+
+void EditorBase::FillNameList()
+{
+    BusyCursor busy;
+    QList<QString> texts;
+    QList<int> keys;
+    {
+        Snapshot rows(m_ctx.database(), currentListQuery());
+        const int keyColumn = rows.columnIndex(m_def.keyColumn);
+        const int option = sortOption();
+        const RowValues row = [&rows](const QString &column) { return rows.value(column); };
+        for (; !rows.eof(); rows.moveNext()) {
+            keys.append(rows.value(keyColumn).toInt());
+            texts.append(m_def.listText(row, option));
+        }
+    }
+    {
+        QScopedValueRollback inCode(m_listInCode, true);
+        m_names->setEntries(std::move(texts), std::move(keys));
+        m_list->selectionModel()->clear();
+    }
+    OpenRecords();
+    if (m_names->count() > 0)
+        selectEntry(0, true);
+}
+
+void EditorBase::OpenRecords()
+{
+    m_dynaset.reset();
+    m_dynaset = std::make_unique<Dynaset>(m_ctx.database(), currentDynasetQuery());
+}
+
+int EditorBase::sortOption() const
+{
+    if (m_sortButtons.isEmpty())
+        return 0;
+    return m_sortButtons.first()->isChecked() ? 1 : 2;
+}
+
+int EditorBase::selectedIndex() const
+{
+    const QModelIndexList selected = m_list->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+int EditorBase::selectedKey() const
+{
+    const int index = selectedIndex();
+    return index < 0 ? 0 : m_names->key(index);
+}
+
+void EditorBase::selectEntry(int index, bool force)
+{
+    if (index < 0 || index >= m_names->count())
+        refuseIndex();
+    const bool same = index == selectedIndex();
+    {
+        QScopedValueRollback inCode(m_listInCode, true);
+        m_list->setCurrentIndex(m_names->index(index));
+        m_list->scrollTo(m_names->index(index));
+    }
+    if (!same || force)
+        lstNavne_Click();
+}
+
+void EditorBase::removeEntry(int index)
+{
+    QScopedValueRollback inCode(m_listInCode, true);
+    m_names->removeAt(index);
+    m_list->selectionModel()->clear();
+}
+
+void EditorBase::lstNavne_Click()
+{
+    run([this](Procedure &p) {
+        BusyCursor busy;
+        const int index = selectedIndex();
+        if (index < 0)
+            return;
+        bool found = false;
+        p.step([&] { found = FindSelected(); });
+        if (found) {
+            p.step([this] { ShowRecord(); });
+            return;
+        }
+        restorePointer();
+        m_ctx.dialogs().message(m_def.deletedMessage);
+        removeEntry(index);
+        if (m_names->count() > 0)
+            selectEntry(0, true);
+    });
+}
+
+bool EditorBase::FindSelected()
+{
+    const int index = selectedIndex();
+    if (index < 0 || !m_dynaset)
+        return false;
+    return m_dynaset->findFirst(m_def.keyColumn + QStringLiteral(" = ") + QString::number(m_names->key(index)));
+}
+
+void EditorBase::ShowRecord()
+{
+    const RowValues row = [this](const QString &column) { return m_dynaset->value(column); };
+    const int key = FieldToText(row(m_def.keyColumn), 1).toString().toInt();
+    m_ctx.setCurrentKey(m_def.collection, key);
+    for (const FieldDef &field : std::as_const(m_def.fields)) {
+        if (field.showMode < 0)
+            continue;
+        const QVariant value = row(field.columnName());
+        if (field.kind == FieldDef::Kind::Check)
+            static_cast<QCheckBox *>(control(field.control))->setChecked(FieldToText(value, 2).toInt() == 1);
+        else
+            setFieldText(field.control, FieldToText(value, field.showMode).toString());
+        for (const LookupDef &lookup : std::as_const(m_def.lookups)) {
+            if (lookup.field == field.control && !lookup.textLabel.isEmpty())
+                refreshLookupLabel(lookup);
+        }
+    }
+    for (const OptionGroupDef &group : std::as_const(m_def.optionGroups)) {
+        const QVariant value = row(group.column);
+        setSelectedOption(group.control, value.isNull() ? 0 : value.toInt());
+    }
+    showRecordExtras(row);
+    ShowChildRows(key);
+}
+
+void EditorBase::refreshLookupLabel(const LookupDef &lookup)
+{
+    QLabel *label = m_lookupLabels.value(lookup.textLabel);
+    if (!label)
+        return;
+    const QString value = fieldText(lookup.field);
+    if (value.isEmpty()) {
+        label->clear();
+        return;
+    }
+    LookupText(m_ctx, 1, lookup.category, value);
+    label->setText(m_ctx.lookup.Text);
+}
+
+void EditorBase::SelectCurrentKey()
+{
+    const int index = m_names->indexOfKey(m_ctx.currentKey(m_def.collection));
+    if (index >= 0) {
+        selectEntry(index, false);
+        return;
+    }
+    QScopedValueRollback inCode(m_listInCode, true);
+    m_list->selectionModel()->clear();
+}
+
+void EditorBase::ClearRecord()
+{
+    ClearForm(this);
+    for (const FieldDef &field : std::as_const(m_def.fields)) {
+        QWidget *box = control(field.control);
+        if (auto *line = qobject_cast<QLineEdit *>(box))
+            line->clear();
+        else if (auto *note = qobject_cast<NoteBox *>(box))
+            note->clear();
+        else if (auto *check = qobject_cast<QCheckBox *>(box))
+            check->setChecked(false);
+    }
+    for (QLabel *label : std::as_const(m_lookupLabels))
+        label->clear();
+    for (const OptionGroupDef &group : std::as_const(m_def.optionGroups))
+        setSelectedOption(group.control, 0);
+    clearRecordExtras();
+}
+
+void EditorBase::ShowChildRows(int key)
+{
+    for (const ChildGridDef &grid : std::as_const(m_def.childGrids)) {
+        GridModel *model = m_grids.value(grid.control).second;
+        model->setQuery(grid.queryHead + QString::number(key) + grid.queryTail);
+        model->refresh();
+    }
+}
+
+void EditorBase::ClearChildRows()
+{
+    // No record has key 0, so the grids show no rows.
+    ShowChildRows(0);
+}
+
+DataGrid *EditorBase::childGrid(const QString &control) const
+{
+    return m_grids.value(control).first;
+}
+
+// ---- fields ----------------------------------------------------------------
+
+const FieldDef *EditorBase::fieldByControl(const QString &control) const
+{
+    for (const FieldDef &field : m_def.fields) {
+        if (field.control == control)
+            return &field;
+    }
+    return nullptr;
+}
+
+const FieldDef *EditorBase::fieldByColumn(const QString &column) const
+{
+    for (const FieldDef &field : m_def.fields) {
+        if (field.columnName().compare(column, Qt::CaseInsensitive) == 0)
+            return &field;
+    }
+    return nullptr;
+}
+
+QString EditorBase::fieldText(const QString &name) const
+{
+    QWidget *box = control(name);
+    if (auto *line = qobject_cast<QLineEdit *>(box))
+        return line->text();
+    if (auto *note = qobject_cast<NoteBox *>(box))
+        return note->toPlainText();
+    if (auto *check = qobject_cast<QCheckBox *>(box))
+        return check->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    return {};
+}
+
+void EditorBase::setFieldText(const QString &name, const QString &text)
+{
+    QWidget *box = control(name);
+    if (auto *line = qobject_cast<QLineEdit *>(box))
+        line->setText(text);
+    else if (auto *note = qobject_cast<NoteBox *>(box))
+        note->setPlainText(text);
+    else if (auto *check = qobject_cast<QCheckBox *>(box))
+        check->setChecked(text == QLatin1String("1"));
+}
+
+RowValues EditorBase::boxValues() const
+{
+    return [this](const QString &column) -> QVariant {
+        if (const FieldDef *field = fieldByColumn(column))
+            return fieldText(field->control);
+        for (const OptionGroupDef &group : m_def.optionGroups) {
+            if (group.column.compare(column, Qt::CaseInsensitive) == 0)
+                return selectedOption(group.control);
+        }
+        return {};
+    };
+}
+
+int EditorBase::selectedOption(const QString &group) const
+{
+    QButtonGroup *buttons = m_optionGroups.value(group);
+    return buttons && buttons->checkedId() > 0 ? buttons->checkedId() : 0;
+}
+
+void EditorBase::setSelectedOption(const QString &group, int option)
+{
+    QButtonGroup *buttons = m_optionGroups.value(group);
+    if (!buttons)
+        return;
+    buttons->setExclusive(false);
+    for (QAbstractButton *button : buttons->buttons())
+        button->setChecked(buttons->id(button) == option);
+    buttons->setExclusive(true);
+}
+
+bool EditorBase::ValidateRecord()
+{
+    bool valid = true;
+    const auto refuse = [&](const QString &control, const QString &message, int page) {
+        if (page >= 0 && m_tabs)
+            m_tabs->setCurrentIndex(page);
+        restorePointer();
+        m_ctx.dialogs().message(message);
+        if (QWidget *box = this->control(control))
+            box->setFocus();
+        valid = false;
+    };
+    for (const ValidationRule &rule : std::as_const(m_def.rules)) {
+        if (rule.fails(fieldText(rule.control)))
+            refuse(rule.control, rule.message, rule.page);
+    }
+    // Digits can be pasted past the key filter; the column would refuse them.
+    for (const FieldDef &field : std::as_const(m_def.fields)) {
+        const QString text = fieldText(field.control);
+        if (field.saveMode == 1 && !text.isEmpty() && !digitsOnly(text)) {
+            QString name = field.label.isEmpty() ? field.control : field.label;
+            name.remove(QLatin1Char('&'));
+            refuse(field.control, QStringLiteral("Feltet \"%1\" må kun indeholde tal.").arg(name), field.page);
+        }
+    }
+    return valid;
+}
+
+// ---- the editor interface --------------------------------------------------
+
+void EditorBase::NewRecord()
+{
+    run([this](Procedure &) {
+        ClearRecord();
+        ClearChildRows();
+        ToggleButtonsNew();
+        m_addMode = Add;
+        afterNewRecord();
+        if (QWidget *first = control(m_def.firstRequiredField))
+            first->setFocus();
+    });
+}
+
+void EditorBase::CancelRecord()
+{
+    run([this](Procedure &p) {
+        ToggleButtonsSave();
+        m_addMode.clear();
+        if (m_names->count() == 0) {
+            NewRecord();
+            return;
+        }
+        p.step([this] {
+            if (m_dynaset->eof() && !FindSelected())
+                return;
+            ShowRecord();
+        });
+    });
+}
+
+QVariant EditorBase::storedValue(const FieldDef &field) const
+{
+    if (field.kind == FieldDef::Kind::Check)
+        return static_cast<QCheckBox *>(control(field.control))->isChecked() ? 1 : 0;
+    return TextToField(fieldText(field.control), field.saveMode);
+}
+
+void EditorBase::writeRecord(Write kind, const QString &copyValue)
+{
+    Dynaset &set = *m_dynaset;
+    try {
+        if (kind == Write::Edit)
+            set.edit();
+        else
+            set.addNew();
+        for (const FieldDef &field : std::as_const(m_def.fields)) {
+            if (field.saveMode >= 0)
+                set.setValue(field.columnName(), storedValue(field));
+        }
+        for (const OptionGroupDef &group : std::as_const(m_def.optionGroups)) {
+            if (const int option = selectedOption(group.control))
+                set.setValue(group.column, option);
+        }
+        for (const auto &[column, value] : std::as_const(m_def.fixedColumns))
+            set.setValue(column, value);
+        storeExtras(set, kind == Write::Copy);
+        if (kind == Write::Copy)
+            set.setValue(m_def.copyColumn, TextToField(copyValue, 0));
+        set.update();
+    } catch (...) {
+        // Nothing of a row that could not be written stays behind.
+        set.cancelUpdate();
+        throw;
+    }
+}
+
+void EditorBase::appendAndSelect(const EditorDefinition::EntryText &text, const RowValues &stored)
+{
+    const int key = FieldToText(stored(m_def.keyColumn), 1).toString().toInt();
+    const QString entry = text ? text(stored, boxValues(), sortOption()) : m_def.listText(stored, sortOption());
+    {
+        QScopedValueRollback inCode(m_listInCode, true);
+        m_names->append(entry, key);
+    }
+    selectEntry(m_names->count() - 1, true);
+}
+
+void EditorBase::SaveRecord()
+{
+    run([this](Procedure &p) {
+        BusyCursor busy;
+        if (!ValidateRecord())
+            return;
+        const bool adding = m_addMode == Add;
+        p.step([&] { writeRecord(adding ? Write::New : Write::Edit); });
+        if (adding) {
+            p.step([this] { m_dynaset->moveLast(); });
+            const RowValues stored = [this](const QString &column) { return m_dynaset->value(column); };
+            appendAndSelect(m_def.newEntryText, stored);
+        } else if (const int index = selectedIndex(); index >= 0) {
+            const RowValues boxes = boxValues();
+            m_names->setText(index, m_def.editedEntryText ? m_def.editedEntryText(boxes, boxes, sortOption())
+                                                          : m_def.listText(boxes, sortOption()));
+        }
+        ToggleButtonsSave();
+        m_addMode.clear();
+    });
+}
+
+int EditorBase::SelectAfterDelete(int count, int removedIndex)
+{
+    if (count <= 0)
+        return -1;
+    if (removedIndex + 1 >= count - 1)
+        return count - 1;
+    return qMax(0, removedIndex);
+}
+
+void EditorBase::DeleteRecord()
+{
+    run([this](Procedure &p) {
+        restorePointer();
+        if (!m_ctx.dialogs().question(m_def.deleteQuestion, Dialogs::Icon::Question))
+            return;
+        if (m_names->count() == 0)
+            return;
+        BusyCursor busy;
+        int key = 0;
+        p.step([&] {
+            key = FieldToText(m_dynaset->value(m_def.keyColumn), 1).toString().toInt();
+            m_dynaset->deleteRow();
+        });
+        // The entry of the row deleted, whether or not the list shows it selected.
+        int removed = m_names->indexOfKey(key);
+        if (removed < 0)
+            removed = selectedIndex();
+        if (removed >= 0)
+            removeEntry(removed);
+        const int next = SelectAfterDelete(m_names->count(), removed);
+        if (next < 0)
+            NewRecord();
+        else
+            selectEntry(next, true);
+    });
+}
+
+void EditorBase::CopyRecord()
+{
+    run([this](Procedure &p) {
+        restorePointer();
+        const QString answer = m_ctx.dialogs().inputBox(m_def.copyPrompt);
+        if (answer.isEmpty())
+            return;
+        BusyCursor busy;
+        QString stored;
+        int sourceKey = 0;
+        p.step([&] {
+            if (m_dynaset->eof())
+                return;
+            stored = m_dynaset->value(m_def.copyColumn).toString();
+            sourceKey = FieldToText(m_dynaset->value(m_def.keyColumn), 1).toString().toInt();
+        });
+        if (answer == stored)
+            return;
+        p.step([&] { writeRecord(Write::Copy, answer.left(m_def.copyLength)); });
+        p.step([&] {
+            m_dynaset->moveLast();
+            afterCopy(sourceKey, FieldToText(m_dynaset->value(m_def.keyColumn), 1).toString().toInt());
+        });
+        const RowValues storedRow = [this](const QString &column) { return m_dynaset->value(column); };
+        appendAndSelect(m_def.copyEntryText ? m_def.copyEntryText : m_def.newEntryText, storedRow);
+        ToggleButtonsSave();
+        m_addMode.clear();
+    });
+}
+
+void EditorBase::move(int how)
+{
+    run(
+        [this, how](Procedure &) {
+            if (m_addMode == Add || m_names->count() == 0)
+                return;
+            const int current = selectedIndex();
+            switch (how) {
+            case First:
+                selectEntry(0, false);
+                break;
+            case Previous:
+                if (current != 0)
+                    selectEntry(current - 1, false);
+                break;
+            case Next:
+                selectEntry(current + 1, false);
+                break;
+            case Last:
+                selectEntry(m_names->count() - 1, false);
+                break;
+            }
+        },
+        true);
+}
+
+void EditorBase::MoveFirst()
+{
+    move(First);
+}
+
+void EditorBase::MovePrevius()
+{
+    move(Previous);
+}
+
+void EditorBase::MoveNext()
+{
+    move(Next);
+}
+
+void EditorBase::MoveLast()
+{
+    move(Last);
+}
+
+void EditorBase::PrintReport()
+{
+    m_ctx.reportSystem = m_def.windowName;
+    m_ctx.reportCaption = reportCaption();
+    if (m_ctx.openWindow)
+        m_ctx.openWindow(QStringLiteral("SRAPPORT"));
+}
+
+void EditorBase::ToggleButtonsNew()
+{
+    m_list->setEnabled(false);
+    for (const char *key : {"New", "First", "Previus", "Next", "Last", "CopyRecord", "Search", "Print"})
+        m_actions.value(QString::fromLatin1(key))->setEnabled(false);
+    QAction *del = m_actions.value(QStringLiteral("Delete"));
+    del->setProperty("tag", QStringLiteral("Cancel"));
+    del->setIcon(Style::icon(QStringLiteral("cancel")));
+    del->setToolTip(QStringLiteral("Annuler (F4)"));
+    del->setText(del->toolTip());
+    for (const auto &grid : std::as_const(m_grids))
+        grid.first->setEnabled(false);
+    afterToggle(true);
+}
+
+void EditorBase::ToggleButtonsSave()
+{
+    m_list->setEnabled(true);
+    for (const char *key : {"New", "First", "Previus", "Next", "Last", "CopyRecord", "Search", "Print"})
+        m_actions.value(QString::fromLatin1(key))->setEnabled(true);
+    QAction *del = m_actions.value(QStringLiteral("Delete"));
+    del->setProperty("tag", QStringLiteral("Delete"));
+    del->setIcon(Style::icon(QStringLiteral("delete")));
+    del->setToolTip(QStringLiteral("Slet (F4)"));
+    del->setText(del->toolTip());
+    for (const auto &grid : std::as_const(m_grids))
+        grid.first->setEnabled(true);
+    afterToggle(false);
+}
+
+void EditorBase::Form_Activate()
+{
+    run([this](Procedure &) {
+        if (!m_skipActivate) {
+            if (m_names->count() == 0 && fieldText(m_def.firstRequiredField).isEmpty())
+                NewRecord();
+            else if (m_ctx.currentKey(m_def.collection) != 0)
+                SelectCurrentKey();
+        }
+    });
+    m_skipActivate = false;
+}
+
+void EditorBase::Form_LostFocus()
+{
+    // Only the window itself losing the focus counts; while one of its
+    // controls holds the focus it is the control that loses it.
+    if (QWidget *holder = focusWidget(); holder && holder != this)
+        return;
+    if (m_def.onLostFocus == EditorDefinition::LostFocus::CancelRecord)
+        CancelRecord();
+    else
+        ToggleButtonsSave();
+}
+
+void EditorBase::optTypeClicked(int option)
+{
+    Q_UNUSED(option);
+    run([this](Procedure &) { FillNameList(); });
+}
+
+void EditorBase::lookupClicked(const LookupDef &lookup)
+{
+    run([this, &lookup](Procedure &) {
+        QPointer<EditorBase> self(this);
+        m_skipActivate = true;
+        const LookupPick pick{m_def.windowName, lookup.categoryNow ? lookup.categoryNow() : lookup.category,
+                              lookup.passValue ? fieldText(lookup.field) : QString(), lookup.captionWord};
+        const LookupResult result = askLookup(m_ctx, this, pick);
+        if (result.askerGone || !self)
+            return;
+        if (!result.opened)
+            m_skipActivate = false;
+        if (result.transferred && !result.value.isEmpty()) {
+            setFieldText(lookup.field, result.value);
+            if (QLabel *label = m_lookupLabels.value(lookup.textLabel))
+                label->setText(result.text);
+        }
+        if (QWidget *box = control(lookup.field))
+            box->setFocus();
+    });
+}
+
+void EditorBase::toolbarClicked(const QString &key)
+{
+    if (key == QLatin1String("Help")) {
+        if (m_ctx.showHelp)
+            m_ctx.showHelp(m_def.windowName.toLower());
+    } else if (key == QLatin1String("New")) {
+        NewRecord();
+    } else if (key == QLatin1String("Save")) {
+        SaveRecord();
+    } else if (key == QLatin1String("Delete")) {
+        if (m_actions.value(key)->property("tag").toString() == QLatin1String("Delete"))
+            DeleteRecord();
+        else
+            CancelRecord();
+    } else if (key == QLatin1String("First")) {
+        MoveFirst();
+    } else if (key == QLatin1String("Previus")) {
+        MovePrevius();
+    } else if (key == QLatin1String("Next")) {
+        MoveNext();
+    } else if (key == QLatin1String("Last")) {
+        MoveLast();
+    } else if (key == QLatin1String("CopyRecord")) {
+        CopyRecord();
+    } else if (key == QLatin1String("Search")) {
+        if (m_ctx.openWindow)
+            m_ctx.openWindow(searchName(m_def.collection));
+    } else if (key == QLatin1String("Print")) {
+        PrintReport();
+    } else {
+        toolButtonClicked(key);
+    }
+}
+
+// ---- window events ---------------------------------------------------------
+
+void EditorBase::Form_Unload()
+{
+    if (m_def.cancelOnUnload)
+        CancelRecord();
+    m_dynaset.reset();
+}
+
+void EditorBase::closeEvent(QCloseEvent *event)
+{
+    // Rows typed into a grid are written before the window goes; one that
+    // cannot be written keeps the window open with its message shown.
+    for (const auto &grid : std::as_const(m_grids)) {
+        if (!grid.first->commitCurrentRow()) {
+            event->ignore();
+            return;
+        }
+    }
+    Form_Unload();
+    QWidget::closeEvent(event);
+}
+
+void EditorBase::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    // Once the MDI area has placed the new window: its size, centred.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            setWindowSizeTwips(this, m_def.widthTwips, m_def.heightTwips);
+            CenterOnScreen(this);
+        },
+        Qt::QueuedConnection);
+}
+
+bool EditorBase::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut))
+        return QWidget::eventFilter(watched, event);
+    const QString name = widget->objectName();
+    if (event->type() == QEvent::FocusIn && m_tabs) {
+        for (const TabRedirect &redirect : std::as_const(m_def.redirects)) {
+            const int page = m_tabs->currentIndex();
+            if (redirect.control != name || page >= redirect.targets.size() || redirect.targets.at(page).isEmpty())
+                continue;
+            if (QWidget *target = control(redirect.targets.at(page)); target && target != widget) {
+                QMetaObject::invokeMethod(target, qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
+                return false;
+            }
+        }
+        const FieldDef *field = fieldByControl(name);
+        if (field && field->page >= 0 && field->switchPage)
+            m_tabs->setCurrentIndex(field->page);
+    } else if (event->type() == QEvent::FocusOut) {
+        for (const LookupDef &lookup : std::as_const(m_def.lookups)) {
+            if (lookup.field == name && !lookup.textLabel.isEmpty())
+                run([&](Procedure &) { refreshLookupLabel(lookup); });
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace fjk

@@ -1,0 +1,64 @@
+#include "editordefinition.h"
+
+#include "convert.h"
+
+namespace fjk {
+
+ValidationRule ValidationRule::required(const QString &control, const QString &message)
+{
+    return {control, [](const QString &text) { return text.isEmpty(); }, message, -1};
+}
+
+ValidationRule ValidationRule::validDate(const QString &control, const QString &message, int page)
+{
+    return {control, [](const QString &text) { return !text.isEmpty() && !parseDate(text).has_value(); }, message,
+            page};
+}
+
+void EditorDefinition::addInternetPage(int page, const QString &emailBox, const QString &homeBox,
+                                       const QString &mailButton, const QString &browseButton,
+                                       const QString &mailTooltip)
+{
+    const QString mailFrame = QStringLiteral("E-mail adresse");
+    const QString homeFrame = QStringLiteral("Hjemmeside på internettet");
+    frames << FrameDef{mailFrame, page, 0, 0} << FrameDef{homeFrame, page, 1, 0};
+    fields << FieldDef{.control = emailBox, .frame = mailFrame, .page = page, .maxLength = 100,
+                       .column = QStringLiteral("EMAIL")}
+           << FieldDef{.control = homeBox, .frame = homeFrame, .page = page, .maxLength = 100,
+                       .column = QStringLiteral("HJEMMESIDE")};
+    buttons << ButtonDef{mailButton, QStringLiteral("&Send E-mail"), mailTooltip, emailBox, {}, -1, 1300}
+            << ButtonDef{browseButton, QStringLiteral("&Vis side"), QStringLiteral("Vis hjemmeside"), homeBox, {}, -1,
+                         1300};
+}
+
+void EditorDefinition::addMediaPage(int page, const QString &pictureButton, const QString &videoTooltip)
+{
+    struct Reference
+    {
+        const char *box;
+        const char *frame;
+        QString pick;
+        QString pickTooltip;
+        const char *action;
+        const char *actionCaption;
+    };
+    const Reference references[] = {
+        {"BILLEDREF", "Indsæt billede reference", pictureButton, QStringLiteral("Hent billede reference"),
+         "cmdBilledeShow", "Vis &billede"},
+        {"VIDEOREF", "Indsæt videoklip reference", QStringLiteral("cmdVideoklipHent"), videoTooltip,
+         "cmdVideoklipKør", "Afspil &video"},
+        {"LYDREF", "Indsæt lyd reference", QStringLiteral("cmdLydHent"), QStringLiteral("Hent lyd reference"),
+         "cmdLydSpil", "Afspil &lyd"},
+    };
+    int row = 0;
+    for (const Reference &r : references) {
+        const QString box = QString::fromUtf8(r.box);
+        const QString frame = QString::fromUtf8(r.frame);
+        frames << FrameDef{frame, page, row++, 0};
+        fields << FieldDef{.control = box, .frame = frame, .page = page, .maxLength = 100, .widthTwips = 4035};
+        buttons << ButtonDef{r.pick, QStringLiteral("..."), r.pickTooltip, box, {}, -1, 255}
+                << ButtonDef{QString::fromUtf8(r.action), QString::fromUtf8(r.actionCaption), {}, box, {}, -1, 975};
+    }
+}
+
+} // namespace fjk

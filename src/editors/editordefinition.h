@@ -1,0 +1,202 @@
+#pragma once
+
+#include "appcontext.h"
+#include "gridmodel.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+namespace fjk {
+
+// Reads a column of a row by name: the stored row, or the boxes of the window.
+using RowValues = std::function<QVariant(const QString &column)>;
+
+// One box of the record, in the order ShowRecord fills and SaveRecord stores.
+struct FieldDef
+{
+    enum class Kind { Line, Note, Check };
+
+    QString control{};       // object name of the box
+    QString label{};         // caption with its access key; "" for none
+    QString frame{};         // title of the frame holding it; "" = straight on its tab page
+    int page = -1;         // page of SSTab1, -1 when not on the tab control
+    int maxLength = 50;    // 0 = no limit
+    int saveMode = 0;      // TextToField mode; -1 = not stored
+    int showMode = 0;      // FieldToText mode; -1 = not shown
+    int keyFilter = 0;     // KeyFilter mode while typing; 0 = none
+    QString column{};        // "" = the control's name
+    Kind kind = Kind::Line;
+    bool selectAll = true;  // selects its whole text when it gets the focus
+    bool switchPage = true; // brings its page to the front when it gets the focus
+    QString unit{};           // text after the box ("min.")
+    bool sameRow = false;   // after the previous field, on its row
+    int widthTwips = 0;     // 0 = from the max length
+
+    [[nodiscard]] QString columnName() const { return column.isEmpty() ? control : column; }
+};
+
+// A titled frame: on the right side of the window (page -1, placed in a grid
+// of rows and columns above SSTab1) or on a tab page.
+struct FrameDef
+{
+    QString title{};
+    int page = -1;
+    int row = 0;
+    int column = 0;
+    int rowSpan = 1;
+    int columnSpan = 1;
+};
+
+// A push button: beside a field (after it on its row), else on its own row
+// of a frame or a page.
+struct ButtonDef
+{
+    QString control{};
+    QString caption{};
+    QString tooltip{};
+    QString besideField{};
+    QString frame{};
+    int page = -1;
+    int widthTwips = 0;
+};
+
+// A "..." button that asks the lookup window for a value of a field.
+struct LookupDef
+{
+    QString button{};
+    QString tooltip{};
+    QString field{};
+    QString category{};
+    QString captionWord{};
+    QString textLabel{};        // bordered label showing the value's text ("BY"), "" for none
+    QString textLabelCaption{}; // caption before that label ("By")
+    bool passValue = true;    // hand the field's text to the lookup window, else ""
+    std::function<QString()> categoryNow{}; // category decided at the click, when it varies
+};
+
+// Option buttons standing for a small number stored in a column (the stars).
+// Options are named control + "(i)", i from 1.
+struct OptionGroupDef
+{
+    QString control{};
+    QString frame{};
+    QStringList labels{};
+    QString column{};
+    bool bottomUp = false; // option 1 at the bottom
+};
+
+// One rule of ValidateRecord.
+struct ValidationRule
+{
+    QString control{};
+    std::function<bool(const QString &text)> fails{};
+    QString message{};
+    int page = -1; // SSTab1 switches to it before the message
+
+    static ValidationRule required(const QString &control, const QString &message);
+    static ValidationRule validDate(const QString &control, const QString &message, int page = -1);
+};
+
+// One choice of the optTYPE pair: its label and the two queries it selects.
+struct SortOption
+{
+    QString label{};
+    QString listQuery{};
+    QString dynasetQuery{};
+};
+
+// A grid of child rows on a tab page, bound to the shown record by its key.
+struct ChildGridDef
+{
+    QString control{};
+    int page = 0;
+    QString parentKeyColumn{};  // set from the selected entry before a row is written
+    QString queryHead{};        // followed by the parent key in decimal
+    QString queryTail{};
+    QList<GridColumn> columns{};
+    QList<QPair<QString, int>> keyFilters{}; // field -> key filter mode
+    QString focusFieldAfterWrite{};          // current column after a row is written
+    std::function<void(RowBuffer &)> beforeUpdate{};
+    QString tooltip{};
+};
+
+// A control that comes first on the tab control: while another page shows,
+// it hands the focus to that page's first field (targets[page], "" = keep it).
+struct TabRedirect
+{
+    QString control{};
+    QStringList targets{};
+};
+
+struct ToolButtonDef
+{
+    QString key{};
+    QString tooltip{};
+    QString picture{};
+};
+
+// Everything that differs between the editors.
+struct EditorDefinition
+{
+    enum class LostFocus { ToggleButtonsSave, CancelRecord };
+    using EntryText = std::function<QString(const RowValues &stored, const RowValues &boxes, int sortOption)>;
+
+    QString windowName{};
+    Collection collection = Collection::Contacts;
+    QString caption{};
+    int widthTwips = 8595;
+    int heightTwips = 6280;
+    QString table{};
+    QString keyColumn{};
+
+    // The optTYPE pair; without it the list has one order and the two queries below.
+    QString sortFrameTitle{};
+    QList<SortOption> sortOptions{};
+    QString listQuery{};
+    QString dynasetQuery{};
+
+    std::function<QString(const RowValues &row, int sortOption)> listText{};
+    EntryText newEntryText{};    // entry after saving a new record; default: listText of the stored row
+    EntryText copyEntryText{};   // entry after a copy; default: newEntryText
+    EntryText editedEntryText{}; // entry after saving an edit; default: listText of the boxes
+
+    QList<FrameDef> frames{};
+    QStringList pages{};
+    bool tabGrows = false; // SSTab1 takes the window's extra height (editors with grids)
+    QList<FieldDef> fields{};
+    QList<ButtonDef> buttons{};
+    QList<LookupDef> lookups{};
+    QList<OptionGroupDef> optionGroups{};
+    QList<QPair<QString, QVariant>> fixedColumns{}; // stored on every save and copy
+    QList<ValidationRule> rules{};
+    QList<ChildGridDef> childGrids{};
+    QList<TabRedirect> redirects{};
+    QList<ToolButtonDef> extraToolButtons{};
+
+    QString firstRequiredField{};
+    QString deleteQuestion{};
+    QString deletedMessage{};
+    QString copyPrompt{};
+    QString copyColumn{};
+    int copyLength = 50;
+    QString reportCaption{};
+    LostFocus onLostFocus = LostFocus::ToggleButtonsSave;
+    bool cancelOnUnload = false;
+
+    // The common "&Internet" page: e-mail and home page, each in its frame with its button.
+    void addInternetPage(int page, const QString &emailBox = QStringLiteral("EMAIL"),
+                         const QString &homeBox = QStringLiteral("HJEMMESIDE"),
+                         const QString &mailButton = QStringLiteral("cmdMail"),
+                         const QString &browseButton = QStringLiteral("cmdInternet"),
+                         const QString &mailTooltip = QStringLiteral("Send E-mail"));
+    // The common "&Multimedie" page: picture, video clip and sound references.
+    void addMediaPage(int page, const QString &pictureButton = QStringLiteral("cmsBilledeHent"),
+                      const QString &videoTooltip = QStringLiteral("Hent videoklip reference"));
+};
+
+} // namespace fjk

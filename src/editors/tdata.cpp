@@ -1,0 +1,114 @@
+#include "tdata.h"
+
+#include "convert.h"
+
+namespace fjk {
+
+namespace {
+
+const QString NameFrame = QStringLiteral("Navn && Adresse");
+const QString PrivateFrame = QStringLiteral("Privat");
+const QString WorkFrame = QStringLiteral("Firma");
+
+QString namesQuery(const char *order)
+{
+    return QStringLiteral("SELECT PERSONID ") + QStringLiteral(",FORNAVN ") + QStringLiteral(",EFTERNAVN ")
+           + QStringLiteral("FROM TPERSON ") + QString::fromLatin1(order);
+}
+
+QString recordsQuery(const char *order)
+{
+    return QStringLiteral("SELECT * ") + QStringLiteral("FROM TPERSON ") + QString::fromLatin1(order);
+}
+
+FieldDef text(const char *control, const char *label, const QString &frame, int maxLength)
+{
+    return FieldDef{.control = QString::fromLatin1(control), .label = QString::fromUtf8(label), .frame = frame,
+                    .maxLength = maxLength};
+}
+
+} // namespace
+
+EditorDefinition TDATA::makeDefinition()
+{
+    EditorDefinition d;
+    d.windowName = QStringLiteral("TDATA");
+    d.collection = Collection::Contacts;
+    d.caption = QStringLiteral("Fjordkisten: Telefon & adresse databasen");
+    d.widthTwips = 8595;
+    d.heightTwips = 6280;
+    d.table = QStringLiteral("TPERSON");
+    d.keyColumn = QStringLiteral("PERSONID");
+
+    d.sortFrameTitle = QStringLiteral("Sorter efter");
+    d.sortOptions = {
+        {QStringLiteral("Fornavn"), namesQuery("ORDER BY FORNAVN"), recordsQuery("ORDER BY FORNAVN")},
+        {QStringLiteral("Efternavn"), namesQuery("ORDER BY EFTERNAVN"), recordsQuery("ORDER BY EFTERNAVN")},
+    };
+    d.listText = [](const RowValues &row, int) {
+        return row(QStringLiteral("FORNAVN")).toString() + QLatin1Char(' ') + row(QStringLiteral("EFTERNAVN")).toString();
+    };
+    // A new entry: the first name as stored, the last name as typed.
+    d.newEntryText = [](const RowValues &stored, const RowValues &boxes, int) {
+        return stored(QStringLiteral("FORNAVN")).toString() + QLatin1Char(' ')
+               + boxes(QStringLiteral("EFTERNAVN")).toString();
+    };
+
+    d.frames = {{NameFrame, -1, 0, 0, 1, 2}, {PrivateFrame, -1, 1, 0}, {WorkFrame, -1, 1, 1}};
+    d.pages = {QStringLiteral("&Fødselsdato && Note"), QStringLiteral("&Internet"), QStringLiteral("&Multimedie")};
+
+    d.fields = {
+        text("FORNAVN", "&Fornavn", NameFrame, 50),
+        text("EFTERNAVN", "&Efternavn", NameFrame, 50),
+        text("ADRESSE", "&Adresse", NameFrame, 50),
+        text("POSTNR", "&Postnr.", NameFrame, 10),
+        text("LAND", "&Land", NameFrame, 50),
+        text("TLFNRPRIVAT", "&Telefon nr.", PrivateFrame, 20),
+        text("FAXNRPRIVAT", "&Fax nr.", PrivateFrame, 20),
+        text("MOBILNRPRIVAT", "&Mobil nr.", PrivateFrame, 20),
+        text("TLFNRFIRMA", "&Telefon nr.", WorkFrame, 20),
+        text("FAXNRFIRMA", "&Fax nr.", WorkFrame, 20),
+        text("MOBILNRFIRMA", "&Mobil nr.", WorkFrame, 20),
+        FieldDef{.control = QStringLiteral("FODSELSDATO"), .label = QStringLiteral("&Fødselsdato"), .page = 0,
+                 .maxLength = 10, .saveMode = 2, .showMode = 3, .keyFilter = 2},
+        // The note only brings its page to the front; its text is not selected.
+        FieldDef{.control = QStringLiteral("NOTER"), .label = QStringLiteral("&Note"), .page = 0, .maxLength = 255,
+                 .kind = FieldDef::Kind::Note, .selectAll = false},
+    };
+    d.addMediaPage(2);
+    d.addInternetPage(1);
+    d.buttons.prepend(ButtonDef{QStringLiteral("cmdWord"), QStringLiteral("Overfør adresse til &Word"), {},
+                                QStringLiteral("FODSELSDATO")});
+    d.redirects = {{QStringLiteral("FODSELSDATO"), {QString(), QStringLiteral("EMAIL"), QStringLiteral("BILLEDREF")}}};
+
+    d.lookups = {LookupDef{.button = QStringLiteral("cmdPostnrHent"), .tooltip = QStringLiteral("Hent postnr."),
+                           .field = QStringLiteral("POSTNR"), .category = QStringLiteral("TLFPOSTNR"),
+                           .captionWord = QStringLiteral("Postnr."), .textLabel = QStringLiteral("BY"),
+                           .textLabelCaption = QStringLiteral("By")}};
+    // Every contact carries the lookup category of its postal code.
+    d.fixedColumns = {{QStringLiteral("VALGNAVN"), TextToField(QStringLiteral("TLFPOSTNR"), 0)}};
+
+    d.rules = {
+        ValidationRule::required(QStringLiteral("FORNAVN"), QStringLiteral("Fornavn skal altid udfyldes.")),
+        ValidationRule::validDate(QStringLiteral("FODSELSDATO"),
+                                  QStringLiteral("Den indtastede fødselsdato er ikke en valid dato. Eks. '01-01-1997'."),
+                                  0),
+    };
+
+    d.firstRequiredField = QStringLiteral("FORNAVN");
+    d.deleteQuestion = QStringLiteral("Skal personen slettes ?");
+    d.deletedMessage = QStringLiteral("Personen er blevet slettet.");
+    d.copyPrompt = QStringLiteral("Indtast nyt fornavn: ");
+    d.copyColumn = QStringLiteral("FORNAVN");
+    d.copyLength = 50;
+    d.reportCaption = QStringLiteral("Fjordkisten: Udskrivningslister til Telefon & Adresse databasen");
+    d.onLostFocus = EditorDefinition::LostFocus::ToggleButtonsSave;
+    return d;
+}
+
+TDATA::TDATA(AppContext &ctx, QWidget *parent) : EditorBase(ctx, makeDefinition(), parent)
+{
+    Form_Load();
+}
+
+} // namespace fjk
