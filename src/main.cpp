@@ -2,6 +2,7 @@
 #include "appwindows.h"
 #include "database.h"
 #include "editorwindows.h"
+#include "help.h"
 #include "qtdialogs.h"
 #include "searchwindows.h"
 #include "startup.h"
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
     fjk::QtDialogs dialogs;
     fjk::AppContext ctx(db, dialogs);
     ctx.programFolder = QCoreApplication::applicationDirPath();
+    fjk::installHelp(ctx);
     // "Afslut" in the error dialog: the database is closed cleanly, then the
     // program ends at once, without the exit question or any window's closing.
     ctx.exitProgram = [&db](int code) {

@@ -21,6 +21,11 @@ HelpService::~HelpService()
     delete m_viewer.data();
 }
 
+HelpViewer *HelpService::viewer() const
+{
+    return m_viewer;
+}
+
 void HelpService::show(const QString &topic)
 {
     const QFileInfo helpFile(m_ctx.helpFile);

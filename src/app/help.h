@@ -23,7 +23,7 @@ public:
 
     void show(const QString &topic);
     // The viewer once help has been shown, else null.
-    [[nodiscard]] HelpViewer *viewer() const { return m_viewer; }
+    [[nodiscard]] HelpViewer *viewer() const;
 
     inline static const QString ContentsTopic = QStringLiteral("index");
     inline static const QString SearchTopic = QStringLiteral("?search");
