@@ -180,7 +180,9 @@ void Database::open(const QString &path, const QString &password)
         throw DbError(ErrorNo::FileNotFound, QStringLiteral("Filen '%1' blev ikke fundet.").arg(path));
 
     sqlite3 *raw = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    // One thread uses the connection, so SQLite's own locking of it is not needed.
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     sql::ConnectionPtr conn(raw);
     if (rc != SQLITE_OK) {
         if (!conn)
@@ -196,6 +198,10 @@ void Database::open(const QString &path, const QString &password)
         sql::exec(conn.get(), QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
         sql::exec(conn.get(), QStringLiteral("PRAGMA journal_mode=DELETE"));
         sql::exec(conn.get(), QStringLiteral("PRAGMA synchronous=FULL"));
+        // Sorting a whole collection (the name lists) stays in memory instead
+        // of spilling to temporary files.
+        sql::exec(conn.get(), QStringLiteral("PRAGMA cache_size=-32768"));
+        sql::exec(conn.get(), QStringLiteral("PRAGMA temp_store=MEMORY"));
         d->conn = std::move(conn);
         d->checkPassword(password);
         sql::exec(d->conn.get(), QStringLiteral("BEGIN EXCLUSIVE; COMMIT"));

@@ -270,6 +270,8 @@ void GridModel::setAllowAddNew(bool allow)
 
 void GridModel::setAllowUpdate(bool allow)
 {
+    if (d->allowUpdate == allow)
+        return;
     beginResetModel();
     d->allowUpdate = allow;
     if (d->editable() && d->pending) {

@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace fjk {
 
 namespace {
@@ -124,7 +126,7 @@ struct Dynaset::Impl
     mutable QHash<qint64, int> positionOf; // built when a search needs it
     mutable bool positionsValid = false;
     int pos = -1;
-    int afterDelete = -1;            // where the next row is after a delete
+    int gap = -1;                    // without a current row: the row moveNext() goes to
     bool noMatch = false;
 
     sql::StatementPtr readRow;       // SELECT * FROM T WHERE rowid = ?
@@ -188,7 +190,14 @@ struct Dynaset::Impl
     void moveTo(int p)
     {
         pos = p;
-        afterDelete = -1;
+        gap = -1;
+    }
+
+    // No current row, between gap - 1 and gap (after a delete, past either end).
+    void between(int next)
+    {
+        pos = -1;
+        gap = next;
     }
 };
 
@@ -249,27 +258,33 @@ void Dynaset::moveFirst()
 void Dynaset::moveNext()
 {
     cancelUpdate();
-    if (d->afterDelete >= 0) {
-        const int next = d->afterDelete;
-        d->moveTo(next < d->keys.size() ? next : -1);
-        return;
-    }
-    if (eof())
+    int target = 0;
+    if (!eof())
+        target = d->pos + 1;
+    else if (d->gap >= 0)
+        target = d->gap;
+    else
         noCurrentRecord();
-    d->moveTo(d->pos + 1 < d->keys.size() ? d->pos + 1 : -1);
+    if (target >= d->keys.size())
+        d->between(static_cast<int>(d->keys.size())); // past the last row
+    else
+        d->moveTo(target);
 }
 
 void Dynaset::movePrevious()
 {
     cancelUpdate();
-    if (d->afterDelete >= 0) {
-        const int previous = d->afterDelete - 1;
-        d->moveTo(previous);
-        return;
-    }
-    if (eof())
+    int target = 0;
+    if (!eof())
+        target = d->pos - 1;
+    else if (d->gap >= 0)
+        target = d->gap - 1;
+    else
         noCurrentRecord();
-    d->moveTo(d->pos - 1);
+    if (target < 0)
+        d->between(0); // before the first row
+    else
+        d->moveTo(target);
 }
 
 void Dynaset::moveLast()
@@ -282,12 +297,22 @@ bool Dynaset::findFirst(const QString &criterion)
 {
     const QString classic = QStringLiteral("SELECT rowid FROM %1 WHERE (%2)").arg(d->table, criterion);
     auto stmt = sql::prepare(d->db, d->database->translate(classic), criterion);
-    d->buildPositions();
+    QList<qint64> hits;
+    while (sql::step(d->db, stmt.get(), criterion))
+        hits.append(sqlite3_column_int64(stmt.get(), 0));
     int best = -1;
-    while (sql::step(d->db, stmt.get(), criterion)) {
-        const auto it = d->positionOf.constFind(sqlite3_column_int64(stmt.get(), 0));
-        if (it != d->positionOf.constEnd() && (best < 0 || it.value() < best))
-            best = it.value();
+    if (hits.size() == 1 && !d->positionsValid) {
+        // The usual search for one key: a scan is cheaper than building the index.
+        const auto it = std::find(d->keys.cbegin(), d->keys.cend(), hits.first());
+        if (it != d->keys.cend())
+            best = static_cast<int>(it - d->keys.cbegin());
+    } else {
+        d->buildPositions();
+        for (const qint64 hit : hits) {
+            const auto it = d->positionOf.constFind(hit);
+            if (it != d->positionOf.constEnd() && (best < 0 || it.value() < best))
+                best = it.value();
+        }
     }
     d->noMatch = best < 0;
     if (!d->noMatch) {
@@ -431,8 +456,7 @@ void Dynaset::deleteRow()
     d->keys.removeAt(at);
     d->positionsValid = false;
     d->cacheValid = false;
-    d->pos = -1;
-    d->afterDelete = at;
+    d->between(at);
 }
 
 qint64 Dynaset::lastInsertedKey() const noexcept

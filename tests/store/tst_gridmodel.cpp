@@ -230,6 +230,12 @@ void TstGridModel::largeResultIsFetchedInBatches()
     QVERIFY(model.rowCount() < 1000);
     QVERIFY(model.canFetchMore({}));
     const int first = model.rowCount();
+    // a write while the result is still open does not disturb reading it
+    m_t->exec(QStringLiteral("INSERT INTO MMUSIK (TITEL) VALUES ('Imens')"));
+    {
+        Transaction failed(m_t->db());
+        m_t->exec(QStringLiteral("INSERT INTO MMUSIK (TITEL) VALUES ('Fortrudt')"));
+    }
     model.fetchMore({});
     QVERIFY(model.rowCount() > first);
     // a search reaches rows not fetched yet

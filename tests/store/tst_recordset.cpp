@@ -44,6 +44,7 @@ private Q_SLOTS:
     void conversionErrors();
     void failedUpdateKeepsBuffer();
     void deleteRowAndMoveOn();
+    void movingPastEitherEnd();
     void rowDeletedMeanwhile();
     void refusals();
 };
@@ -254,6 +255,24 @@ void TstRecordset::deleteRowAndMoveOn()
     QCOMPARE(rs.value(QStringLiteral("FORNAVN")).toString(), QStringLiteral("Carl"));
     QVERIFY(rs.findFirst(QStringLiteral("FORNAVN = 'Åse'")));
     QCOMPARE(rs.position(), 2);
+}
+
+void TstRecordset::movingPastEitherEnd()
+{
+    test::TestDb t;
+    fillContacts(t);
+    Dynaset rs(t.db(), QStringLiteral("SELECT * FROM TPERSON ORDER BY FORNAVN"));
+    rs.moveLast();
+    rs.moveNext();
+    QVERIFY(rs.eof());
+    QCOMPARE(errorOf([&] { (void)rs.value(QStringLiteral("FORNAVN")); }), ErrorNo::NoCurrentRecord);
+    rs.movePrevious();
+    QCOMPARE(rs.value(QStringLiteral("FORNAVN")).toString(), QStringLiteral("Åse"));
+    rs.moveFirst();
+    rs.movePrevious();
+    QVERIFY(rs.eof());
+    rs.moveNext();
+    QCOMPARE(rs.value(QStringLiteral("FORNAVN")).toString(), QStringLiteral("Anne"));
 }
 
 void TstRecordset::rowDeletedMeanwhile()
