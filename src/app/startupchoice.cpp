@@ -50,16 +50,17 @@ int entryIndex(const QString &showDb, const QString &ownDatabaseName)
         if (showDb == QString::fromUtf8(fixedChoices[i].value))
             return static_cast<int>(i);
     }
-    // "Egen" has an entry only while an own database exists.
-    if (showDb == ownValue && !ownDatabaseName.isEmpty())
-        return OwnEntryIndex;
+    // "Egen" has an entry only while an own database exists; without one
+    // nothing is selected, and saving keeps "Egen".
+    if (showDb == ownValue)
+        return ownDatabaseName.isEmpty() ? -1 : OwnEntryIndex;
     return 0;
 }
 
 QString menuText(const QString &showDb, const QString &ownDatabaseName)
 {
     const int index = entryIndex(showDb, ownDatabaseName);
-    if (index == OwnEntryIndex)
+    if (index < 0 || index == OwnEntryIndex)
         return ownDatabaseName;
     return QString::fromUtf8(fixedChoices[static_cast<size_t>(index)].menuText);
 }

@@ -13,14 +13,16 @@ namespace fjk::StartupChoice {
 [[nodiscard]] QStringList entries(const QString &ownDatabaseName);
 
 // The stored value for the entry at `index` of entries(): "{Ingen}", "TLF",
-// "Video", "Musik", "P/S", "Billede", and "Egen" for anything after those.
+// "Video", "Musik", "P/S", "Billede", and "Egen" for anything else (the own
+// database's entry, or no entry at all).
 [[nodiscard]] QString valueAt(int index);
 
 // The start menu's shown text for a stored value ("TLF" shows
 // "TLF databasen", without the full stop of its list entry).
 [[nodiscard]] QString menuText(const QString &showDb, const QString &ownDatabaseName);
 
-// Index in entries() of the entry the settings window selects for a stored value.
+// Index in entries() of the entry the settings window selects for a stored
+// value; -1 for "Egen" while there is no own database.
 [[nodiscard]] int entryIndex(const QString &showDb, const QString &ownDatabaseName);
 
 inline constexpr int OwnEntryIndex = 6;

@@ -201,6 +201,7 @@ void TestStartMenu::shownChoice_data()
     QTest::newRow("P/S") << "P/S" << QString() << "Spil/Program databasen" << "Spil/Program databasen";
     QTest::newRow("Billede") << "Billede" << QString() << "Billede databasen" << "Billede databasen";
     QTest::newRow("Egen") << "Egen" << own << own << own;
+    QTest::newRow("Egen, no own database") << "Egen" << QString() << "" << "";
     QTest::newRow("{Ingen}") << "{Ingen}" << own << "{Ingen}" << "{Ingen}";
     QTest::newRow("absent") << QString() << QString() << "{Ingen}" << "{Ingen}";
     QTest::newRow("case differs") << "tlf" << QString() << "{Ingen}" << "{Ingen}";
@@ -498,6 +499,13 @@ void TestStartMenu::optionsOwnEntryWritesEgen()
     QTest::mouseClick(child<QPushButton>(&options, "cmdOK"), Qt::LeftButton);
     QCOMPARE(Settings::read(Settings::ShowDB), QStringLiteral("Egen"));
     QCOMPARE(Settings::read(Settings::ShowMenu), QStringLiteral("True"));
+
+    // Without an own database "Egen" has no entry; saving keeps it.
+    m_ctx->ownDatabaseName.clear();
+    SOptions again(*m_ctx);
+    QCOMPARE(child<QComboBox>(&again, "cboStartUp")->currentIndex(), -1);
+    QTest::mouseClick(child<QPushButton>(&again, "cmdOK"), Qt::LeftButton);
+    QCOMPARE(Settings::read(Settings::ShowDB), QStringLiteral("Egen"));
 }
 
 void TestStartMenu::optionsCancelWritesNothing_data()
