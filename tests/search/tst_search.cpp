@@ -1,0 +1,525 @@
+#include "appcontext.h"
+#include "datagrid.h"
+#include "editorwindows.h"
+#include "gridmodel.h"
+#include "mdihost.h"
+#include "scripteddialogs.h"
+#include "searchbase.h"
+#include "searchwindows.h"
+#include "testdb.h"
+#include "tsog.h"
+#include "windowregistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolBar>
+
+#include <memory>
+
+using namespace fjk;
+using fjk::test::ScriptedDialogs;
+using fjk::test::TestDb;
+
+namespace {
+
+const QString Select = QStringLiteral(
+    "SELECT FORNAVN & ' ' & EFTERNAVN AS NAVN, TPERSON.EFTERNAVN, TPERSON.ADRESSE, TPERSON.POSTNR & ' ' & "
+    "SVALGBOX.VALGTEKST AS POST, TPERSON.FODSELSDATO, TPERSON.PERSONID FROM TPERSON LEFT JOIN SVALGBOX ON "
+    "TPERSON.POSTNR = SVALGBOX.VALGALFA AND TPERSON.VALGNAVN = SVALGBOX.VALGNAVN");
+
+QString sqlText(const QString &text)
+{
+    if (text.isNull())
+        return QStringLiteral("NULL");
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+}
+
+// A search window over the contacts with a number criterion, for what the
+// framework does with numbers (the contacts search has none).
+SearchConfig numberSearch()
+{
+    SearchConfig c;
+    c.name = QStringLiteral("NUMMERSØG");
+    c.caption = QStringLiteral("Fjordkisten: Søg efter nummer");
+    c.criteria = {
+        {.name = QStringLiteral("NUMMER"), .label = QStringLiteral("&Nummer"), .maxLength = 6,
+         .piece = QStringLiteral(" PERSONID = "), .mode = 1, .keyFilter = 1},
+        {.name = QStringLiteral("FORNAVN"), .label = QStringLiteral("&Fornavn"), .maxLength = 50,
+         .piece = QStringLiteral(" FORNAVN LIKE "), .mode = 20},
+    };
+    c.select = QStringLiteral("SELECT FORNAVN, PERSONID");
+    c.from = [](const SearchBase &) { return QStringLiteral(" FROM TPERSON"); };
+    c.sorts = {{QStringLiteral("Fornavn"), QStringLiteral(" ORDER BY FORNAVN")}};
+    c.columns = {{QStringLiteral("PERSONID"), QStringLiteral("PERSONID"), 0, false},
+                 {QStringLiteral("FORNAVN"), QStringLiteral("Fornavn"), 2000, true}};
+    c.emptyQuery = QStringLiteral("SELECT FORNAVN FROM TPERSON WHERE PERSONID = 0");
+    return c;
+}
+
+} // namespace
+
+class tst_Search : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void assembledQuery_data();
+    void assembledQuery();
+    void emptyCriteriaLeaveGridAlone();
+    void finds_data();
+    void finds();
+    void resultColumns();
+    void sortTakesEffectAtNextSearch();
+    void showSelectedOpensEditorOnRow();
+    void showSelectedWithoutRowDoesNothing();
+    void clearSearch();
+    void townFollowsPostalCode();
+    void printReport();
+    void numberCriterion();
+    void pastedNumberCriterionIsRefused();
+
+private:
+    int addContact(const QString &fornavn, const QString &efternavn, const QString &adresse, const QString &postnr,
+                   const QString &isoBirthDate = {});
+    void type(SearchBase &w, const QString &box, const QString &text);
+    void trigger(SearchBase &w, const QString &key);
+    QStringList names(const SearchBase &w) const; // the grid's "Navn" column, in order
+    void showAndActivate(QWidget &w);
+
+    std::unique_ptr<TestDb> m_db;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<AppContext> m_ctx;
+    QHash<QString, int> m_id; // "Anne", "Jens 2", ...
+    QStringList m_opened;     // names given to ctx.openWindow
+};
+
+void tst_Search::init()
+{
+    fjk::test::resetSettings();
+    m_db = std::make_unique<TestDb>();
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_ctx = std::make_unique<AppContext>(m_db->db(), *m_dialogs);
+    m_opened.clear();
+    m_ctx->openWindow = [this](const QString &name) -> QWidget * {
+        m_opened.append(name);
+        return nullptr;
+    };
+
+    m_id.clear();
+    m_id[QStringLiteral("Anne")] = addContact(QStringLiteral("Anne"), QStringLiteral("Hansen"),
+                                              QStringLiteral("Vestergade 1"), QStringLiteral("8000"),
+                                              QStringLiteral("1997-03-05"));
+    m_id[QStringLiteral("Johan")] = addContact(QStringLiteral("Johan"), QStringLiteral("Østergaard"),
+                                               QStringLiteral("Æblevej 2"), QStringLiteral("8000"),
+                                               QStringLiteral("1980-01-01"));
+    m_id[QStringLiteral("Jan")] = addContact(QStringLiteral("Jan"), QStringLiteral("Olsen"),
+                                             QStringLiteral("Strandvej 3"), QStringLiteral("5000"));
+    m_id[QStringLiteral("Jens 1")] = addContact(QStringLiteral("Jens"), QStringLiteral("Jensen"),
+                                                QStringLiteral("Bakken 4"), QStringLiteral("7100"),
+                                                QStringLiteral("1997-12-24"));
+    m_id[QStringLiteral("Jens 2")] = addContact(QStringLiteral("Jens"), QStringLiteral("Jensen"),
+                                                QStringLiteral("Bakken 9"), QStringLiteral("7100"),
+                                                QStringLiteral("1960-06-15"));
+    m_id[QStringLiteral("Ægir")] = addContact(QStringLiteral("Ægir"), QStringLiteral("Lund"),
+                                              QStringLiteral("Torvet 6"), QStringLiteral("2100"));
+    // 9999 has no town; a row of another list with that value must not give it one.
+    m_id[QStringLiteral("Peter")] = addContact(QStringLiteral("Peter"), QStringLiteral("O'Brien"),
+                                               QStringLiteral("Kirkevej 7"), QStringLiteral("9999"));
+    m_db->exec(QStringLiteral("INSERT INTO SVALGBOX (VALGTYPE, VALGNAVN, VALGALFA, VALGTEKST) "
+                              "VALUES (1, 'VIDEOGENRE', '9999', 'Drama')"));
+    m_db->exec(QStringLiteral("INSERT INTO TPERSON (FORNAVN, ADRESSE, VALGNAVN) VALUES ('Mads', 'Havnen 8', "
+                              "'TLFPOSTNR')"));
+    m_id[QStringLiteral("Mads")] = m_db->scalar(QStringLiteral("SELECT last_insert_rowid()")).toInt();
+}
+
+void tst_Search::cleanup()
+{
+    QVERIFY2(m_dialogs->unexpected().isEmpty(), qPrintable(m_dialogs->unexpected().join(QLatin1Char('\n'))));
+    m_ctx.reset();
+    m_dialogs.reset();
+    m_db.reset();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+}
+
+int tst_Search::addContact(const QString &fornavn, const QString &efternavn, const QString &adresse,
+                           const QString &postnr, const QString &isoBirthDate)
+{
+    m_db->exec(QStringLiteral("INSERT INTO TPERSON (FORNAVN, EFTERNAVN, ADRESSE, POSTNR, FODSELSDATO, VALGNAVN) "
+                              "VALUES (%1, %2, %3, %4, %5, 'TLFPOSTNR')")
+                   .arg(sqlText(fornavn), sqlText(efternavn), sqlText(adresse), sqlText(postnr),
+                        sqlText(isoBirthDate)));
+    return m_db->scalar(QStringLiteral("SELECT last_insert_rowid()")).toInt();
+}
+
+void tst_Search::type(SearchBase &w, const QString &box, const QString &text)
+{
+    QLineEdit *edit = w.findChild<QLineEdit *>(box);
+    QVERIFY2(edit, qPrintable(box));
+    edit->setFocus();
+    edit->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Delete);
+    else
+        QTest::keyClicks(edit, text);
+}
+
+void tst_Search::trigger(SearchBase &w, const QString &key)
+{
+    auto *toolbar = w.findChild<QToolBar *>(QStringLiteral("Toolbar1"));
+    QVERIFY(toolbar);
+    QAction *action = nullptr;
+    for (QAction *a : toolbar->actions())
+        if (a->objectName() == key)
+            action = a;
+    QVERIFY2(action, qPrintable(key));
+    action->trigger();
+}
+
+QStringList tst_Search::names(const SearchBase &w) const
+{
+    QStringList out;
+    const GridModel *model = w.gridModel();
+    const int column = model->columnForField(QStringLiteral("NAVN"));
+    for (int row = 0; row < model->resultRowCount(); ++row)
+        out.append(model->data(model->index(row, column)).toString());
+    return out;
+}
+
+void tst_Search::showAndActivate(QWidget &w)
+{
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+}
+
+void tst_Search::assembledQuery_data()
+{
+    QTest::addColumn<QStringList>("typed"); // FORNAVN, EFTERNAVN, ADRESSE, POSTNR, FODSELSDATO
+    QTest::addColumn<int>("sort");
+    QTest::addColumn<QString>("afterSelect");
+
+    QTest::newRow("first name alone") << QStringList{"an", "", "", "", ""} << 1
+                                      << " WHERE  FORNAVN LIKE '*an*' ORDER BY TPERSON.FORNAVN";
+    QTest::newRow("first name and postal code")
+        << QStringList{"an", "", "", "8000", ""} << 1
+        << " WHERE  FORNAVN LIKE '*an*'AND POSTNR = '8000' ORDER BY TPERSON.FORNAVN";
+    QTest::newRow("three criteria, two joins")
+        << QStringList{"", "sen", "vej", "", "1997"} << 5
+        << " WHERE  EFTERNAVN LIKE '*sen*'AND ADRESSE LIKE '*vej*'AND FODSELSDATO LIKE '*1997*' ORDER BY "
+           "TPERSON.FODSELSDATO";
+    QTest::newRow("all five") << QStringList{"a", "b", "c", "7100", "12"} << 4
+                              << " WHERE  FORNAVN LIKE '*a*'AND EFTERNAVN LIKE '*b*'AND ADRESSE LIKE '*c*'AND "
+                                 "POSTNR = '7100'AND FODSELSDATO LIKE '*12*' ORDER BY TPERSON.POSTNR";
+    // An apostrophe is doubled, so it stays inside the quoted value.
+    QTest::newRow("apostrophe") << QStringList{"", "O'Brien", "", "", ""} << 2
+                                << " WHERE  EFTERNAVN LIKE '*O''Brien*' ORDER BY TPERSON.EFTERNAVN";
+    QTest::newRow("apostrophe in code") << QStringList{"", "", "", "9'9", ""} << 3
+                                        << " WHERE  POSTNR = '9''9' ORDER BY TPERSON.ADRESSE";
+}
+
+void tst_Search::assembledQuery()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(int, sort);
+    QFETCH(QString, afterSelect);
+
+    TSOG w(*m_ctx);
+    showAndActivate(w);
+    const QStringList boxes{"FORNAVN", "EFTERNAVN", "ADRESSE", "POSTNR", "FODSELSDATO"};
+    for (int i = 0; i < boxes.size(); ++i)
+        type(w, boxes.at(i), typed.at(i));
+    w.findChild<QRadioButton *>(QStringLiteral("optSort%1").arg(sort))->click();
+    trigger(w, QStringLiteral("Søg"));
+
+    QCOMPARE(w.lastQuery(), Select + afterSelect);
+    QCOMPARE(w.gridModel()->query(), Select + afterSelect);
+    // The engine took it: no error dialog.
+    QCOMPARE(m_dialogs->shown().size(), 0);
+}
+
+void tst_Search::emptyCriteriaLeaveGridAlone()
+{
+    TSOG w(*m_ctx);
+    showAndActivate(w);
+    trigger(w, QStringLiteral("Søg"));
+    QCOMPARE(w.lastQuery(), QString());
+    QCOMPARE(w.gridModel()->query(), QString());
+    QCOMPARE(w.gridModel()->resultRowCount(), 0);
+
+    type(w, QStringLiteral("FORNAVN"), QStringLiteral("an"));
+    trigger(w, QStringLiteral("Søg"));
+    const QString query = w.lastQuery();
+    const QStringList found = names(w);
+    QCOMPARE(found.size(), 3);
+
+    type(w, QStringLiteral("FORNAVN"), QString());
+    QTest::keyClick(w.findChild<QLineEdit *>(QStringLiteral("FORNAVN")), Qt::Key_Return);
+    QCOMPARE(w.lastQuery(), query);
+    QCOMPARE(names(w), found);
+}
+
+void tst_Search::finds_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("expected"); // "Navn" of the rows, in first-name order
+
+    QTest::newRow("part of first name") << "FORNAVN" << "an"
+                                        << QStringList{"Anne Hansen", "Jan Olsen", "Johan Østergaard"};
+    QTest::newRow("first name, capitals") << "FORNAVN" << "AN"
+                                          << QStringList{"Anne Hansen", "Jan Olsen", "Johan Østergaard"};
+    QTest::newRow("æ small finds Æ") << "FORNAVN" << "æg" << QStringList{"Ægir Lund"};
+    QTest::newRow("Ø capital finds ø") << "EFTERNAVN" << "ØSTER" << QStringList{"Johan Østergaard"};
+    QTest::newRow("æ in address") << "ADRESSE" << "æblevej" << QStringList{"Johan Østergaard"};
+    QTest::newRow("whole postal code") << "POSTNR" << "8000" << QStringList{"Anne Hansen", "Johan Østergaard"};
+    QTest::newRow("part of postal code finds nothing") << "POSTNR" << "800" << QStringList{};
+    QTest::newRow("birth year") << "FODSELSDATO" << "1997" << QStringList{"Anne Hansen", "Jens Jensen"};
+    QTest::newRow("birth date as shown") << "FODSELSDATO" << "05-03-1997" << QStringList{"Anne Hansen"};
+    QTest::newRow("letters not typed in a date") << "FODSELSDATO" << "19x97"
+                                                 << QStringList{"Anne Hansen", "Jens Jensen"};
+    QTest::newRow("apostrophe") << "EFTERNAVN" << "o'brien" << QStringList{"Peter O'Brien"};
+    QTest::newRow("wildcard typed on purpose") << "FORNAVN" << "J?n"
+                                               << QStringList{"Jan Olsen", "Jens Jensen", "Jens Jensen"};
+    QTest::newRow("same name twice") << "EFTERNAVN" << "jensen" << QStringList{"Jens Jensen", "Jens Jensen"};
+    QTest::newRow("no last name") << "FORNAVN" << "mads" << QStringList{"Mads "};
+    QTest::newRow("nothing found") << "ADRESSE" << "zzz" << QStringList{};
+}
+
+// Enter in the box starts the search.
+void tst_Search::finds()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, expected);
+
+    TSOG w(*m_ctx);
+    showAndActivate(w);
+    type(w, box, typed);
+    QTest::keyClick(w.findChild<QLineEdit *>(box), Qt::Key_Return);
+
+    QVERIFY(!w.lastQuery().isEmpty());
+    QCOMPARE(names(w), expected);
+    QCOMPARE(m_dialogs->shown().size(), 0);
+}
+
+void tst_Search::resultColumns()
+{
+    TSOG w(*m_ctx);
+    showAndActivate(w);
+    type(w, QStringLiteral("ADRESSE"), QStringLiteral("e"));
+    trigger(w, QStringLiteral("Søg"));
+
+    const GridModel *model = w.gridModel();
+    QStringList captions;
+    for (int c = 0; c < model->columnCount(); ++c)
+        captions.append(model->headerData(c, Qt::Horizontal).toString());
+    QCOMPARE(captions, (QStringList{"PERSONID", "Navn", "Adresse", "Postnr. & by", "Fødselsdato"}));
+    QVERIFY(w.grid()->isColumnHidden(0));
+    for (int c = 1; c < model->columnCount(); ++c)
+        QVERIFY(!w.grid()->isColumnHidden(c));
+
+    QHash<QString, QStringList> rows; // address -> what the visible columns show
+    for (int r = 0; r < model->resultRowCount(); ++r) {
+        QStringList shown;
+        for (int c = 1; c < model->columnCount(); ++c)
+            shown.append(model->data(model->index(r, c)).toString());
+        rows.insert(shown.at(1), shown);
+    }
+    QCOMPARE(rows.value("Vestergade 1"), (QStringList{"Anne Hansen", "Vestergade 1", "8000 Aarhus C", "05-03-1997"}));
+    // Listed without a town: code and a space, also when another list has the code.
+    QCOMPARE(rows.value("Kirkevej 7"), (QStringList{"Peter O'Brien", "Kirkevej 7", "9999 ", ""}));
+    QCOMPARE(rows.value("Havnen 8"), (QStringList{"Mads ", "Havnen 8", " ", ""}));
+}
+
+void tst_Search::sortTakesEffectAtNextSearch()
+{
+    TSOG w(*m_ctx);
+    showAndActivate(w);
+    QVERIFY(w.findChild<QRadioButton *>(QStringLiteral("optSort1"))->isChecked());
+    type(w, QStringLiteral("FORNAVN"), QStringLiteral("an"));
+    trigger(w, QStringLiteral("Søg"));
+    const QStringList byFirstName{"Anne Hansen", "Jan Olsen", "Johan Østergaard"};
+    QCOMPARE(names(w), byFirstName);
+
+    w.findChild<QRadioButton *>(QStringLiteral("optSort3"))->click();
+    QCOMPARE(names(w), byFirstName);
+
+    trigger(w, QStringLiteral("Søg"));
+    QCOMPARE(names(w), (QStringList{"Jan Olsen", "Anne Hansen", "Johan Østergaard"}));
+    QVERIFY(w.lastQuery().endsWith(QLatin1String(" ORDER BY TPERSON.ADRESSE")));
+}
+
+// Through the real host: the editor is not open, "Vis data" loads it on the row's contact.
+void tst_Search::showSelectedOpensEditorOnRow()
+{
+    WindowRegistry registry;
+    registerEditorWindows(registry);
+    registerSearchWindows(registry);
+    QMdiArea area;
+    area.resize(1200, 900);
+    MdiHost host(*m_ctx, registry, &area);
+    showAndActivate(area);
+
+    auto *w = qobject_cast<SearchBase *>(host.open(QStringLiteral("TSØG")));
+    QVERIFY(w);
+    QCOMPARE(w->objectName(), QStringLiteral("TSØG"));
+    type(*w, QStringLiteral("EFTERNAVN"), QStringLiteral("jensen"));
+    trigger(*w, QStringLiteral("Søg"));
+    QCOMPARE(names(*w), (QStringList{"Jens Jensen", "Jens Jensen"}));
+
+    // The second of the two namesakes, picked with the mouse.
+    DataGrid *grid = w->grid();
+    const GridModel *model = w->gridModel();
+    const int adresse = model->columnForField(QStringLiteral("ADRESSE"));
+    int row = 0;
+    while (model->data(model->index(row, adresse)).toString() != QLatin1String("Bakken 9"))
+        ++row;
+    const QRect cell = grid->visualRect(model->index(row, adresse));
+    QVERIFY(!cell.isEmpty());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(grid->currentIndex().row(), row);
+
+    QVERIFY(!host.find(QStringLiteral("TDATA")));
+    trigger(*w, QStringLiteral("Open"));
+    QCOMPARE(m_ctx->currentKey(Collection::Contacts), m_id.value(QStringLiteral("Jens 2")));
+    QWidget *editor = host.find(QStringLiteral("TDATA"));
+    QVERIFY(editor);
+    QTRY_COMPARE(editor->findChild<QLineEdit *>(QStringLiteral("ADRESSE"))->text(), QStringLiteral("Bakken 9"));
+
+    // A double click on the other row shows that one in the open editor.
+    host.open(QStringLiteral("TSØG"));
+    const QPoint otherRow = grid->visualRect(model->index(1 - row, adresse)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, otherRow);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, otherRow);
+    QCOMPARE(m_ctx->currentKey(Collection::Contacts), m_id.value(QStringLiteral("Jens 1")));
+    QTRY_COMPARE(editor->findChild<QLineEdit *>(QStringLiteral("ADRESSE"))->text(), QStringLiteral("Bakken 4"));
+    QCOMPARE(host.activeChild(), editor);
+    QCOMPARE(m_dialogs->shown().size(), 0);
+    area.closeAllSubWindows();
+    area.hide();
+}
+
+void tst_Search::showSelectedWithoutRowDoesNothing()
+{
+    m_ctx->setCurrentKey(Collection::Contacts, 77);
+    TSOG w(*m_ctx);
+    showAndActivate(w);
+
+    trigger(w, QStringLiteral("Open")); // no query yet
+    type(w, QStringLiteral("FORNAVN"), QStringLiteral("zzz"));
+    trigger(w, QStringLiteral("Søg"));
+    QCOMPARE(w.gridModel()->resultRowCount(), 0);
+    trigger(w, QStringLiteral("Open"));
+    QTest::mouseDClick(w.grid()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+
+    QCOMPARE(m_ctx->currentKey(Collection::Contacts), 77);
+    QCOMPARE(m_opened, QStringList());
+}
+
+void tst_Search::clearSearch()
+{
+    TSOG w(*m_ctx);
+    showAndActivate(w);
+    type(w, QStringLiteral("FORNAVN"), QStringLiteral("an"));
+    type(w, QStringLiteral("POSTNR"), QStringLiteral("8000"));
+    type(w, QStringLiteral("ADRESSE"), QStringLiteral("e")); // POSTNR lost the focus: town shown
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("BY"))->text(), QStringLiteral("Aarhus C"));
+    w.findChild<QRadioButton *>(QStringLiteral("optSort2"))->click();
+    trigger(w, QStringLiteral("Søg"));
+    QCOMPARE(names(w).size(), 2);
+
+    trigger(w, QStringLiteral("Clear"));
+    for (const char *box : {"FORNAVN", "EFTERNAVN", "ADRESSE", "POSTNR", "FODSELSDATO"})
+        QCOMPARE(w.findChild<QLineEdit *>(QString::fromLatin1(box))->text(), QString());
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("BY"))->text(), QString());
+    QCOMPARE(w.gridModel()->resultRowCount(), 0);
+    QCOMPARE(w.gridModel()->query(), QStringLiteral("SELECT FORNAVN FROM TPERSON  WHERE PERSONID = 0"));
+    QTRY_COMPARE(QApplication::focusWidget(), w.findChild<QLineEdit *>(QStringLiteral("FORNAVN")));
+    // Field captions keep their text; the sort choice stays.
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lblFORNAVN"))->text(), QStringLiteral("&Fornavn"));
+    QVERIFY(w.findChild<QRadioButton *>(QStringLiteral("optSort2"))->isChecked());
+}
+
+void tst_Search::townFollowsPostalCode()
+{
+    TSOG w(*m_ctx);
+    showAndActivate(w);
+    auto *by = w.findChild<QLabel *>(QStringLiteral("BY"));
+    auto *fornavn = w.findChild<QLineEdit *>(QStringLiteral("FORNAVN"));
+
+    type(w, QStringLiteral("POSTNR"), QStringLiteral("5000"));
+    fornavn->setFocus();
+    QCOMPARE(by->text(), QStringLiteral("Odense C"));
+    type(w, QStringLiteral("POSTNR"), QStringLiteral("9999")); // only another list has it
+    fornavn->setFocus();
+    QCOMPARE(by->text(), QString());
+    type(w, QStringLiteral("POSTNR"), QStringLiteral("7100"));
+    fornavn->setFocus();
+    QCOMPARE(by->text(), QStringLiteral("Vejle"));
+    type(w, QStringLiteral("POSTNR"), QString());
+    fornavn->setFocus();
+    QCOMPARE(by->text(), QString());
+}
+
+void tst_Search::printReport()
+{
+    TSOG w(*m_ctx);
+    QVERIFY(QMetaObject::invokeMethod(&w, "PrintReport"));
+    QCOMPARE(m_ctx->reportSystem, QStringLiteral("TDATA"));
+    QCOMPARE(m_ctx->reportCaption, QStringLiteral("Fjordkisten: Udskrivningslister til Telefon & Adresse databasen"));
+    QCOMPARE(m_opened, QStringList{QStringLiteral("SRAPPORT")});
+}
+
+void tst_Search::numberCriterion()
+{
+    SearchBase w(*m_ctx, numberSearch());
+    showAndActivate(w);
+    const QString anne = QString::number(m_id.value(QStringLiteral("Anne")));
+    // Only digits are typed in; Enter still starts the search.
+    type(w, QStringLiteral("NUMMER"), anne.left(1) + QStringLiteral("x -") + anne.mid(1));
+    QCOMPARE(w.findChild<QLineEdit *>(QStringLiteral("NUMMER"))->text(), anne);
+    type(w, QStringLiteral("FORNAVN"), QStringLiteral("an"));
+    QTest::keyClick(w.findChild<QLineEdit *>(QStringLiteral("NUMMER")), Qt::Key_Enter);
+
+    QCOMPARE(w.lastQuery(), QStringLiteral("SELECT FORNAVN, PERSONID FROM TPERSON WHERE  PERSONID = ") + anne +
+                                QStringLiteral("AND FORNAVN LIKE '*an*' ORDER BY FORNAVN"));
+    QCOMPARE(w.gridModel()->resultRowCount(), 1);
+    QCOMPARE(w.gridModel()->fieldValue(0, QStringLiteral("FORNAVN")).toString(), QStringLiteral("Anne"));
+    QCOMPARE(m_dialogs->shown().size(), 0);
+}
+
+void tst_Search::pastedNumberCriterionIsRefused()
+{
+    SearchBase w(*m_ctx, numberSearch());
+    showAndActivate(w);
+    type(w, QStringLiteral("FORNAVN"), QStringLiteral("an"));
+    trigger(w, QStringLiteral("Søg"));
+    const QString query = w.lastQuery();
+    QCOMPARE(w.gridModel()->resultRowCount(), 3);
+
+    auto *nummer = w.findChild<QLineEdit *>(QStringLiteral("NUMMER"));
+    nummer->setFocus();
+    QApplication::clipboard()->setText(QStringLiteral("12 a"));
+    QTest::keyClick(nummer, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(nummer->text(), QStringLiteral("12 a"));
+    w.findChild<QLineEdit *>(QStringLiteral("FORNAVN"))->setFocus();
+    trigger(w, QStringLiteral("Søg"));
+
+    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("Feltet 'Nummer' må kun indeholde tal.")});
+    QCOMPARE(w.lastQuery(), query);
+    QCOMPARE(w.gridModel()->resultRowCount(), 3);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(nummer));
+}
+
+QTEST_MAIN(tst_Search)
+#include "tst_search.moc"
