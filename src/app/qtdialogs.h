@@ -4,7 +4,7 @@
 
 #include <QPointer>
 
-class QWidget;
+#include <QWidget>
 
 namespace fjk {
 

@@ -1,0 +1,350 @@
+#include "appcontext.h"
+#include "database.h"
+#include "dberror.h"
+#include "errorpolicy.h"
+#include "qtdialogs.h"
+#include "scripteddialogs.h"
+#include "serror.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QToolBar>
+#include <QtTest>
+
+using namespace fjk;
+
+namespace {
+
+// Runs `act` on the modal dialog as soon as it is shown.
+void whenModal(std::function<void(QWidget *)> act)
+{
+    QTimer::singleShot(0, qApp, [act] {
+        QWidget *modal = QApplication::activeModalWidget();
+        QVERIFY(modal);
+        act(modal);
+    });
+}
+
+QAction *button(QWidget *dialog, const char *key)
+{
+    auto *bar = dialog->findChild<QToolBar *>(QStringLiteral("Toolbar1"));
+    return bar ? bar->findChild<QAction *>(QString::fromLatin1(key)) : nullptr;
+}
+
+} // namespace
+
+class TstErrorPolicy : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void retryRunsOnlyTheFailingStepAgain();
+    void closeLeavesAndClosesTheWindow();
+    void closeOnlyLeavesWhenAsked();
+    void endCallsExitProgram();
+    void exceptionsBeforeTheDialog();
+    void pointerIsNormalAfterAnError();
+    void errorTexts_data();
+    void errorTexts();
+    void errorDialogLayout();
+    void errorDialogAnswers();
+    void printKeepsDialogOpen();
+    void closeBoxKeepsThePreviousAnswer();
+    void messageAndQuestionBoxes();
+
+private:
+    Database m_db;
+    test::ScriptedDialogs m_dialogs;
+    std::unique_ptr<AppContext> m_ctx;
+    QList<int> m_exitCodes;
+};
+
+void TstErrorPolicy::init()
+{
+    m_dialogs.clear();
+    m_exitCodes.clear();
+    m_ctx = std::make_unique<AppContext>(m_db, m_dialogs);
+    m_ctx->exitProgram = [this](int code) { m_exitCodes << code; };
+}
+
+void TstErrorPolicy::cleanup()
+{
+    m_ctx.reset();
+    QVERIFY2(m_dialogs.unexpected().isEmpty(), qPrintable(m_dialogs.unexpected().join(u'|')));
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TstErrorPolicy::retryRunsOnlyTheFailingStepAgain()
+{
+    QWidget window;
+    window.show();
+    int before = 0, failing = 0, after = 0;
+    m_dialogs.answerError(ErrorAnswer::Retry);
+    m_dialogs.answerError(ErrorAnswer::Retry);
+    const bool completed = guarded(*m_ctx, &window, QStringLiteral("Telefon & Adresse"), [&](Procedure &p) {
+        p.step([&] { ++before; });
+        p.step([&] {
+            if (++failing < 3)
+                throw DbError(3024, QStringLiteral("Filen blev ikke fundet."));
+        });
+        p.step([&] { ++after; });
+    });
+    QVERIFY(completed);
+    QCOMPARE(before, 1);
+    QCOMPARE(failing, 3);
+    QCOMPARE(after, 1);
+    QVERIFY(window.isVisible());
+    QCOMPARE(m_dialogs.shown().size(), 2);
+    const ErrorReport report = m_dialogs.shown().first().error;
+    QCOMPARE(report.number, 3024);
+    QCOMPARE(report.description, QStringLiteral("Filen blev ikke fundet."));
+    QCOMPARE(report.place, QStringLiteral("Telefon & Adresse"));
+}
+
+void TstErrorPolicy::closeLeavesAndClosesTheWindow()
+{
+    QWidget window;
+    window.show();
+    int after = 0;
+    m_dialogs.answerError(ErrorAnswer::Close);
+    const bool completed = guarded(*m_ctx, &window, QStringLiteral("Musik"), [&](Procedure &p) {
+        p.step([] { throw DbError(3021, QStringLiteral("Ingen aktuel post.")); });
+        p.step([&] { ++after; });
+    });
+    QVERIFY(!completed);
+    QCOMPARE(after, 0);
+    QVERIFY(!window.isVisible());
+    QVERIFY(m_exitCodes.isEmpty());
+}
+
+void TstErrorPolicy::closeOnlyLeavesWhenAsked()
+{
+    QWidget window;
+    window.show();
+    m_dialogs.answerError(ErrorAnswer::Close);
+    // An error outside any step makes the whole body the failing step.
+    const bool completed = guarded(
+        *m_ctx, &window, QStringLiteral("Musik"), [](Procedure &) { throw std::runtime_error("boom"); }, {},
+        OnClose::LeaveOnly);
+    QVERIFY(!completed);
+    QVERIFY(window.isVisible());
+    QCOMPARE(m_dialogs.shown().first().error.number, ErrorNo::EngineError);
+}
+
+void TstErrorPolicy::endCallsExitProgram()
+{
+    QWidget window;
+    window.show();
+    int after = 0;
+    m_dialogs.answerError(ErrorAnswer::End);
+    const bool completed = guarded(*m_ctx, &window, QStringLiteral("Video"), [&](Procedure &p) {
+        p.step([] { throw DbError(3045, QStringLiteral("Filen er i brug.")); });
+        p.step([&] { ++after; });
+    });
+    QVERIFY(!completed);
+    QCOMPARE(m_exitCodes, QList<int>{2});
+    QCOMPARE(after, 0);
+
+    // Called directly, the dialog's "Afslut" ends the program as well.
+    m_dialogs.answerError(ErrorAnswer::End);
+    ShowErrorDialog(*m_ctx, 5, QStringLiteral("Ugyldigt kald."), QStringLiteral("Video"));
+    QCOMPARE(m_exitCodes, QList<int>({2, 2}));
+}
+
+void TstErrorPolicy::exceptionsBeforeTheDialog()
+{
+    QWidget window;
+    window.show();
+    int after = 0;
+    ErrorExceptions moves;
+    moves.leaveSilently = {ErrorNo::InvalidPropertyValue};
+    QVERIFY(!guarded(
+        *m_ctx, &window, QStringLiteral("Video"),
+        [&](Procedure &p) {
+            p.step([] { throw DbError(ErrorNo::InvalidPropertyValue, QStringLiteral("Ugyldig værdi.")); });
+            p.step([&] { ++after; });
+        },
+        moves));
+    QCOMPARE(after, 0);
+    QVERIFY(window.isVisible());
+
+    ErrorExceptions sizing;
+    sizing.skip = {ErrorNo::CannotMoveMinimized};
+    QVERIFY(guarded(
+        *m_ctx, &window, QStringLiteral("Vælg"),
+        [&](Procedure &p) {
+            p.step([] { throw DbError(ErrorNo::CannotMoveMinimized, QStringLiteral("Kan ikke flyttes.")); });
+            p.step([&] { ++after; });
+        },
+        sizing));
+    QCOMPARE(after, 1);
+    QVERIFY(m_dialogs.shown().isEmpty());
+}
+
+void TstErrorPolicy::pointerIsNormalAfterAnError()
+{
+    BusyCursor outer;
+    m_dialogs.answerError(ErrorAnswer::Close);
+    guarded(*m_ctx, nullptr, QStringLiteral("Billede"), [](Procedure &p) {
+        p.step([] {
+            BusyCursor inner;
+            throw DbError(3146, QStringLiteral("Fejl."));
+        });
+    });
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+void TstErrorPolicy::errorTexts_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("placeShown");
+    QTest::addColumn<QString>("textShown");
+    QTest::newRow("window caption") << QStringLiteral("Telefon & Adresse") << 3024
+                                    << QStringLiteral("Fejl i 'Telefon & Adresse'")
+                                    << QStringLiteral("Fejlnr. 3024: Beskrivelse");
+    QTest::newRow("empty place") << QString() << 13 << QStringLiteral("Fejl i ''")
+                                 << QStringLiteral("Fejlnr. 13: Beskrivelse");
+    QTest::newRow("number above 32767") << QStringLiteral("Vælg") << 32755 + 1000 << QStringLiteral("Fejl i 'Vælg'")
+                                        << QStringLiteral("Fejlnr. 33755: Beskrivelse");
+}
+
+void TstErrorPolicy::errorTexts()
+{
+    QFETCH(QString, place);
+    QFETCH(int, number);
+    QFETCH(QString, placeShown);
+    QFETCH(QString, textShown);
+    SError dialog(ErrorReport{number, QStringLiteral("Beskrivelse"), place}, ErrorAnswer::Retry);
+    QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("SKÆRMBILLEDNAVN"))->text(), placeShown);
+    QCOMPARE(dialog.findChild<QPlainTextEdit *>(QStringLiteral("FEJLTEKST"))->toPlainText(), textShown);
+}
+
+void TstErrorPolicy::errorDialogLayout()
+{
+    SError dialog(ErrorReport{1, QStringLiteral("x"), QStringLiteral("y")}, ErrorAnswer::Retry);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Der er opstået en fejl!"));
+    QVERIFY(dialog.findChild<QLineEdit *>(QStringLiteral("SKÆRMBILLEDNAVN"))->isReadOnly());
+    QVERIFY(dialog.findChild<QPlainTextEdit *>(QStringLiteral("FEJLTEKST"))->isReadOnly());
+    QVERIFY(!(dialog.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    struct Expected
+    {
+        const char *key, *caption, *tooltip;
+    };
+    const Expected buttons[] = {{"Quit", "Afslut", "Afslut program"},
+                                {"Resume", "Forsøg igen", "Forsøg igen"},
+                                {"ExtiFunction", "Luk funktion", "Luk funktion"},
+                                {"Print", "Udskriv fejl", "Udskriv fejlmeddelelse"}};
+    auto *bar = dialog.findChild<QToolBar *>(QStringLiteral("Toolbar1"));
+    QVERIFY(bar);
+    QCOMPARE(bar->actions().size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        QAction *action = bar->actions().at(i);
+        QCOMPARE(action->objectName(), QString::fromLatin1(buttons[i].key));
+        QCOMPARE(action->text(), QString::fromUtf8(buttons[i].caption));
+        QCOMPARE(action->toolTip(), QString::fromUtf8(buttons[i].tooltip));
+    }
+}
+
+void TstErrorPolicy::errorDialogAnswers()
+{
+    const std::pair<const char *, ErrorAnswer> cases[] = {
+        {"Quit", ErrorAnswer::End}, {"Resume", ErrorAnswer::Retry}, {"ExtiFunction", ErrorAnswer::Close}};
+    for (const auto &[key, answer] : cases) {
+        SError dialog(ErrorReport{1, QStringLiteral("x"), QStringLiteral("y")}, ErrorAnswer::Close);
+        dialog.show();
+        button(&dialog, key)->trigger();
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.answer(), answer);
+    }
+}
+
+void TstErrorPolicy::printKeepsDialogOpen()
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("fejl.pdf"));
+    SError dialog(ErrorReport{3024, QStringLiteral("Filen blev ikke fundet."), QStringLiteral("Musik")},
+                  ErrorAnswer::Close);
+    dialog.preparePrinter = [&](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    button(&dialog, "Print")->trigger();
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.answer(), ErrorAnswer::Close);
+    QVERIFY(QFileInfo(pdf).size() > 0);
+
+    // A cancelled print dialog prints nothing.
+    QFile::remove(pdf);
+    dialog.preparePrinter = [](QPrinter &) { return false; };
+    button(&dialog, "Print")->trigger();
+    QVERIFY(!QFile::exists(pdf));
+    dialog.close();
+}
+
+void TstErrorPolicy::closeBoxKeepsThePreviousAnswer()
+{
+    QtDialogs dialogs;
+    const ErrorReport report{3021, QStringLiteral("Ingen aktuel post."), QStringLiteral("Video")};
+    whenModal([](QWidget *modal) { button(modal, "ExtiFunction")->trigger(); });
+    QCOMPARE(dialogs.errorDialog(report), ErrorAnswer::Close);
+
+    whenModal([](QWidget *modal) {
+        QCOMPARE(modal->objectName(), QStringLiteral("SError"));
+        qobject_cast<QDialog *>(modal)->reject(); // the close box
+    });
+    QCOMPARE(dialogs.errorDialog(report), ErrorAnswer::Close);
+
+    whenModal([](QWidget *modal) { button(modal, "Resume")->trigger(); });
+    QCOMPARE(dialogs.errorDialog(report), ErrorAnswer::Retry);
+    whenModal([](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); });
+    QCOMPARE(dialogs.errorDialog(report), ErrorAnswer::Retry);
+}
+
+void TstErrorPolicy::messageAndQuestionBoxes()
+{
+    QtDialogs real;
+    Dialogs &dialogs = real;
+    QString title, buttonTexts;
+    whenModal([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        title = box->windowTitle();
+        for (QAbstractButton *b : box->buttons())
+            buttonTexts += b->text() + u'|';
+        box->buttons().first()->click();
+    });
+    dialogs.message(QStringLiteral("Besked"));
+    QCOMPARE(title, QStringLiteral("Fjordkisten"));
+    QCOMPARE(buttonTexts, QStringLiteral("OK|"));
+
+    whenModal([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        title = box->windowTitle();
+        for (QAbstractButton *b : box->buttons())
+            if (b->text() == u"&Nej")
+                b->click();
+    });
+    QVERIFY(!dialogs.question(QStringLiteral("Skal Fjordkisten afsluttes"), Dialogs::Icon::Critical,
+                              QStringLiteral("Egen titel")));
+    QCOMPARE(title, QStringLiteral("Egen titel"));
+
+    whenModal([](QWidget *modal) {
+        for (QAbstractButton *b : qobject_cast<QMessageBox *>(modal)->buttons())
+            if (b->text() == u"&Ja")
+                b->click();
+    });
+    QVERIFY(dialogs.question(QStringLiteral("Spørgsmål")));
+}
+
+QTEST_MAIN(TstErrorPolicy)
+#include "tst_errorpolicy.moc"
