@@ -1,0 +1,185 @@
+// The music editor over 400 albums: selecting an album's list entry until its
+// songs (40) and soloists (10) are bound and painted in the two grids.
+
+#include "appcontext.h"
+#include "database.h"
+#include "datagrid.h"
+#include "dbbuilder.h"
+#include "dialogs.h"
+#include "editorwindows.h"
+#include "gridmodel.h"
+#include "mdata.h"
+#include "mdihost.h"
+#include "namelistmodel.h"
+#include "settings.h"
+#include "windowregistry.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QListView>
+#include <QMdiArea>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace {
+
+using namespace fjk;
+
+// Nothing modal may appear while measuring; anything that does is counted.
+class QuietDialogs final : public Dialogs
+{
+public:
+    int shown = 0;
+    void message(const QString &, Icon, const QString &) override { ++shown; }
+    bool question(const QString &, Icon, const QString &) override { return ++shown, false; }
+    QString inputBox(const QString &, const QString &, const QString &) override { return ++shown, QString(); }
+    QString openFile(const QString &, const QString &, const QStringList &, int *) override
+    {
+        return ++shown, QString();
+    }
+    ErrorAnswer errorDialog(const ErrorReport &) override { return ++shown, ErrorAnswer::Close; }
+    int execModal(QDialog &) override { return ++shown, 0; }
+};
+
+using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)>;
+
+Statement prepare(Database &db, const char *sql)
+{
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db.handle(), sql, -1, &stmt, nullptr) != SQLITE_OK)
+        db.raise(sqlite3_errcode(db.handle()));
+    return Statement(stmt, sqlite3_finalize);
+}
+
+void stepReset(Database &db, sqlite3_stmt *stmt)
+{
+    if (sqlite3_step(stmt) != SQLITE_DONE)
+        db.raise(sqlite3_errcode(db.handle()));
+    sqlite3_reset(stmt);
+}
+
+// Albums 1 and 2 are the big ones; the others have a few songs and soloists each.
+void fillMusic(Database &db, int albums)
+{
+    static const char *const groups[] = {"Abba", "Beatles", "Gasolin'", "Kim Larsen", "Queen", "Sort Sol",
+                                         "TV-2", "Shu-bi-dua", "Aqua", "Æblegrød"};
+    db.execNative(QStringLiteral("BEGIN"));
+    Statement album = prepare(db, "INSERT INTO MMUSIK (TITEL, GRUPPE, optGRUPPE, GENRE, ARSTAL, STJERNER, NUMMER) "
+                                  "VALUES (?, ?, ?, 'Pop', ?, ?, ?)");
+    Statement song = prepare(db, "INSERT INTO MSANGE (MUSIKID, NUMMER, TITEL, GRUPPE, LAENGDE, TEKST) "
+                                 "VALUES (?, ?, ?, ?, '3:45', '')");
+    Statement soloist = prepare(db, "INSERT INTO MSOLISTER (MUSIKID, NAVN, INSTRUMENT, TEKST) VALUES (?, ?, ?, '')");
+    for (int a = 1; a <= albums; ++a) {
+        const bool mixed = a % 7 == 0;
+        const QByteArray title = QStringLiteral("Album %1").arg(a, 4, 10, QLatin1Char('0')).toUtf8();
+        sqlite3_bind_text(album.get(), 1, title.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(album.get(), 2, mixed ? "" : groups[a % 10], -1, SQLITE_STATIC);
+        sqlite3_bind_int(album.get(), 3, mixed ? 2 : 1);
+        sqlite3_bind_int(album.get(), 4, 1960 + a % 60);
+        sqlite3_bind_int(album.get(), 5, a % 5 + 1);
+        sqlite3_bind_int(album.get(), 6, a);
+        stepReset(db, album.get());
+        const qint64 id = sqlite3_last_insert_rowid(db.handle());
+        const int songs = a <= 2 ? 40 : a % 12;
+        const int soloists = a <= 2 ? 10 : a % 3;
+        for (int s = 1; s <= songs; ++s) {
+            const QByteArray name = QStringLiteral("Sang nummer %1 fra %2").arg(s).arg(a).toUtf8();
+            sqlite3_bind_int64(song.get(), 1, id);
+            sqlite3_bind_int(song.get(), 2, s);
+            sqlite3_bind_text(song.get(), 3, name.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(song.get(), 4, groups[s % 10], -1, SQLITE_STATIC);
+            stepReset(db, song.get());
+        }
+        for (int s = 1; s <= soloists; ++s) {
+            const QByteArray name = QStringLiteral("Solist %1").arg(s).toUtf8();
+            sqlite3_bind_int64(soloist.get(), 1, id);
+            sqlite3_bind_text(soloist.get(), 2, name.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(soloist.get(), 3, s % 2 ? "Guitar" : "Trommer", -1, SQLITE_STATIC);
+            stepReset(db, soloist.get());
+        }
+    }
+    db.execNative(QStringLiteral("COMMIT"));
+}
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    Database db;
+    QuietDialogs dialogs;
+    std::unique_ptr<AppContext> ctx;
+    WindowRegistry registry;
+    std::unique_ptr<QMdiArea> area;
+    std::unique_ptr<MdiHost> host;
+    MDATA *window = nullptr;
+
+    Fixture()
+    {
+        const QString path = dir.filePath(QStringLiteral("FJKISTE.MDB"));
+        const QString password = QString::fromLatin1(Settings::DatabasePassword.defaultValue);
+        buildDatabaseFile(path, password, QStringLiteral(FJK_DATA_DIR));
+        db.open(path, password);
+        fillMusic(db, 400);
+        ctx = std::make_unique<AppContext>(db, dialogs);
+        registerEditorWindows(registry);
+        area = std::make_unique<QMdiArea>();
+        area->resize(1280, 1024);
+        area->show();
+        host = std::make_unique<MdiHost>(*ctx, registry, area.get());
+        window = qobject_cast<MDATA *>(host->open(QStringLiteral("MDATA")));
+        QApplication::processEvents();
+    }
+};
+
+// Made on first use, gone before the application object.
+std::unique_ptr<Fixture> g_fixture;
+
+Fixture &fixture()
+{
+    if (!g_fixture)
+        g_fixture = std::make_unique<Fixture>();
+    return *g_fixture;
+}
+
+void BM_MusicShowAlbum(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    if (!f.window) {
+        state.SkipWithError("MDATA did not open");
+        return;
+    }
+    auto *list = f.window->findChild<QListView *>(QStringLiteral("lstNavne"));
+    auto *songs = f.window->findChild<DataGrid *>(QStringLiteral("TDBGrid1"));
+    auto *soloists = f.window->findChild<DataGrid *>(QStringLiteral("TDBGrid2"));
+    // The two big albums, shown in turn so that every round shows another one.
+    const int entries[] = {f.window->names()->indexOfKey(1), f.window->names()->indexOfKey(2)};
+    int round = 0;
+    for (auto _ : state) {
+        list->setCurrentIndex(list->model()->index(entries[round++ % 2], 0));
+        benchmark::DoNotOptimize(songs->grab());
+        benchmark::DoNotOptimize(soloists->grab());
+    }
+    state.counters["songs"] = songs->gridModel()->resultRowCount();
+    state.counters["soloists"] = soloists->gridModel()->resultRowCount();
+    state.counters["albums"] = f.window->names()->count();
+    state.counters["dialogs"] = f.dialogs.shown;
+}
+BENCHMARK(BM_MusicShowAlbum)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_fixture.reset();
+    return 0;
+}

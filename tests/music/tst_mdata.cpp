@@ -1,0 +1,554 @@
+// The music editor driven through its real window in an MDI area.
+
+#include "appcontext.h"
+#include "datagrid.h"
+#include "editorwindows.h"
+#include "gridmodel.h"
+#include "mdata.h"
+#include "mdihost.h"
+#include "namelistmodel.h"
+#include "scripteddialogs.h"
+#include "testdb.h"
+#include "windowregistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QListView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <memory>
+
+using namespace fjk;
+using fjk::test::ScriptedDialogs;
+using fjk::test::TestDb;
+
+class tst_MDATA : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void registeredAndCaptioned();
+    void listTexts_data();
+    void listTexts();
+    void mixedAlbumShowsNoGroup();
+    void groupOptionSwitch();
+    void songRow_data();
+    void songRow();
+    void soloistRow();
+    void gridsInNewRecordState();
+    void copyTakesSoloistsNotSongs();
+    void saveWithoutOptionsKeepsStoredValues();
+    void loanDate_data();
+    void loanDate();
+    void deleteLeavesNoChildRows();
+    void pastedLettersInNumberAreRefused();
+    void printAndSearch();
+    void gridsGrowWithWindow();
+
+private:
+    int addAlbum(const QString &title, const QString &group, int kind, const QString &stars = QStringLiteral("NULL"));
+    void addSong(int album, int number, const QString &title);
+    void addSoloist(int album, const QString &name, const QString &instrument);
+    MDATA *open();
+    QStringList entries() const;
+    void select(const QString &entry);
+    void trigger(const QString &key);
+    QLineEdit *box(const QString &name) const;
+    DataGrid *grid(const QString &name) const;
+    QLineEdit *openCell(DataGrid *g, int row, const QString &field);
+    void typeCell(DataGrid *g, int row, const QString &field, const QString &text);
+    [[nodiscard]] bool columnShown(DataGrid *g, const QString &field) const;
+
+    std::unique_ptr<TestDb> m_db;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<AppContext> m_ctx;
+    std::unique_ptr<WindowRegistry> m_registry;
+    std::unique_ptr<QMdiArea> m_area;
+    std::unique_ptr<MdiHost> m_host;
+    MDATA *m_w = nullptr;
+    QStringList m_opened;
+    int m_gold = 0, m_hits = 0, m_abbey = 0;
+};
+
+void tst_MDATA::init()
+{
+    fjk::test::resetSettings();
+    m_db = std::make_unique<TestDb>();
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_ctx = std::make_unique<AppContext>(m_db->db(), *m_dialogs);
+    m_registry = std::make_unique<WindowRegistry>();
+    registerEditorWindows(*m_registry);
+    m_area = std::make_unique<QMdiArea>();
+    m_area->resize(1000, 800);
+    m_area->show();
+    m_area->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_area.get()));
+    m_host = std::make_unique<MdiHost>(*m_ctx, *m_registry, m_area.get());
+    // Remember what the window asks for, then open it as the host would.
+    auto hostOpen = m_ctx->openWindow;
+    m_opened.clear();
+    m_ctx->openWindow = [this, hostOpen](const QString &name) {
+        m_opened.append(name);
+        return hostOpen(name);
+    };
+
+    m_gold = addAlbum(QStringLiteral("Gold"), QStringLiteral("Abba"), 1, QStringLiteral("4"));
+    // A mixed-artists album whose group column still holds an old text.
+    m_hits = addAlbum(QStringLiteral("Hits 97"), QStringLiteral("Diverse"), 2);
+    m_abbey = addAlbum(QStringLiteral("Abbey Road"), QStringLiteral("Beatles"), 1);
+    addSong(m_gold, 1, QStringLiteral("Dancing Queen"));
+    addSong(m_gold, 2, QStringLiteral("Waterloo"));
+    addSong(m_gold, 3, QStringLiteral("SOS"));
+    addSoloist(m_gold, QStringLiteral("Agnetha"), QStringLiteral("Sang"));
+    addSoloist(m_gold, QStringLiteral("Benny"), QStringLiteral("Klaver"));
+    addSong(m_hits, 1, QStringLiteral("Barbie Girl"));
+}
+
+void tst_MDATA::cleanup()
+{
+    QVERIFY2(m_dialogs->unexpected().isEmpty(), qPrintable(m_dialogs->unexpected().join(QLatin1String(" | "))));
+    m_host.reset();
+    m_area.reset();
+    m_w = nullptr;
+    m_ctx.reset();
+    m_dialogs.reset();
+    m_registry.reset();
+    m_db.reset();
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+int tst_MDATA::addAlbum(const QString &title, const QString &group, int kind, const QString &stars)
+{
+    m_db->exec(QStringLiteral("INSERT INTO MMUSIK (TITEL, GRUPPE, optGRUPPE, STJERNER) VALUES ('%1', '%2', %3, %4)")
+                   .arg(title, group, kind ? QString::number(kind) : QStringLiteral("NULL"), stars));
+    return m_db->scalar(QStringLiteral("SELECT last_insert_rowid()")).toInt();
+}
+
+void tst_MDATA::addSong(int album, int number, const QString &title)
+{
+    m_db->exec(QStringLiteral("INSERT INTO MSANGE (MUSIKID, NUMMER, TITEL) VALUES (%1, %2, '%3')")
+                   .arg(album)
+                   .arg(number)
+                   .arg(title));
+}
+
+void tst_MDATA::addSoloist(int album, const QString &name, const QString &instrument)
+{
+    m_db->exec(QStringLiteral("INSERT INTO MSOLISTER (MUSIKID, NAVN, INSTRUMENT, TEKST) VALUES (%1, '%2', '%3', '')")
+                   .arg(album)
+                   .arg(name, instrument));
+}
+
+MDATA *tst_MDATA::open()
+{
+    m_w = qobject_cast<MDATA *>(m_host->open(QStringLiteral("MDATA")));
+    if (m_w && !QTest::qWaitForWindowExposed(m_w))
+        return nullptr;
+    return m_w;
+}
+
+QStringList tst_MDATA::entries() const
+{
+    return m_w->names()->texts();
+}
+
+void tst_MDATA::select(const QString &entry)
+{
+    auto *list = m_w->findChild<QListView *>(QStringLiteral("lstNavne"));
+    const int index = static_cast<int>(entries().indexOf(entry));
+    QVERIFY2(index >= 0, qPrintable(entry));
+    list->setCurrentIndex(list->model()->index(index, 0));
+}
+
+void tst_MDATA::trigger(const QString &key)
+{
+    auto *action = m_w->findChild<QAction *>(key);
+    QVERIFY2(action, qPrintable(key));
+    action->trigger();
+}
+
+QLineEdit *tst_MDATA::box(const QString &name) const
+{
+    return m_w->findChild<QLineEdit *>(name);
+}
+
+DataGrid *tst_MDATA::grid(const QString &name) const
+{
+    return m_w->findChild<DataGrid *>(name);
+}
+
+QLineEdit *tst_MDATA::openCell(DataGrid *g, int row, const QString &field)
+{
+    g->setFocus();
+    g->setCurrentCell(row, field);
+    g->edit(g->currentIndex());
+    return qobject_cast<QLineEdit *>(QApplication::focusWidget());
+}
+
+// Types into a cell as the user does, key by key: the first key that
+// passes opens the cell, Enter closes it.
+void tst_MDATA::typeCell(DataGrid *g, int row, const QString &field, const QString &text)
+{
+    g->setFocus();
+    g->setCurrentCell(row, field);
+    for (const QChar c : text)
+        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    if (auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+        QTest::keyClick(editor, Qt::Key_Return);
+}
+
+bool tst_MDATA::columnShown(DataGrid *g, const QString &field) const
+{
+    return !g->isColumnHidden(g->gridModel()->columnForField(field));
+}
+
+void tst_MDATA::registeredAndCaptioned()
+{
+    QVERIFY(m_registry->contains(QStringLiteral("MDATA")));
+    QVERIFY(open());
+    QCOMPARE(m_w->objectName(), QStringLiteral("MDATA"));
+    QCOMPARE(m_w->windowTitle(), QStringLiteral("Fjordkisten: Musik databasen"));
+    const auto *tabs = m_w->findChild<QTabWidget *>(QStringLiteral("SSTab1"));
+    QStringList pages;
+    for (int i = 0; i < tabs->count(); ++i)
+        pages << tabs->tabText(i);
+    QCOMPARE(pages, (QStringList{"&Sange", "&Solister", "&Udlån && note ", "&Internet", "&Multimedie"}));
+    // Option 1 of the stars at the bottom.
+    auto *one = m_w->findChild<QRadioButton *>(QStringLiteral("STJERNER(1)"));
+    auto *five = m_w->findChild<QRadioButton *>(QStringLiteral("STJERNER(5)"));
+    QCOMPARE(one->text(), QStringLiteral("*"));
+    QVERIFY(one->y() > five->y());
+}
+
+void tst_MDATA::listTexts_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("Gruppe") << 1 << QStringList{"Abba: Gold", "Beatles: Abbey Road", "BLANDET: Hits 97"};
+    QTest::newRow("Titel") << 2 << QStringList{"Abbey Road: Beatles", "Gold: Abba", "Hits 97: BLANDET"};
+}
+
+void tst_MDATA::listTexts()
+{
+    QFETCH(int, option);
+    QFETCH(QStringList, expected);
+    QVERIFY(open());
+    QTest::mouseClick(m_w->findChild<QRadioButton *>(QStringLiteral("optTYPE(%1)").arg(option)), Qt::LeftButton);
+    QCOMPARE(entries(), expected);
+    // The first entry is shown, from the dynaset of the same order.
+    QCOMPARE(box(QStringLiteral("TITEL"))->text(), expected.first().contains(QStringLiteral("Abbey"))
+                                                       ? QStringLiteral("Abbey Road")
+                                                       : QStringLiteral("Gold"));
+}
+
+void tst_MDATA::mixedAlbumShowsNoGroup()
+{
+    QVERIFY(open());
+    select(QStringLiteral("BLANDET: Hits 97"));
+    QCOMPARE(box(QStringLiteral("TITEL"))->text(), QStringLiteral("Hits 97"));
+    QVERIFY(m_w->findChild<QRadioButton *>(QStringLiteral("optGRUPPE(2)"))->isChecked());
+    QCOMPARE(box(QStringLiteral("GRUPPE"))->text(), QString());
+    QVERIFY(!box(QStringLiteral("GRUPPE"))->isEnabled());
+    QVERIFY(box(QStringLiteral("txtGRUPPE"))->isEnabled());
+    QCOMPARE(box(QStringLiteral("txtGRUPPE"))->text(), QStringLiteral("Blandede kunstnere"));
+    DataGrid *songs = grid(QStringLiteral("TDBGrid1"));
+    QVERIFY(columnShown(songs, QStringLiteral("GRUPPE")));
+    QCOMPARE(songs->cellText(0, QStringLiteral("TITEL")), QStringLiteral("Barbie Girl"));
+
+    // A named group again: its box back, the songs' own artist gone.
+    select(QStringLiteral("Abba: Gold"));
+    QCOMPARE(box(QStringLiteral("GRUPPE"))->text(), QStringLiteral("Abba"));
+    QVERIFY(box(QStringLiteral("GRUPPE"))->isEnabled());
+    QVERIFY(!box(QStringLiteral("txtGRUPPE"))->isEnabled());
+    QVERIFY(!columnShown(songs, QStringLiteral("GRUPPE")));
+    QCOMPARE(songs->gridModel()->resultRowCount(), 3);
+}
+
+void tst_MDATA::groupOptionSwitch()
+{
+    QVERIFY(open());
+    select(QStringLiteral("Abba: Gold"));
+    DataGrid *songs = grid(QStringLiteral("TDBGrid1"));
+    QTest::mouseClick(m_w->findChild<QRadioButton *>(QStringLiteral("optGRUPPE(2)")), Qt::LeftButton);
+    QCOMPARE(box(QStringLiteral("GRUPPE"))->text(), QString());
+    QVERIFY(!box(QStringLiteral("GRUPPE"))->isEnabled());
+    QVERIFY(box(QStringLiteral("txtGRUPPE"))->isEnabled());
+    QVERIFY(columnShown(songs, QStringLiteral("GRUPPE")));
+
+    QTest::mouseClick(m_w->findChild<QRadioButton *>(QStringLiteral("optGRUPPE(1)")), Qt::LeftButton);
+    QVERIFY(!columnShown(songs, QStringLiteral("GRUPPE")));
+    QVERIFY(box(QStringLiteral("GRUPPE"))->isEnabled());
+    QCOMPARE(box(QStringLiteral("GRUPPE"))->text(), QString());
+
+    // Saved as mixed: stored so, and the entry reads so in its place.
+    QTest::mouseClick(m_w->findChild<QRadioButton *>(QStringLiteral("optGRUPPE(2)")), Qt::LeftButton);
+    trigger(QStringLiteral("Save"));
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT optGRUPPE FROM MMUSIK WHERE MUSIKID = %1").arg(m_gold)).toInt(), 2);
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT GRUPPE FROM MMUSIK WHERE MUSIKID = %1").arg(m_gold)).toString(),
+             QString());
+    QCOMPARE(entries().first(), QStringLiteral("BLANDET: Gold"));
+}
+
+void tst_MDATA::songRow_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("no number") << QString() << 0;
+    // Letters typed into "Nr." are refused key by key.
+    QTest::newRow("letters typed") << QStringLiteral("x1y2") << 12;
+}
+
+void tst_MDATA::songRow()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, stored);
+    QVERIFY(open());
+    select(QStringLiteral("Beatles: Abbey Road"));
+    DataGrid *songs = grid(QStringLiteral("TDBGrid1"));
+    QCOMPARE(songs->gridModel()->resultRowCount(), 0);
+    typeCell(songs, 0, QStringLiteral("TITEL"), QStringLiteral("Come Together"));
+    if (!typed.isEmpty())
+        typeCell(songs, 0, QStringLiteral("NUMMER"), typed);
+    songs->setCurrentCell(0, QStringLiteral("LAENGDE"));
+    // Leaving the grid writes the row.
+    QTest::mouseClick(box(QStringLiteral("TITEL")), Qt::LeftButton);
+    QTRY_COMPARE(m_db->count(QStringLiteral("MSANGE"), QStringLiteral("TITEL = 'Come Together'")), 1);
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT MUSIKID FROM MSANGE WHERE TITEL = 'Come Together'")).toInt(),
+             m_abbey);
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT NUMMER FROM MSANGE WHERE TITEL = 'Come Together'")).toInt(), stored);
+    // The grid takes the focus back on "Nr.".
+    QTRY_VERIFY(songs->hasFocus());
+    QCOMPARE(songs->gridModel()->gridColumns().at(songs->currentIndex().column()).field, QStringLiteral("NUMMER"));
+    QCOMPARE(songs->cellText(0, QStringLiteral("NUMMER")), QString::number(stored));
+}
+
+void tst_MDATA::soloistRow()
+{
+    QVERIFY(open());
+    select(QStringLiteral("Abba: Gold"));
+    auto *tabs = m_w->findChild<QTabWidget *>(QStringLiteral("SSTab1"));
+    tabs->setCurrentIndex(1);
+    DataGrid *soloists = grid(QStringLiteral("TDBGrid2"));
+    QCOMPARE(soloists->cellText(0, QStringLiteral("NAVN")), QStringLiteral("Agnetha"));
+    const int row = soloists->gridModel()->resultRowCount();
+    typeCell(soloists, row, QStringLiteral("INSTRUMENT"), QStringLiteral("Guitar"));
+    typeCell(soloists, row, QStringLiteral("NAVN"), QStringLiteral("Bjorn"));
+    soloists->setCurrentCell(row, QStringLiteral("TEKST"));
+    QTest::keyClick(soloists, Qt::Key_Up);
+    QTRY_COMPARE(m_db->count(QStringLiteral("MSOLISTER"),
+                             QStringLiteral("MUSIKID = %1 AND NAVN = 'Bjorn' AND INSTRUMENT = 'Guitar'").arg(m_gold)),
+                 1);
+    QTRY_COMPARE(soloists->gridModel()->gridColumns().at(soloists->currentIndex().column()).field,
+                 QStringLiteral("NAVN"));
+}
+
+void tst_MDATA::gridsInNewRecordState()
+{
+    QVERIFY(open());
+    select(QStringLiteral("Abba: Gold"));
+    trigger(QStringLiteral("New"));
+    DataGrid *songs = grid(QStringLiteral("TDBGrid1"));
+    DataGrid *soloists = grid(QStringLiteral("TDBGrid2"));
+    QVERIFY(!songs->isEnabled());
+    QVERIFY(!soloists->isEnabled());
+    QCOMPARE(songs->gridModel()->resultRowCount(), 0);
+    QCOMPARE(soloists->gridModel()->resultRowCount(), 0);
+    // A new album is by a named group until told otherwise; no stars.
+    QVERIFY(m_w->findChild<QRadioButton *>(QStringLiteral("optGRUPPE(1)"))->isChecked());
+    QCOMPARE(box(QStringLiteral("txtGRUPPE"))->text(), QStringLiteral("Blandede kunstnere"));
+    QVERIFY(!m_w->findChild<QRadioButton *>(QStringLiteral("STJERNER(4)"))->isChecked());
+    QCOMPARE(QApplication::focusWidget(), box(QStringLiteral("TITEL")));
+
+    QTest::keyClicks(box(QStringLiteral("TITEL")), QStringLiteral("Arrival"));
+    QTest::keyClicks(box(QStringLiteral("GRUPPE")), QStringLiteral("Abba"));
+    trigger(QStringLiteral("Save"));
+    const int album = m_db->scalar(QStringLiteral("SELECT MUSIKID FROM MMUSIK WHERE TITEL = 'Arrival'")).toInt();
+    QVERIFY(album > 0);
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT optGRUPPE FROM MMUSIK WHERE MUSIKID = %1").arg(album)).toInt(), 1);
+    QCOMPARE(entries().last(), QStringLiteral("Abba: Arrival"));
+    QVERIFY(songs->isEnabled());
+    QVERIFY(soloists->isEnabled());
+
+    typeCell(songs, 0, QStringLiteral("TITEL"), QStringLiteral("Money, Money, Money"));
+    QTest::mouseClick(box(QStringLiteral("TITEL")), Qt::LeftButton);
+    QTRY_COMPARE(m_db->count(QStringLiteral("MSANGE"), QStringLiteral("MUSIKID = %1").arg(album)), 1);
+}
+
+void tst_MDATA::copyTakesSoloistsNotSongs()
+{
+    QVERIFY(open());
+    select(QStringLiteral("Abba: Gold"));
+    const QString answer = QStringLiteral("Gold - the greatest hits of Abba, remastered");
+    m_dialogs->answer(answer);
+    trigger(QStringLiteral("CopyRecord"));
+    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("Indtast ny titel: ")});
+
+    const QString title = answer.left(30);
+    const int copy =
+        m_db->scalar(QStringLiteral("SELECT MUSIKID FROM MMUSIK WHERE TITEL = '%1'").arg(title)).toInt();
+    QVERIFY(copy > 0);
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT STJERNER FROM MMUSIK WHERE MUSIKID = %1").arg(copy)).toInt(), 4);
+    QCOMPARE(m_db->count(QStringLiteral("MSANGE"), QStringLiteral("MUSIKID = %1").arg(copy)), 0);
+    QCOMPARE(m_db->count(QStringLiteral("MSOLISTER"), QStringLiteral("MUSIKID = %1").arg(copy)), 2);
+    QCOMPARE(m_db->count(QStringLiteral("MSOLISTER"),
+                         QStringLiteral("MUSIKID = %1 AND NAVN = 'Benny' AND INSTRUMENT = 'Klaver'").arg(copy)),
+             1);
+    // Each copied soloist is a row of its own; the source keeps its rows.
+    QCOMPARE(m_db->count(QStringLiteral("MSOLISTER"), QStringLiteral("MUSIKID = %1").arg(m_gold)), 2);
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(DISTINCT SOLISTID) FROM MSOLISTER")).toInt(), 4);
+
+    QCOMPARE(entries().last(), QStringLiteral("Abba: ") + title);
+    QCOMPARE(box(QStringLiteral("TITEL"))->text(), title);
+    QCOMPARE(grid(QStringLiteral("TDBGrid2"))->gridModel()->resultRowCount(), 2);
+    QCOMPARE(grid(QStringLiteral("TDBGrid1"))->gridModel()->resultRowCount(), 0);
+}
+
+void tst_MDATA::saveWithoutOptionsKeepsStoredValues()
+{
+    // A rating and a kind that no option stands for.
+    const int odd = addAlbum(QStringLiteral("Zoo"), QStringLiteral("Zappa"), 0, QStringLiteral("9"));
+    QVERIFY(open());
+    select(QStringLiteral("BLANDET: Zoo"));
+    for (int i = 1; i <= 5; ++i)
+        QVERIFY(!m_w->findChild<QRadioButton *>(QStringLiteral("STJERNER(%1)").arg(i))->isChecked());
+    QVERIFY(box(QStringLiteral("GRUPPE"))->isEnabled());
+    box(QStringLiteral("TITEL"))->selectAll();
+    QTest::keyClicks(box(QStringLiteral("TITEL")), QStringLiteral("Zoot Allures"));
+    trigger(QStringLiteral("Save"));
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT TITEL FROM MMUSIK WHERE MUSIKID = %1").arg(odd)).toString(),
+             QStringLiteral("Zoot Allures"));
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT STJERNER FROM MMUSIK WHERE MUSIKID = %1").arg(odd)).toInt(), 9);
+    QVERIFY(m_db->scalar(QStringLiteral("SELECT optGRUPPE FROM MMUSIK WHERE MUSIKID = %1").arg(odd)).isNull());
+
+    QTest::mouseClick(m_w->findChild<QRadioButton *>(QStringLiteral("STJERNER(2)")), Qt::LeftButton);
+    trigger(QStringLiteral("Save"));
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT STJERNER FROM MMUSIK WHERE MUSIKID = %1").arg(odd)).toInt(), 2);
+}
+
+void tst_MDATA::loanDate_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("no such day") << QStringLiteral("31-02-1998") << true << QString();
+    QTest::newRow("empty") << QString() << false << QString();
+    QTest::newRow("valid") << QStringLiteral("05-04-1999") << false << QStringLiteral("1999-04-05");
+}
+
+void tst_MDATA::loanDate()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, refused);
+    QFETCH(QString, stored);
+    QVERIFY(open());
+    select(QStringLiteral("Abba: Gold"));
+    auto *tabs = m_w->findChild<QTabWidget *>(QStringLiteral("SSTab1"));
+    box(QStringLiteral("UDLNAVN"))->setText(QStringLiteral("Ole"));
+    box(QStringLiteral("UDLDATO"))->setText(typed);
+    tabs->setCurrentIndex(0);
+    trigger(QStringLiteral("Save"));
+    const QVariant date = m_db->scalar(QStringLiteral("SELECT UDLDATO FROM MMUSIK WHERE MUSIKID = %1").arg(m_gold));
+    const QString name = m_db->scalar(QStringLiteral("SELECT UDLNAVN FROM MMUSIK WHERE MUSIKID = %1").arg(m_gold))
+                             .toString();
+    if (refused) {
+        QCOMPARE(m_dialogs->texts(),
+                 QStringList{QStringLiteral("Den indtastede udlånsdato er ikke en valid dato. Eks. '01-01-1997'.")});
+        QCOMPARE(tabs->currentIndex(), 2);
+        QCOMPARE(QApplication::focusWidget(), box(QStringLiteral("UDLDATO")));
+        QCOMPARE(name, QString());
+        QCOMPARE(box(QStringLiteral("UDLDATO"))->text(), typed);
+    } else {
+        QCOMPARE(m_dialogs->texts(), QStringList());
+        QCOMPARE(name, QStringLiteral("Ole"));
+        QCOMPARE(date.isNull() ? QString() : date.toString(), stored);
+    }
+}
+
+void tst_MDATA::deleteLeavesNoChildRows()
+{
+    QVERIFY(open());
+    select(QStringLiteral("Abba: Gold"));
+    m_dialogs->answer(true);
+    trigger(QStringLiteral("Delete"));
+    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("Skal registreringen slettes ?")});
+    QCOMPARE(m_db->count(QStringLiteral("MMUSIK"), QStringLiteral("MUSIKID = %1").arg(m_gold)), 0);
+    QCOMPARE(m_db->count(QStringLiteral("MSANGE"), QStringLiteral("MUSIKID = %1").arg(m_gold)), 0);
+    QCOMPARE(m_db->count(QStringLiteral("MSOLISTER"), QStringLiteral("MUSIKID = %1").arg(m_gold)), 0);
+    QCOMPARE(m_db->count(QStringLiteral("MSANGE"), QStringLiteral("MUSIKID = %1").arg(m_hits)), 1);
+    QVERIFY(!entries().contains(QStringLiteral("Abba: Gold")));
+
+    // Deleted behind the list's back: said so, and the entry goes.
+    select(QStringLiteral("Beatles: Abbey Road"));
+    m_db->exec(QStringLiteral("DELETE FROM MMUSIK WHERE MUSIKID = %1").arg(m_hits));
+    select(QStringLiteral("BLANDET: Hits 97"));
+    QCOMPARE(m_dialogs->texts().last(), QStringLiteral("Registreringen er blevet slettet."));
+    QCOMPARE(entries(), QStringList{QStringLiteral("Beatles: Abbey Road")});
+}
+
+void tst_MDATA::pastedLettersInNumberAreRefused()
+{
+    QVERIFY(open());
+    select(QStringLiteral("Abba: Gold"));
+    DataGrid *songs = grid(QStringLiteral("TDBGrid1"));
+    const int before = m_db->count(QStringLiteral("MSANGE"));
+    typeCell(songs, 3, QStringLiteral("TITEL"), QStringLiteral("Fernando"));
+    QApplication::clipboard()->setText(QStringLiteral("fire"));
+    QLineEdit *cell = openCell(songs, 3, QStringLiteral("NUMMER"));
+    QVERIFY(cell);
+    QTest::keyClick(cell, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(cell->text(), QStringLiteral("fire"));
+    QTest::keyClick(cell, Qt::Key_Return);
+    QTest::mouseClick(box(QStringLiteral("TITEL")), Qt::LeftButton);
+
+    QTRY_COMPARE(m_dialogs->shown().size(), 1);
+    QVERIFY2(m_dialogs->texts().first().contains(QStringLiteral("ikke et tal")), qPrintable(m_dialogs->texts().first()));
+    QCOMPARE(m_db->count(QStringLiteral("MSANGE")), before);
+
+    // The row keeps what was typed and is written once the number is right.
+    cell = openCell(songs, 3, QStringLiteral("NUMMER"));
+    QVERIFY(cell);
+    cell->selectAll();
+    QTest::keyClicks(cell, QStringLiteral("4"));
+    QTest::keyClick(cell, Qt::Key_Return);
+    QTest::mouseClick(box(QStringLiteral("TITEL")), Qt::LeftButton);
+    QTRY_COMPARE(m_db->count(QStringLiteral("MSANGE"),
+                             QStringLiteral("MUSIKID = %1 AND NUMMER = 4 AND TITEL = 'Fernando'").arg(m_gold)),
+                 1);
+    QCOMPARE(m_dialogs->shown().size(), 1);
+}
+
+void tst_MDATA::printAndSearch()
+{
+    QVERIFY(open());
+    m_opened.clear();
+    trigger(QStringLiteral("Print"));
+    QCOMPARE(m_ctx->reportSystem, QStringLiteral("MDATA"));
+    QCOMPARE(m_ctx->reportCaption, QStringLiteral("Fjordkisten: Udskrivningslister til Musik databasen"));
+    trigger(QStringLiteral("Search"));
+    QCOMPARE(m_opened, (QStringList{QStringLiteral("SRAPPORT"), QStringLiteral("MSØG")}));
+}
+
+void tst_MDATA::gridsGrowWithWindow()
+{
+    QVERIFY(open());
+    auto *sub = qobject_cast<QMdiSubWindow *>(m_w->parentWidget());
+    QVERIFY(sub);
+    QTRY_VERIFY(sub->width() > 0);
+    DataGrid *songs = grid(QStringLiteral("TDBGrid1"));
+    const QSize before = songs->size();
+    sub->resize(sub->size() + QSize(120, 90));
+    QTRY_COMPARE(songs->width(), before.width() + 120);
+    QTRY_COMPARE(songs->height(), before.height() + 90);
+}
+
+QTEST_MAIN(tst_MDATA)
+#include "tst_mdata.moc"
