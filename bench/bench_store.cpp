@@ -154,7 +154,8 @@ void BM_RawScanBinaryOrder(benchmark::State &state)
     }
 }
 
-// The editor's name list: the list query through a snapshot, building each entry's text.
+// The editor's name list: the list query through a snapshot, columns read by
+// name as the editor does, building each entry's text.
 void nameList(Database &db)
 {
     QStringList texts;
@@ -162,9 +163,11 @@ void nameList(Database &db)
     texts.reserve(Contacts);
     keys.reserve(Contacts);
     Snapshot s(db, QString::fromLatin1(NameListQuery));
+    const QString key = QStringLiteral("PERSONID"), first = QStringLiteral("FORNAVN"),
+                  last = QStringLiteral("EFTERNAVN");
     while (!s.eof()) {
-        keys.append(s.value(0).toLongLong());
-        texts.append(s.value(1).toString() + QLatin1Char(' ') + s.value(2).toString());
+        keys.append(s.value(key).toLongLong());
+        texts.append(s.value(first).toString() + QLatin1Char(' ') + s.value(last).toString());
         s.moveNext();
     }
     benchmark::DoNotOptimize(texts.size());

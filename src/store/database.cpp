@@ -204,6 +204,10 @@ void Database::open(const QString &path, const QString &password)
         sql::exec(conn.get(), QStringLiteral("PRAGMA temp_store=MEMORY"));
         d->conn = std::move(conn);
         d->checkPassword(password);
+        if (sqlite3_db_readonly(d->conn.get(), "main") == 1)
+            throw DbError(ErrorNo::EngineError,
+                          QStringLiteral("Filen '%1' er skrivebeskyttet, men Fjordkisten skal kunne skrive i den.")
+                              .arg(path));
         sql::exec(d->conn.get(), QStringLiteral("BEGIN EXCLUSIVE; COMMIT"));
         d->loadSchema();
     } catch (const DbError &e) {

@@ -40,7 +40,6 @@ struct Snapshot::Impl
     bool eof = true;
     QStringList names;
     QList<bool> dates;
-    QHash<QString, int> index; // upper-case name -> column
 };
 
 Snapshot::Snapshot(Database &db, const QString &sql) : d(std::make_unique<Impl>())
@@ -53,8 +52,6 @@ Snapshot::Snapshot(Database &db, const QString &sql) : d(std::make_unique<Impl>(
         const QString name = QString::fromUtf8(sqlite3_column_name(d->stmt.get(), i));
         d->names.append(name);
         d->dates.append(sql::declaredDate(d->stmt.get(), i));
-        if (!d->index.contains(name.toUpper()))
-            d->index.insert(name.toUpper(), i);
     }
     d->eof = !sql::step(d->db, d->stmt.get(), sql);
 }
@@ -85,7 +82,16 @@ QStringList Snapshot::columnNames() const
 
 int Snapshot::columnIndex(const QString &name) const
 {
-    return d->index.value(name.toUpper(), -1);
+    // Read for every value of every row: a scan of the few names beats hashing.
+    for (qsizetype i = 0; i < d->names.size(); ++i) {
+        if (d->names[i] == name)
+            return static_cast<int>(i);
+    }
+    for (qsizetype i = 0; i < d->names.size(); ++i) {
+        if (d->names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
 }
 
 QVariant Snapshot::value(int column) const
@@ -142,6 +148,8 @@ struct Dynaset::Impl
 
     int column(const QString &name) const
     {
+        if (const auto it = columnIndex.constFind(name); it != columnIndex.constEnd())
+            return it.value();
         const int c = columnIndex.value(name.toUpper(), -1);
         if (c < 0)
             noSuchField(name, QStringLiteral("tabellen ") + table);
