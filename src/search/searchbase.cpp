@@ -238,9 +238,18 @@ void SearchBase::addBesideCriterion(const QString &name, QWidget *widget, int st
             continue;
         auto *layout = static_cast<QHBoxLayout *>(m_cells.at(i)->layout());
         widget->setParent(m_cells.at(i));
-        // Before the trailing stretch of a fixed-width box.
-        const int at = m_config.criteria.at(i).widthTwips > 0 ? layout->count() - 1 : layout->count();
-        layout->insertWidget(at, widget, stretch);
+        // A fixed-width box ends its row with a stretch; a widget that
+        // stretches itself takes that place, otherwise it goes before it.
+        QLayoutItem *last = layout->count() > 0 ? layout->itemAt(layout->count() - 1) : nullptr;
+        if (last && last->spacerItem()) {
+            if (stretch > 0)
+                delete layout->takeAt(layout->count() - 1);
+            else {
+                layout->insertWidget(layout->count() - 1, widget, stretch);
+                return;
+            }
+        }
+        layout->addWidget(widget, stretch);
         return;
     }
 }

@@ -2,6 +2,7 @@
 #include "datagrid.h"
 #include "editorwindows.h"
 #include "gridmodel.h"
+#include "lookuppick.h"
 #include "mdihost.h"
 #include "scripteddialogs.h"
 #include "searchbase.h"
@@ -18,7 +19,9 @@
 #include <QMdiArea>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <memory>
 
@@ -83,6 +86,8 @@ private Q_SLOTS:
     void showSelectedWithoutRowDoesNothing();
     void clearSearch();
     void townFollowsPostalCode();
+    void postalCodeLookup_data();
+    void postalCodeLookup();
     void printReport();
     void numberCriterion();
     void pastedNumberCriterionIsRefused();
@@ -469,6 +474,53 @@ void tst_Search::townFollowsPostalCode()
     type(w, QStringLiteral("POSTNR"), QString());
     fornavn->setFocus();
     QCOMPARE(by->text(), QString());
+}
+
+void tst_Search::postalCodeLookup_data()
+{
+    QTest::addColumn<bool>("pick");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("town");
+
+    QTest::newRow("picked") << true << "5000" << "Odense C";
+    QTest::newRow("closed without a pick") << false << "80" << "";
+}
+
+// The pick protocol from the asking side; the lookup window stands in for itself.
+void tst_Search::postalCodeLookup()
+{
+    QFETCH(bool, pick);
+    QFETCH(QString, code);
+    QFETCH(QString, town);
+
+    LookupRequest asked;
+    QWidget lookupWindow;
+    m_ctx->openWindow = [&](const QString &name) -> QWidget * {
+        m_opened.append(name);
+        asked = m_ctx->lookup;
+        QTimer::singleShot(0, &lookupWindow, [this, pick] {
+            if (pick)
+                completeLookup(*m_ctx, QStringLiteral("5000"), QStringLiteral("Odense C"));
+            else
+                m_ctx->setLookupCategory(QString());
+        });
+        return &lookupWindow;
+    };
+    TSOG w(*m_ctx);
+    showAndActivate(w);
+    type(w, QStringLiteral("POSTNR"), QStringLiteral("80"));
+    type(w, QStringLiteral("FORNAVN"), QStringLiteral("an"));
+    QTest::mouseClick(w.findChild<QToolButton *>(QStringLiteral("cmdPostnrHent")), Qt::LeftButton);
+
+    QCOMPARE(m_opened, QStringList{QStringLiteral("SVALGBOX")});
+    QCOMPARE(asked.Caller, QStringLiteral("TSØG"));
+    QCOMPARE(asked.Category, QStringLiteral("TLFPOSTNR"));
+    QCOMPARE(asked.Value, QStringLiteral("80"));
+    QCOMPARE(asked.Caption, QStringLiteral("Postnr."));
+    auto *postnr = w.findChild<QLineEdit *>(QStringLiteral("POSTNR"));
+    QCOMPARE(postnr->text(), code);
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("BY"))->text(), town);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(postnr));
 }
 
 void tst_Search::printReport()
