@@ -6,6 +6,7 @@
 #include "qtdialogs.h"
 #include "searchwindows.h"
 #include "startup.h"
+#include "style.h"
 #include "windowregistry.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("FJKISTE"));
     fjk::installDanishQtTexts(app);
+    QApplication::setWindowIcon(fjk::Style::icon(QStringLiteral("program")));
 
     fjk::WindowRegistry registry;
     fjk::registerAppWindows(registry);

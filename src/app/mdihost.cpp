@@ -124,7 +124,13 @@ QWidget *MdiHost::open(const QString &name)
         return nullptr;
     }
 
+    // A size the window gave itself while loading (setWindowSizeTwips) is
+    // its outer size: the sub-window takes it.
+    const bool sized = window->testAttribute(Qt::WA_Resized);
+    const QSize outerSize = window->size();
     QMdiSubWindow *sub = m_area->addSubWindow(window);
+    if (sized)
+        sub->resize(outerSize);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(window->windowIcon());
     window->installEventFilter(new ChildCloseWatcher(window, sub));

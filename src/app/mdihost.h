@@ -32,7 +32,7 @@ public:
 
     // Loads the window when it is not open (its constructor is its load), then activates it.
     // The window is inside its sub-window from its first showEvent on: centre
-    // and size it there. A modal window gives null: it is gone when this returns.
+    // it there. A size set while loading becomes the sub-window's outer size. A modal window gives null: it is gone when this returns.
     // A window that closes itself takes its sub-window with it.
     QWidget *open(const QString &name);
     [[nodiscard]] QWidget *find(const QString &name) const;

@@ -61,7 +61,7 @@ SError::SError(const ErrorReport &report, ErrorAnswer previous, QWidget *parent)
     m_toolbar->setMovable(false);
     m_toolbar->setFloatable(false);
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    m_toolbar->setFixedHeight(twipsY(630));
+    m_toolbar->setIconSize(QSize(16, 16));
 
     struct Button
     {
@@ -103,6 +103,9 @@ SError::SError(const ErrorReport &report, ErrorAnswer previous, QWidget *parent)
     m_text->setReadOnly(true);
     m_text->setAccessibleName(QStringLiteral("Fejltekst"));
     m_text->setFixedWidth(twipsX(5055));
+
+    // The toolbar's height, unless its captions need more with the fonts at hand.
+    m_toolbar->setFixedHeight(qMax(twipsY(630), m_toolbar->sizeHint().height()));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, twipsY(45));

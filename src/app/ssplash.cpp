@@ -4,6 +4,7 @@
 #include "widgethelpers.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 
@@ -25,6 +26,15 @@ QLabel *splashText(const QString &text, const QFont &font, QWidget *parent)
     pal.setColor(QPalette::WindowText, splashBlue());
     label->setPalette(pal);
     return label;
+}
+
+void shrinkToFit(QLabel *label)
+{
+    QFont font = label->font();
+    const int room = label->contentsRect().width() - 2 * label->frameWidth();
+    while (font.pointSizeF() > 6 && QFontMetrics(font).horizontalAdvance(label->text()) > room)
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+    label->setFont(font);
 }
 
 } // namespace
@@ -57,9 +67,13 @@ SSplash::SSplash(QWidget *parent)
     lineFont.setItalic(true);
     QLabel *line = splashText(QStringLiteral("En samling af populære pc-programmer"), lineFont, this);
     line->setObjectName(QStringLiteral("lblDescription"));
-    // Centred just below the title's box (which reaches down to 2775).
-    const int left = twipsX(1140);
+    // Centred just below the title's box (which reaches down to 2775), as
+    // wide as the rectangle's inside; a wider substitute for Arial is made
+    // smaller rather than cut off.
+    const int left = twipsX(240);
     line->setGeometry(left, twipsY(2895), width() - 2 * left, twipsY(450));
+    shrinkToFit(line);
+    shrinkToFit(title);
 }
 
 SSplash::~SSplash() = default;

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QScreen>
 #include <QThread>
 #include <QTime>
 #include <QTranslator>
@@ -78,8 +79,13 @@ Startup::Startup(AppContext &ctx, const WindowRegistry &registry) : m_ctx(ctx), 
         return m_main.get();
     };
     steps.showMainWindow = [](QWidget *main) {
-        if (main)
-            main->showMaximized();
+        if (!main)
+            return;
+        // Without a window manager to honour the maximised state the window
+        // still covers the screen.
+        if (const QScreen *screen = main->screen())
+            main->setGeometry(screen->availableGeometry());
+        main->showMaximized();
     };
     steps.processEvents = [] {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

@@ -45,6 +45,8 @@ protected:
     {
         QGroupBox::initStyleOption(option);
         option->textColor = Style::frameTitleYellow();
+        // Some styles draw the title with the window text colour instead.
+        option->palette.setColor(QPalette::WindowText, Style::frameTitleYellow());
         option->fontMetrics = QFontMetrics(titleFont());
     }
 
@@ -231,6 +233,7 @@ QIcon icon(const QString &meaning)
         QStyle::StandardPixmap fallback;
     };
     static const QHash<QString, Source> sources = {
+        {QStringLiteral("program"), {"package-x-generic", QStyle::SP_ComputerIcon}},
         {QStringLiteral("help"), {"help-browser", QStyle::SP_DialogHelpButton}},
         {QStringLiteral("new"), {"document-new", QStyle::SP_FileIcon}},
         {QStringLiteral("save"), {"document-save", QStyle::SP_DialogSaveButton}},

@@ -41,7 +41,9 @@ QLabel *borderedLabel(QWidget *parent, const QString &objectName);
 // Toolbar and window pictures by meaning ("help", "new", "save", "delete",
 // "cancel", "first", "previous", "next", "last", "copy", "search", "print",
 // "clear", "open", "quit", "retry", "close", "contacts", "video", "music",
-// "games", "pictures", "wizard", "own"). From the installed icon theme, with
+// "games", "pictures", "wizard", "own"; also "program" (the program's own
+// picture), "settings", "mail", "web", "play", "stop", "show", "slideshow",
+// "cut", "paste"). From the installed icon theme, with
 // the style's standard pictures as fallback.
 [[nodiscard]] QIcon icon(const QString &meaning);
 

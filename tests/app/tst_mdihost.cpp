@@ -3,6 +3,8 @@
 #include "mdihost.h"
 #include "scripteddialogs.h"
 #include "standins.h"
+#include "style.h"
+#include "widgethelpers.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -22,6 +24,7 @@ private slots:
     void childClosingItselfTakesItsSubWindow();
     void modalWindowRunsThroughTheDialogSeam();
     void unregisteredNameOpensNothing();
+    void sizeSetWhileLoadingIsTheOuterSize();
 
 private:
     Database m_db;
@@ -137,6 +140,17 @@ void TstMdiHost::unregisteredNameOpensNothing()
     QCOMPARE(m_ctx->openWindow(QStringLiteral("SRAPPORT")), nullptr);
     QVERIFY(m_area->subWindowList().isEmpty());
     QVERIFY(m_dialogs.shown().isEmpty());
+}
+
+void TstMdiHost::sizeSetWhileLoadingIsTheOuterSize()
+{
+    m_registry.add(QStringLiteral("SVALGBOX"), [](AppContext &, QWidget *parent) -> QWidget * {
+        auto *w = new QWidget(parent);
+        setWindowSizeTwips(w, 4440, 5055);
+        return w;
+    });
+    QWidget *window = m_ctx->openWindow(QStringLiteral("SVALGBOX"));
+    QCOMPARE(window->parentWidget()->size(), QSize(twipsX(4440), twipsY(5055)));
 }
 
 QTEST_MAIN(TstMdiHost)
