@@ -231,6 +231,12 @@ void SearchBase::buildSorts(QGroupBox *frame)
     layout->addStretch(1);
 }
 
+void SearchBase::setCaption(const QString &caption)
+{
+    m_config.caption = caption;
+    setWindowTitle(caption);
+}
+
 void SearchBase::addBesideCriterion(const QString &name, QWidget *widget, int stretch)
 {
     for (int i = 0; i < m_boxes.size(); ++i) {
@@ -486,12 +492,15 @@ void SearchBase::ClearResult()
     guarded(m_ctx, this, m_config.caption, [&](Procedure &) { runQuery(m_config.emptyQuery); });
 }
 
+// The report dialog lists the collection's reports, as the editor's Print does.
 void SearchBase::PrintReport()
 {
-    m_ctx.reportSystem = editorName(m_config.collection);
-    m_ctx.reportCaption = m_config.reportCaption;
-    if (m_ctx.openWindow)
-        m_ctx.openWindow(QStringLiteral("SRAPPORT"));
+    guarded(m_ctx, this, m_config.caption, [&](Procedure &) {
+        m_ctx.reportSystem = editorName(m_config.collection);
+        m_ctx.reportCaption = m_config.reportCaption;
+        if (m_ctx.openWindow)
+            m_ctx.openWindow(QStringLiteral("SRAPPORT"));
+    });
 }
 
 // A search window sets no SkipActivate: it has no activation handling.

@@ -116,6 +116,8 @@ public:
     [[nodiscard]] std::optional<QString> queryText() const;
 
 protected:
+    // A caption known only when the window loads (the own database's name).
+    void setCaption(const QString &caption);
     // Adds a widget after a criterion's box (and its "..." button) on its row.
     void addBesideCriterion(const QString &name, QWidget *widget, int stretch = 0);
     // A pick came back from the lookup window for criterion `index`.

@@ -91,6 +91,7 @@ private Q_SLOTS:
     void printReport();
     void numberCriterion();
     void pastedNumberCriterionIsRefused();
+    void engineErrorGoesToErrorDialog();
 
 private:
     int addContact(const QString &fornavn, const QString &efternavn, const QString &adresse, const QString &postnr,
@@ -571,6 +572,27 @@ void tst_Search::pastedNumberCriterionIsRefused()
     QCOMPARE(w.lastQuery(), query);
     QCOMPARE(w.gridModel()->resultRowCount(), 3);
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(nummer));
+}
+
+// "Forsøg igen" runs the query again, "Luk funktion" closes the window.
+void tst_Search::engineErrorGoesToErrorDialog()
+{
+    SearchConfig config = numberSearch();
+    config.from = [](const SearchBase &) { return QStringLiteral(" FROM TPERSONER"); };
+    SearchBase w(*m_ctx, config);
+    showAndActivate(w);
+    type(w, QStringLiteral("FORNAVN"), QStringLiteral("an"));
+    m_dialogs->answerError(ErrorAnswer::Retry);
+    m_dialogs->answerError(ErrorAnswer::Close);
+    trigger(w, QStringLiteral("Søg"));
+
+    QCOMPARE(m_dialogs->shown().size(), 2);
+    for (const auto &shown : m_dialogs->shown()) {
+        QCOMPARE(shown.kind, QStringLiteral("error"));
+        QCOMPARE(shown.error.place, QStringLiteral("Fjordkisten: Søg efter nummer"));
+        QVERIFY(shown.error.number != 0);
+    }
+    QVERIFY(!w.isVisible());
 }
 
 QTEST_MAIN(tst_Search)
