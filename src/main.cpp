@@ -5,6 +5,7 @@
 #include "help.h"
 #include "qtdialogs.h"
 #include "searchwindows.h"
+#include "smain.h"
 #include "startup.h"
 #include "style.h"
 #include "windowregistry.h"
@@ -43,6 +44,10 @@ int main(int argc, char *argv[])
     if (!startup.run())
         return 0;
     dialogs.setOwner(startup.mainWindow());
+    // Closing the main window ends the program, whatever other window (the
+    // help viewer) is still open.
+    if (fjk::SMain *main = startup.smain())
+        QObject::connect(main, &fjk::SMain::programEnding, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     const int code = QApplication::exec();
     db.close();
     return code;

@@ -308,8 +308,11 @@ QString SMain::helpTopicFor(const QWidget *widget)
             return own;
         if (auto *sub = qobject_cast<const QMdiSubWindow *>(w); sub && sub->widget())
             return helpTopicFor(sub->widget());
-        if (w->isWindow() || qobject_cast<const QMdiSubWindow *>(w->parentWidget()))
-            return asciiTopic(w->objectName());
+        if (w->isWindow() || qobject_cast<const QMdiSubWindow *>(w->parentWidget())) {
+            const QString topic = asciiTopic(w->objectName());
+            if (!topic.isEmpty())
+                return topic;
+        }
     }
     return QStringLiteral("index");
 }
@@ -335,6 +338,7 @@ void SMain::closeEvent(QCloseEvent *event)
         }
     }
     event->accept();
+    Q_EMIT programEnding();
 }
 
 } // namespace fjk

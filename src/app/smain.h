@@ -50,6 +50,10 @@ public:
     // property, else its window's name in lower-case ASCII (TSØG -> "tsog").
     [[nodiscard]] static QString helpTopicFor(const QWidget *widget);
 
+Q_SIGNALS:
+    // The exit question was answered Yes and every child has closed.
+    void programEnding();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 

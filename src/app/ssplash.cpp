@@ -40,7 +40,8 @@ void shrinkToFit(QLabel *label)
 } // namespace
 
 SSplash::SSplash(QWidget *parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    // Not kept on top: a message during start-up must not hide behind it.
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("SSplash"));
     setAttribute(Qt::WA_DeleteOnClose, false);

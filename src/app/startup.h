@@ -48,6 +48,8 @@ public:
     [[nodiscard]] bool run();
     // The main window once loaded.
     [[nodiscard]] QWidget *mainWindow() const { return m_mainWindow; }
+    // The real main window (null when a test loaded its own).
+    [[nodiscard]] SMain *smain() const { return m_main.get(); }
 
 private:
     AppContext &m_ctx;
