@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "windowregistry.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QMdiArea>
@@ -44,6 +45,31 @@ protected:
 private:
     QPointer<QWidget> m_child;
     QPointer<QMdiSubWindow> m_sub;
+};
+
+// Notes which objects were asked to close while a window loads: a window
+// that is never shown gets no hide to tell it by.
+class CloseDuringLoad final : public QObject
+{
+public:
+    [[nodiscard]] bool closed(const QObject *window) const
+    {
+        for (const QPointer<QObject> &o : m_closed)
+            if (o == window)
+                return true;
+        return false;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close)
+            m_closed << watched;
+        return false;
+    }
+
+private:
+    QList<QPointer<QObject>> m_closed;
 };
 
 void invokeIfPresent(QWidget *window, const char *operation)
@@ -108,10 +134,18 @@ QWidget *MdiHost::open(const QString &name)
     if (!m_registry.contains(name) || !m_area)
         return nullptr;
 
+    CloseDuringLoad closes;
+    qApp->installEventFilter(&closes);
     QWidget *window = m_registry.create(name, m_ctx, nullptr);
+    qApp->removeEventFilter(&closes);
     if (!window)
         return nullptr;
     window->setObjectName(name);
+    // A load that failed and closed its window ("Luk funktion") leaves nothing to show.
+    if (closes.closed(window)) {
+        delete window;
+        return nullptr;
+    }
 
     if (auto *dialog = qobject_cast<QDialog *>(window)) {
         // Modal windows (settings, about box, wizard) run through the dialog

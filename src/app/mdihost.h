@@ -33,7 +33,8 @@ public:
     // Loads the window when it is not open (its constructor is its load), then activates it.
     // The window is inside its sub-window from its first showEvent on: centre
     // it there. A size set while loading becomes the sub-window's outer size. A modal window gives null: it is gone when this returns.
-    // A window that closes itself takes its sub-window with it.
+    // A window that closes itself takes its sub-window with it; one that
+    // closed itself while loading is not shown at all (null).
     QWidget *open(const QString &name);
     [[nodiscard]] QWidget *find(const QString &name) const;
     [[nodiscard]] QWidget *activeChild() const;

@@ -25,6 +25,7 @@ private slots:
     void modalWindowRunsThroughTheDialogSeam();
     void unregisteredNameOpensNothing();
     void sizeSetWhileLoadingIsTheOuterSize();
+    void windowClosedWhileLoadingIsNotShown();
 
 private:
     Database m_db;
@@ -151,6 +152,24 @@ void TstMdiHost::sizeSetWhileLoadingIsTheOuterSize()
     });
     QWidget *window = m_ctx->openWindow(QStringLiteral("SVALGBOX"));
     QCOMPARE(window->parentWidget()->size(), QSize(twipsX(4440), twipsY(5055)));
+}
+
+void TstMdiHost::windowClosedWhileLoadingIsNotShown()
+{
+    QPointer<QWidget> made;
+    m_registry.add(QStringLiteral("SMAIL"), [&made](AppContext &, QWidget *parent) -> QWidget * {
+        auto *w = new QWidget(parent);
+        made = w;
+        w->close(); // its load failed and the user chose "Luk funktion"
+        return w;
+    });
+    QCOMPARE(m_ctx->openWindow(QStringLiteral("SMAIL")), nullptr);
+    QVERIFY(m_area->subWindowList().isEmpty());
+    QVERIFY(!made);
+    // Opening it again tries the load again.
+    made.clear();
+    QCOMPARE(m_ctx->openWindow(QStringLiteral("SMAIL")), nullptr);
+    QVERIFY(m_area->subWindowList().isEmpty());
 }
 
 QTEST_MAIN(TstMdiHost)

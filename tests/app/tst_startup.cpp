@@ -196,6 +196,8 @@ void TstStartup::missingDatabaseStillStartsTheProgram()
     QVERIFY(!m_ctx->databaseOpen());
     QVERIFY(!QGuiApplication::overrideCursor());
 
+    // "Luk funktion" closed the editor whose load failed; the main window comes.
+    QVERIFY(!m_ctx->findWindow(QStringLiteral("TDATA")));
     QVERIFY(startup.mainWindow()->isVisible());
     for (QWidget *w : QApplication::topLevelWidgets())
         QVERIFY(!(w->objectName() == u"SSplash" && w->isVisible()));
