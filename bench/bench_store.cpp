@@ -188,15 +188,22 @@ void openDynaset(Database &db, QRandomGenerator &random)
     benchmark::DoNotOptimize(rs.value(QStringLiteral("FORNAVN")));
 }
 
+// A dynaset on its own: one row changed first, so it sorts the table itself
+// rather than take the order a name list was just read in.
 void BM_OpenDynaset(benchmark::State &state)
 {
     Database &db = book().db;
     QRandomGenerator random(7);
-    for (auto _ : state)
+    for (auto _ : state) {
+        state.PauseTiming();
+        db.execNative(QStringLiteral("UPDATE SVALGBOX SET VALGNUM = NULL WHERE VALGID = 1"));
+        state.ResumeTiming();
         openDynaset(db, random);
+    }
 }
 
-// What the contacts editor does when it loads: both of the above.
+// What the contacts editor does when it loads (and on every change of its sort
+// order): the name list, then the dynaset in the same order.
 void BM_NameListAndDynaset(benchmark::State &state)
 {
     Database &db = book().db;

@@ -103,6 +103,13 @@ struct Database::Impl
     QSet<QString> dateColumns;
     mutable QHash<QString, QString> translations;
 
+    struct Keyset
+    {
+        QString fromOn;
+        QList<qint64> rowids;
+        qint64 changes = -1;
+    } keyset;
+
     void loadSchema()
     {
         tables.clear();
@@ -233,6 +240,7 @@ void Database::close() noexcept
     d->tables.clear();
     d->dateColumns.clear();
     d->translations.clear();
+    d->keyset = {};
 }
 
 bool Database::isOpen() const noexcept
@@ -427,6 +435,25 @@ void Database::createFile(const QString &path, const QString &password, const QS
         }
         throw;
     }
+}
+
+qint64 Database::changeCount() const noexcept
+{
+    return d->conn ? sqlite3_total_changes64(d->conn.get()) : -1;
+}
+
+void Database::rememberKeyset(const QString &sqliteFromOn, QList<qint64> rowids, qint64 changesAtStart)
+{
+    if (!d->conn || changesAtStart != changeCount())
+        return; // something changed while it was read
+    d->keyset = {sqliteFromOn, std::move(rowids), changesAtStart};
+}
+
+const QList<qint64> *Database::rememberedKeyset(const QString &sqliteFromOn) const
+{
+    if (!d->conn || d->keyset.changes != changeCount() || d->keyset.fromOn != sqliteFromOn)
+        return nullptr;
+    return &d->keyset.rowids;
 }
 
 void Database::raise(int sqliteCode, const QString &context) const

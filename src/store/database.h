@@ -3,6 +3,7 @@
 #include "dberror.h"
 
 #include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QVariant>
@@ -67,6 +68,15 @@ public:
     // file at `path` is used (and made owner-only); any other existing file is refused.
     static void createFile(const QString &path, const QString &password, const QString &schemaSql,
                            const QString &seedSql, const std::function<void(sqlite3 *)> &fill);
+
+    // The rows of one table in the order of a query, as a snapshot last read
+    // them in full ("FROM T WHERE .. ORDER BY .."). A dynaset over the same
+    // FROM part then need not sort again: an editor reads its name list and
+    // opens its dynaset in the same order. Forgotten as soon as any row of
+    // the file changes.
+    void rememberKeyset(const QString &sqliteFromOn, QList<qint64> rowids, qint64 changesAtStart);
+    [[nodiscard]] const QList<qint64> *rememberedKeyset(const QString &sqliteFromOn) const;
+    [[nodiscard]] qint64 changeCount() const noexcept; // rows changed through this connection so far
 
     // Thrown SQLite failures become DbError with a Danish description.
     [[noreturn]] void raise(int sqliteCode, const QString &context = {}) const;

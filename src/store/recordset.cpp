@@ -34,26 +34,61 @@ sqlite3 *openHandle(const Database &db)
 
 struct Snapshot::Impl
 {
+    Database *database = nullptr;
     sqlite3 *db = nullptr;
     sql::StatementPtr stmt;
     QString sql;
     bool eof = true;
     QStringList names;
     QList<bool> dates;
+
+    // For a query on one table the rowids are read along (as a last, hidden
+    // column) and handed to the database when the last row has been read.
+    int rowidColumn = -1;
+    QString fromOn;
+    QList<qint64> rowids;
+    qint64 changesAtStart = 0;
+
+    void step()
+    {
+        eof = !sql::step(db, stmt.get(), sql);
+        if (rowidColumn < 0)
+            return;
+        if (!eof) {
+            rowids.append(sqlite3_column_int64(stmt.get(), rowidColumn));
+        } else {
+            database->rememberKeyset(fromOn, std::move(rowids), changesAtStart);
+            rowidColumn = -1;
+        }
+    }
 };
 
 Snapshot::Snapshot(Database &db, const QString &sql) : d(std::make_unique<Impl>())
 {
+    d->database = &db;
     d->db = openHandle(db);
     d->sql = sql;
-    d->stmt = sql::prepare(d->db, db.translate(sql), sql);
-    const int n = sqlite3_column_count(d->stmt.get());
+    const QString translated = db.translate(sql);
+    const SqlDialect::SelectShape shape = SqlDialect::analyzeSelect(translated);
+    const bool oneTable = !shape.table.isEmpty() && (shape.star || shape.plainColumns) && !shape.grouped
+                          && !db.columns(shape.table).isEmpty();
+    if (oneTable) {
+        d->stmt = sql::prepare(
+            d->db, QStringLiteral("SELECT %1, \"%2\".rowid %3").arg(shape.selectList, shape.table, shape.fromOn), sql);
+        d->fromOn = shape.fromOn;
+        d->changesAtStart = db.changeCount();
+    } else {
+        d->stmt = sql::prepare(d->db, translated, sql);
+    }
+    int n = sqlite3_column_count(d->stmt.get());
+    if (oneTable)
+        d->rowidColumn = --n;
     for (int i = 0; i < n; ++i) {
         const QString name = QString::fromUtf8(sqlite3_column_name(d->stmt.get(), i));
         d->names.append(name);
         d->dates.append(sql::declaredDate(d->stmt.get(), i));
     }
-    d->eof = !sql::step(d->db, d->stmt.get(), sql);
+    d->step();
 }
 
 Snapshot::~Snapshot() = default;
@@ -67,7 +102,7 @@ void Snapshot::moveNext()
 {
     if (d->eof)
         noCurrentRecord();
-    d->eof = !sql::step(d->db, d->stmt.get(), d->sql);
+    d->step();
 }
 
 int Snapshot::columnCount() const
@@ -115,6 +150,7 @@ void Snapshot::close() noexcept
 {
     d->stmt.reset();
     d->eof = true;
+    d->rowidColumn = -1;
 }
 
 // ----------------------------------------------------------------- Dynaset
@@ -228,9 +264,13 @@ Dynaset::Dynaset(Database &db, const QString &sql) : d(std::make_unique<Impl>())
         d->dateColumn.append(db.columnKind(d->table, d->columns[i]) == ColumnKind::Date);
     }
 
-    auto keyset = sql::prepare(d->db, QStringLiteral("SELECT \"%1\".rowid %2").arg(d->table, shape.fromOn), sql);
-    while (sql::step(d->db, keyset.get(), sql))
-        d->keys.append(sqlite3_column_int64(keyset.get(), 0));
+    if (const QList<qint64> *known = db.rememberedKeyset(shape.fromOn)) {
+        d->keys = *known; // the same rows in the same order, just read by a snapshot
+    } else {
+        auto keyset = sql::prepare(d->db, QStringLiteral("SELECT \"%1\".rowid %2").arg(d->table, shape.fromOn), sql);
+        while (sql::step(d->db, keyset.get(), sql))
+            d->keys.append(sqlite3_column_int64(keyset.get(), 0));
+    }
     d->readRow = sql::prepare(d->db, QStringLiteral("SELECT * FROM \"%1\" WHERE rowid = ?").arg(d->table));
     d->pos = d->keys.isEmpty() ? -1 : 0;
 }

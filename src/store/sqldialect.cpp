@@ -362,6 +362,10 @@ SqlDialect::SelectShape SqlDialect::analyzeSelect(const QString &sqliteSql)
     shape.selectList = sqliteSql.mid(selectTok.pos + selectTok.text.size(),
                                      fromTok.pos - selectTok.pos - selectTok.text.size()).trimmed();
     shape.fromOn = sqliteSql.mid(fromTok.pos);
+    for (qsizetype k = fromAt + 1; k < top.size(); ++k) {
+        for (const char *w : {"GROUP", "HAVING", "UNION", "EXCEPT", "INTERSECT", "DISTINCT"})
+            shape.grouped = shape.grouped || isWord(all[top[k]], w);
+    }
 
     // FROM clause: up to the next clause word of the outer level.
     static const char *const clauseWords[] = {"WHERE", "ORDER", "GROUP", "HAVING", "LIMIT", "UNION", "EXCEPT",

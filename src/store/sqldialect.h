@@ -44,6 +44,7 @@ public:
         QStringList columns;  // the plain column names, without table
         QString selectList;   // text between SELECT and FROM
         QString fromOn;       // text from FROM to the end
+        bool grouped = false; // GROUP BY, HAVING or a compound SELECT at the outer level
     };
     [[nodiscard]] static SelectShape analyzeSelect(const QString &sqliteSql);
 };

@@ -34,6 +34,7 @@ class TstRecordset : public QObject
 private Q_SLOTS:
     void snapshotValuesAreTyped();
     void snapshotEnds();
+    void nameListAndDynasetAgree();
     void addedRowIsReachedByMoveLast();
     void addToEmptySet();
     void findFirst_data();
@@ -87,6 +88,45 @@ void TstRecordset::snapshotEnds()
                                  QStringLiteral("Åse")}));
     QCOMPARE(errorOf([&] { s.moveNext(); }), ErrorNo::NoCurrentRecord);
     QCOMPARE(errorOf([&] { (void)s.value(0); }), ErrorNo::NoCurrentRecord);
+}
+
+// The editor reads its name list, then opens its dynaset in the same order
+// (the dynaset may take the order the list was read in).
+void TstRecordset::nameListAndDynasetAgree()
+{
+    test::TestDb t;
+    fillContacts(t);
+    t.exec(QStringLiteral("INSERT INTO TPERSON (PERSONID, FORNAVN) VALUES (10, 'anne'), (11, 'Anne'), (12, 'ANNE')"));
+    int columns = 0;
+    auto listKeys = [&t, &columns]() -> QList<qint64> {
+        QList<qint64> keys;
+        Snapshot s(t.db(), QStringLiteral("SELECT PERSONID ,FORNAVN ,EFTERNAVN FROM TPERSON ORDER BY FORNAVN"));
+        columns = s.columnCount();
+        for (; !s.eof(); s.moveNext())
+            keys.append(s.value(QStringLiteral("PERSONID")).toLongLong());
+        return keys;
+    };
+    auto dynasetKeys = [&t]() -> QList<qint64> {
+        QList<qint64> keys;
+        Dynaset rs(t.db(), QStringLiteral("SELECT * FROM TPERSON ORDER BY FORNAVN"));
+        for (; !rs.eof(); rs.moveNext())
+            keys.append(rs.value(QStringLiteral("PERSONID")).toLongLong());
+        return keys;
+    };
+    QList<qint64> listed = listKeys();
+    QCOMPARE(columns, 3); // the rowid read along stays hidden
+    QCOMPARE(listed.size(), 7);
+    QCOMPARE(dynasetKeys(), listed);
+
+    // a change in between: the dynaset reads the table afresh
+    t.exec(QStringLiteral("UPDATE TPERSON SET FORNAVN = 'Aage' WHERE PERSONID = 2"));
+    const QList<qint64> after = dynasetKeys();
+    QCOMPARE(after.first(), 2);
+    QCOMPARE(after.size(), 7);
+    t.exec(QStringLiteral("INSERT INTO TPERSON (FORNAVN) VALUES ('Zoe')"));
+    listed = listKeys();
+    t.exec(QStringLiteral("DELETE FROM TPERSON WHERE FORNAVN = 'Zoe'"));
+    QCOMPARE(dynasetKeys().size(), 7);
 }
 
 void TstRecordset::addedRowIsReachedByMoveLast()
