@@ -10,6 +10,7 @@
 #include "widgethelpers.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -20,6 +21,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -209,6 +211,11 @@ QWidget *EditorBase::buildRightSide()
     if (!m_def.pages.isEmpty()) {
         m_tabs = new QTabWidget(side);
         m_tabs->setObjectName(QStringLiteral("SSTab1"));
+        // Tabs are drawn light: their captions keep the dark text, not the window's white.
+        QPalette tabText = m_tabs->tabBar()->palette();
+        tabText.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
+        tabText.setColor(QPalette::ButtonText, QApplication::palette().color(QPalette::ButtonText));
+        m_tabs->tabBar()->setPalette(tabText);
         for (int page = 0; page < m_def.pages.size(); ++page) {
             auto *widget = new QWidget;
             Style::applyWindow(widget);
