@@ -130,7 +130,7 @@ EditorDefinition MDATA::makeDefinition()
                          kind.isNull() ? 0 : kind.toInt(), sortOption);
     };
 
-    d.frames = {{MusicFrame, -1, 0, 0}, {StarFrame, -1, 0, 1, 2, 1}, {MediaFrame, -1, 1, 0}};
+    d.frames = {{MusicFrame, -1, 0, 0}, {StarFrame, -1, 0, 1}, {MediaFrame, -1, 1, 0, 1, 2}};
     d.pages = {QStringLiteral("&Sange"), QStringLiteral("&Solister"), QStringLiteral("&Udlån && note "),
                QStringLiteral("&Internet"), QStringLiteral("&Multimedie")};
     d.tabGrows = true;

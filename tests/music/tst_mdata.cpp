@@ -8,6 +8,7 @@
 #include "mdihost.h"
 #include "namelistmodel.h"
 #include "scripteddialogs.h"
+#include "style.h"
 #include "testdb.h"
 #include "windowregistry.h"
 
@@ -62,6 +63,7 @@ private:
     QStringList entries() const;
     void select(const QString &entry);
     void trigger(const QString &key);
+    void clickOption(const QString &name);
     QLineEdit *box(const QString &name) const;
     DataGrid *grid(const QString &name) const;
     QLineEdit *openCell(DataGrid *g, int row, const QString &field);
@@ -151,8 +153,15 @@ void tst_MDATA::addSoloist(int album, const QString &name, const QString &instru
 MDATA *tst_MDATA::open()
 {
     m_w = qobject_cast<MDATA *>(m_host->open(QStringLiteral("MDATA")));
-    if (m_w && !QTest::qWaitForWindowExposed(m_w))
+    if (!m_w || !QTest::qWaitForWindowExposed(m_w))
         return nullptr;
+    // The offscreen platform's fonts need more room than the window's first
+    // size gives; squeezed below its minimum, controls would overlap.
+    auto *sub = qobject_cast<QMdiSubWindow *>(m_w->parentWidget());
+    const QSize first(twipsX(8595), twipsY(6330));
+    if (!sub || !QTest::qWaitFor([&] { return sub->size() == first; }, 5000))
+        return nullptr;
+    sub->resize(sub->size().expandedTo(m_w->minimumSizeHint() + QSize(40, 60)));
     return m_w;
 }
 
@@ -174,6 +183,15 @@ void tst_MDATA::trigger(const QString &key)
     auto *action = m_w->findChild<QAction *>(key);
     QVERIFY2(action, qPrintable(key));
     action->trigger();
+}
+
+// Clicks an option button on its round mark, which always takes the click.
+void tst_MDATA::clickOption(const QString &name)
+{
+    auto *option = m_w->findChild<QRadioButton *>(name);
+    QVERIFY2(option, qPrintable(name));
+    QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(option->height() / 2, option->height() / 2));
+    QVERIFY2(option->isChecked(), qPrintable(name));
 }
 
 QLineEdit *tst_MDATA::box(const QString &name) const
@@ -242,7 +260,7 @@ void tst_MDATA::listTexts()
     QFETCH(int, option);
     QFETCH(QStringList, expected);
     QVERIFY(open());
-    QTest::mouseClick(m_w->findChild<QRadioButton *>(QStringLiteral("optTYPE(%1)").arg(option)), Qt::LeftButton);
+    clickOption(QStringLiteral("optTYPE(%1)").arg(option));
     QCOMPARE(entries(), expected);
     // The first entry is shown, from the dynaset of the same order.
     QCOMPARE(box(QStringLiteral("TITEL"))->text(), expected.first().contains(QStringLiteral("Abbey"))
@@ -278,19 +296,19 @@ void tst_MDATA::groupOptionSwitch()
     QVERIFY(open());
     select(QStringLiteral("Abba: Gold"));
     DataGrid *songs = grid(QStringLiteral("TDBGrid1"));
-    QTest::mouseClick(m_w->findChild<QRadioButton *>(QStringLiteral("optGRUPPE(2)")), Qt::LeftButton);
+    clickOption(QStringLiteral("optGRUPPE(2)"));
     QCOMPARE(box(QStringLiteral("GRUPPE"))->text(), QString());
     QVERIFY(!box(QStringLiteral("GRUPPE"))->isEnabled());
     QVERIFY(box(QStringLiteral("txtGRUPPE"))->isEnabled());
     QVERIFY(columnShown(songs, QStringLiteral("GRUPPE")));
 
-    QTest::mouseClick(m_w->findChild<QRadioButton *>(QStringLiteral("optGRUPPE(1)")), Qt::LeftButton);
+    clickOption(QStringLiteral("optGRUPPE(1)"));
     QVERIFY(!columnShown(songs, QStringLiteral("GRUPPE")));
     QVERIFY(box(QStringLiteral("GRUPPE"))->isEnabled());
     QCOMPARE(box(QStringLiteral("GRUPPE"))->text(), QString());
 
     // Saved as mixed: stored so, and the entry reads so in its place.
-    QTest::mouseClick(m_w->findChild<QRadioButton *>(QStringLiteral("optGRUPPE(2)")), Qt::LeftButton);
+    clickOption(QStringLiteral("optGRUPPE(2)"));
     trigger(QStringLiteral("Save"));
     QCOMPARE(m_db->scalar(QStringLiteral("SELECT optGRUPPE FROM MMUSIK WHERE MUSIKID = %1").arg(m_gold)).toInt(), 2);
     QCOMPARE(m_db->scalar(QStringLiteral("SELECT GRUPPE FROM MMUSIK WHERE MUSIKID = %1").arg(m_gold)).toString(),
@@ -429,7 +447,7 @@ void tst_MDATA::saveWithoutOptionsKeepsStoredValues()
     QCOMPARE(m_db->scalar(QStringLiteral("SELECT STJERNER FROM MMUSIK WHERE MUSIKID = %1").arg(odd)).toInt(), 9);
     QVERIFY(m_db->scalar(QStringLiteral("SELECT optGRUPPE FROM MMUSIK WHERE MUSIKID = %1").arg(odd)).isNull());
 
-    QTest::mouseClick(m_w->findChild<QRadioButton *>(QStringLiteral("STJERNER(2)")), Qt::LeftButton);
+    clickOption(QStringLiteral("STJERNER(2)"));
     trigger(QStringLiteral("Save"));
     QCOMPARE(m_db->scalar(QStringLiteral("SELECT STJERNER FROM MMUSIK WHERE MUSIKID = %1").arg(odd)).toInt(), 2);
 }
@@ -542,7 +560,6 @@ void tst_MDATA::gridsGrowWithWindow()
     QVERIFY(open());
     auto *sub = qobject_cast<QMdiSubWindow *>(m_w->parentWidget());
     QVERIFY(sub);
-    QTRY_VERIFY(sub->width() > 0);
     DataGrid *songs = grid(QStringLiteral("TDBGrid1"));
     const QSize before = songs->size();
     sub->resize(sub->size() + QSize(120, 90));
