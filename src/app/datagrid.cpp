@@ -334,6 +334,8 @@ bool DataGrid::commitCurrentRow()
     if (state() == QAbstractItemView::EditingState) {
         const auto editors = viewport()->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly);
         for (QLineEdit *editor : editors) {
+            if (!editor->isVisible())
+                continue; // closed, waiting to be deleted
             commitData(editor);
             closeEditor(editor, QAbstractItemDelegate::NoHint);
         }

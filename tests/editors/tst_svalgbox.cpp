@@ -1,0 +1,214 @@
+// The lookup window SVALGBOX, its data-bound grid, and LookupText.
+
+#include "editorharness.h"
+#include "gridmodel.h"
+#include "lookuppick.h"
+
+#include <QAction>
+#include <QToolBar>
+#include <QtTest>
+
+using namespace fjk;
+using fjk::test::EditorHarness;
+
+class TestSvalgbox : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<EditorHarness> h;
+
+    // Opens the lookup window as an asking window would, for a list.
+    SVALGBOX *openFor(const QString &category, const QString &caption)
+    {
+        h->ctx.lookup.Caller = QStringLiteral("VSØG");
+        h->ctx.lookup.ListType = 1;
+        h->ctx.lookup.Category = category;
+        h->ctx.lookup.Caption = caption;
+        SVALGBOX *box = h->open<SVALGBOX>(QStringLiteral("SVALGBOX"));
+        box->Form_Activate();
+        return box;
+    }
+    static QLineEdit *search(SVALGBOX *box, const char *name)
+    {
+        return box->findChild<QLineEdit *>(QString::fromUtf8(name));
+    }
+    static QString currentValue(SVALGBOX *box)
+    {
+        return box->grid()->cellText(box->grid()->currentRow(), QStringLiteral("VALGALFA"));
+    }
+
+private Q_SLOTS:
+    void init() { h = std::make_unique<EditorHarness>(); }
+    void cleanup()
+    {
+        QVERIFY2(h->dialogs.unexpected().isEmpty(), qPrintable(h->dialogs.unexpected().join(QLatin1String(" | "))));
+        h.reset();
+    }
+
+    void showsTheListAsked()
+    {
+        SVALGBOX *box = openFor(QStringLiteral("VIDEOGENRE"), QStringLiteral("Genre"));
+        QCOMPARE(box->windowTitle(), QStringLiteral("Vælg Genre"));
+        GridModel *model = box->grid()->gridModel();
+        QCOMPARE(model->resultRowCount(), h->db.count(QStringLiteral("SVALGBOX"), QStringLiteral("VALGNAVN = 'VIDEOGENRE'")));
+        const int value = model->columnForField(QStringLiteral("VALGALFA"));
+        const int text = model->columnForField(QStringLiteral("VALGTEKST"));
+        QCOMPARE(model->headerData(value, Qt::Horizontal).toString(), QStringLiteral("Genre"));
+        QCOMPARE(model->headerData(text, Qt::Horizontal).toString(), QStringLiteral("Tekst"));
+        for (const char *hidden : {"VALGID", "VALGTYPE", "VALGNAVN", "VALGNUM"})
+            QVERIFY(box->grid()->isColumnHidden(model->columnForField(QString::fromLatin1(hidden))));
+        QVERIFY(!box->grid()->isColumnHidden(value));
+        QCOMPARE(box->grid()->caption(), QStringLiteral("Dobbeltklik = overfør værdi"));
+        QCOMPARE(box->grid()->cellText(0, QStringLiteral("VALGALFA")), QStringLiteral("Action"));
+        QCOMPARE(search(box, "SØGVÆRDI")->maxLength(), 30);
+        auto *toolbar = box->findChild<QToolBar *>(QStringLiteral("Toolbar1"));
+        QCOMPARE(toolbar->findChild<QAction *>(QStringLiteral("Previus"))->toolTip(), QStringLiteral("Forrige (F6)"));
+
+        // Activated again after the pick is over: an empty list.
+        h->ctx.setLookupCategory(QString());
+        box->Form_Activate();
+        QCOMPARE(model->resultRowCount(), 0);
+    }
+
+    void searchWhileTyping()
+    {
+        SVALGBOX *box = openFor(QStringLiteral("TLFPOSTNR"), QStringLiteral("Postnr."));
+        QLineEdit *value = search(box, "SØGVÆRDI");
+        QLineEdit *text = search(box, "SØGTEKST");
+        QTest::keyClicks(value, QStringLiteral("2"));
+        QCOMPARE(currentValue(box), QStringLiteral("2000"));
+        QTest::keyClicks(text, QStringLiteral("k"));
+        QCOMPARE(currentValue(box), QStringLiteral("2100")); // København Ø
+        QTest::keyClicks(value, QStringLiteral("0"));       // "20": no town with k
+        QCOMPARE(currentValue(box), QStringLiteral("2100"));
+        text->clear();
+        QCOMPARE(currentValue(box), QStringLiteral("2000"));
+        value->clear();
+        QCOMPARE(box->grid()->currentRow(), 0);
+        QTest::keyClicks(text, QStringLiteral("KØBENHAVN N"));
+        QCOMPARE(currentValue(box), QStringLiteral("2200"));
+        QTest::keyClicks(value, QStringLiteral("x'y"));
+        QCOMPARE(currentValue(box), QStringLiteral("2200"));
+        QVERIFY(h->dialogs.shown().isEmpty());
+    }
+
+    void moves()
+    {
+        SVALGBOX *box = openFor(QStringLiteral("MUSIKMEDIE"), QStringLiteral("Medie"));
+        const int rows = box->grid()->gridModel()->resultRowCount();
+        QVERIFY(rows > 2);
+        box->MovePrevius();
+        QCOMPARE(box->grid()->currentRow(), 0);
+        box->MoveLast();
+        QCOMPARE(box->grid()->currentRow(), rows - 1);
+        box->MoveNext();
+        QCOMPARE(box->grid()->currentRow(), rows - 1);
+        box->MovePrevius();
+        QCOMPARE(box->grid()->currentRow(), rows - 2);
+        box->MoveFirst();
+        QCOMPARE(box->grid()->currentRow(), 0);
+        QVERIFY(h->dialogs.shown().isEmpty());
+    }
+
+    // A row typed into the grid belongs to the list on the screen, also once
+    // a value has been handed back and the request's category is empty.
+    void rowTypedIntoTheGridJoinsTheList()
+    {
+        SVALGBOX *box = openFor(QStringLiteral("MUSIKGENRE"), QStringLiteral("Genre"));
+        box->Transfer();
+        QCOMPARE(h->ctx.lookup.Category, QString());
+        QCOMPARE(h->ctx.lookup.Value, QStringLiteral("Blues"));
+
+        DataGrid *grid = box->grid();
+        GridModel *model = grid->gridModel();
+        const int newRow = model->rowCount() - 1;
+        QVERIFY(model->isNewRow(newRow));
+        grid->setFocus();
+        grid->setCurrentCell(newRow, QStringLiteral("VALGALFA"));
+        EditorHarness::typeIntoCell(grid, QStringLiteral("Zydeco"));
+        QVERIFY(grid->commitCurrentRow());
+        QCOMPARE(h->db.count(QStringLiteral("SVALGBOX"),
+                             QStringLiteral("VALGALFA = 'Zydeco' AND VALGNAVN = 'MUSIKGENRE' AND VALGTYPE = 1")),
+                 1);
+
+        // Deleting with the grid's own Delete key.
+        grid->setCurrentCell(model->findFirst(QStringLiteral("VALGALFA = 'Zydeco'")), QStringLiteral("VALGALFA"));
+        QTest::keyClick(grid, Qt::Key_Delete);
+        QCOMPARE(h->db.count(QStringLiteral("SVALGBOX"), QStringLiteral("VALGALFA = 'Zydeco'")), 0);
+    }
+
+    // A value its column cannot hold: a message, the edit and the row kept.
+    void rowThatCannotBeWrittenKeepsItsEdits()
+    {
+        SVALGBOX *box = openFor(QStringLiteral("MUSIKGENRE"), QStringLiteral("Genre"));
+        DataGrid *grid = box->grid();
+        GridModel *model = grid->gridModel();
+        grid->setCurrentRow(1);
+        const int number = model->columnForField(QStringLiteral("VALGNUM"));
+        QVERIFY(model->setData(model->index(1, number), QStringLiteral("tolv")));
+        QVERIFY(!grid->commitCurrentRow());
+        QCOMPARE(h->dialogs.shown().size(), 1);
+        QCOMPARE(h->dialogs.shown().first().kind, QStringLiteral("message"));
+        QVERIFY(model->isDirty(1));
+        QCOMPARE(grid->currentRow(), 1);
+        model->revertRow(1);
+        QVERIFY(grid->commitCurrentRow());
+    }
+
+    void numberColumnTakesDigitsOnly()
+    {
+        SVALGBOX *box = openFor(QStringLiteral("MUSIKGENRE"), QStringLiteral("Genre"));
+        DataGrid *grid = box->grid();
+        GridModel *model = grid->gridModel();
+        const int number = model->columnForField(QStringLiteral("VALGNUM"));
+        grid->setColumnHidden(number, false); // shown only to type into it here
+        grid->setFocus();
+        grid->setCurrentIndex(model->index(0, number));
+        QTest::keyClicks(grid, QStringLiteral("x"));
+        QVERIFY(!model->isDirty(0));
+        EditorHarness::typeIntoCell(grid, QStringLiteral("4a2"));
+        QVERIFY(grid->commitCurrentRow());
+        QCOMPARE(h->db.scalar(QStringLiteral("SELECT VALGNUM FROM SVALGBOX WHERE VALGNAVN = 'MUSIKGENRE' "
+                                             "AND VALGALFA = 'Blues'"))
+                     .toInt(),
+                 42);
+    }
+
+    void closingEndsThePendingPick()
+    {
+        SVALGBOX *box = openFor(QStringLiteral("VIDEOMEDIE"), QStringLiteral("Medie"));
+        QSignalSpy spy(&h->ctx, &AppContext::lookupCategoryChanged);
+        box->close();
+        QCOMPARE(h->ctx.lookup.Category, QString());
+        QVERIFY(spy.count() >= 1);
+    }
+
+    void lookupText_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("town of a code") << QStringLiteral("TLFPOSTNR") << QStringLiteral("2000") << true
+                                        << QStringLiteral("Frederiksberg");
+        QTest::newRow("code without a row") << QStringLiteral("TLFPOSTNR") << QStringLiteral("0001") << false
+                                            << QString();
+        QTest::newRow("empty value") << QStringLiteral("TLFPOSTNR") << QString() << false << QString();
+        QTest::newRow("apostrophe") << QStringLiteral("TLFPOSTNR") << QStringLiteral("O'Brien") << false << QString();
+        QTest::newRow("other list") << QStringLiteral("VIDEOGENRE") << QStringLiteral("2000") << false << QString();
+    }
+    void lookupText()
+    {
+        QFETCH(QString, category);
+        QFETCH(QString, value);
+        QFETCH(bool, found);
+        QFETCH(QString, text);
+        h->ctx.lookup.Text = QStringLiteral("stale");
+        QCOMPARE(LookupText(h->ctx, 1, category, value), found);
+        QCOMPARE(h->ctx.lookup.Text, text);
+    }
+};
+
+QTEST_MAIN(TestSvalgbox)
+#include "tst_svalgbox.moc"
