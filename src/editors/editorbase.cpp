@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QTabWidget>
@@ -757,6 +758,10 @@ void EditorBase::showEvent(QShowEvent *event)
         this,
         [this] {
             setWindowSizeTwips(this, m_def.widthTwips, m_def.heightTwips);
+            // With the fonts at hand the controls may need more room than
+            // that size; squeezed below it they would overlap.
+            QWidget *outer = qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : this;
+            outer->resize(outer->size().expandedTo(outer->minimumSizeHint()));
             CenterOnScreen(this);
         },
         Qt::QueuedConnection);
