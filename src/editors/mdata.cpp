@@ -241,6 +241,10 @@ void MDATA::placeGroupOptions()
         setTabOrder(option, box);
         previous = box;
     }
+    // The star frame needs no more than its options; the album's fields take the width.
+    QWidget *musicFrame = control(QStringLiteral("TITEL"))->parentWidget();
+    if (auto *frames = qobject_cast<QGridLayout *>(musicFrame->parentWidget()->layout()))
+        frames->setColumnStretch(0, 1);
 }
 
 void MDATA::showGroupKind(bool mixed)

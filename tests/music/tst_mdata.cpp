@@ -90,7 +90,7 @@ void tst_MDATA::init()
     m_registry = std::make_unique<WindowRegistry>();
     registerEditorWindows(*m_registry);
     m_area = std::make_unique<QMdiArea>();
-    m_area->resize(1000, 800);
+    m_area->resize(1400, 1100);
     m_area->show();
     m_area->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_area.get()));
@@ -155,13 +155,11 @@ MDATA *tst_MDATA::open()
     m_w = qobject_cast<MDATA *>(m_host->open(QStringLiteral("MDATA")));
     if (!m_w || !QTest::qWaitForWindowExposed(m_w))
         return nullptr;
-    // The offscreen platform's fonts need more room than the window's first
-    // size gives; squeezed below its minimum, controls would overlap.
+    // Placed once shown: its size in twips, or more where the controls need it.
     auto *sub = qobject_cast<QMdiSubWindow *>(m_w->parentWidget());
     const QSize first(twipsX(8595), twipsY(6330));
-    if (!sub || !QTest::qWaitFor([&] { return sub->size() == first; }, 5000))
+    if (!sub || !QTest::qWaitFor([&] { return sub->width() >= first.width() && sub->height() >= first.height(); }, 5000))
         return nullptr;
-    sub->resize(sub->size().expandedTo(m_w->minimumSizeHint() + QSize(40, 60)));
     return m_w;
 }
 
@@ -560,7 +558,12 @@ void tst_MDATA::gridsGrowWithWindow()
     QVERIFY(open());
     auto *sub = qobject_cast<QMdiSubWindow *>(m_w->parentWidget());
     QVERIFY(sub);
+    // From the size where every control has the room it asks for, all that
+    // is added goes to the tab control and its grids.
+    sub->resize(sub->size().expandedTo(sub->sizeHint()));
     DataGrid *songs = grid(QStringLiteral("TDBGrid1"));
+    QTRY_COMPARE(sub->size(), sub->size().expandedTo(sub->sizeHint()));
+    QApplication::processEvents();
     const QSize before = songs->size();
     sub->resize(sub->size() + QSize(120, 90));
     QTRY_COMPARE(songs->width(), before.width() + 120);
