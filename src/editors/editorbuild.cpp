@@ -61,12 +61,19 @@ QLabel *plainLabel(const QString &text, QWidget *parent)
     return label;
 }
 
+// Boxes and buttons of a row are as tall as the program's text boxes have
+// always been (285 twips), which keeps the window within its size.
+int rowHeight()
+{
+    return twipsY(285);
+}
+
 QGridLayout *rowsLayout(QWidget *parent)
 {
     auto *grid = new QGridLayout(parent);
-    grid->setContentsMargins(twipsX(90), twipsY(60), twipsX(90), twipsY(60));
-    grid->setHorizontalSpacing(twipsX(90));
-    grid->setVerticalSpacing(twipsY(30));
+    grid->setContentsMargins(twipsX(60), twipsY(15), twipsX(60), twipsY(45));
+    grid->setHorizontalSpacing(twipsX(75));
+    grid->setVerticalSpacing(twipsY(15));
     grid->setColumnStretch(1, 1);
     return grid;
 }
@@ -108,8 +115,8 @@ void EditorBase::buildWindow()
     root->addWidget(m_toolbar);
 
     auto *body = new QHBoxLayout;
-    body->setContentsMargins(twipsX(60), twipsY(60), twipsX(60), twipsY(60));
-    body->setSpacing(twipsX(90));
+    body->setContentsMargins(twipsX(60), twipsY(45), twipsX(60), twipsY(45));
+    body->setSpacing(twipsX(60));
     root->addLayout(body, 1);
     body->addWidget(buildLeftColumn());
     body->addWidget(buildRightSide(), 1);
@@ -150,7 +157,8 @@ QWidget *EditorBase::buildLeftColumn()
     if (!m_def.sortOptions.isEmpty()) {
         QGroupBox *frame = Style::frame(m_def.sortFrameTitle, column);
         auto *row = new QHBoxLayout(frame);
-        row->setContentsMargins(twipsX(90), twipsY(30), twipsX(90), twipsY(30));
+        row->setContentsMargins(twipsX(30), twipsY(15), twipsX(30), twipsY(30));
+        row->setSpacing(twipsX(60));
         for (int i = 0; i < m_def.sortOptions.size(); ++i) {
             auto *option = new QRadioButton(m_def.sortOptions.at(i).label, frame);
             option->setObjectName(QStringLiteral("optTYPE(%1)").arg(i + 1));
@@ -191,7 +199,7 @@ QWidget *EditorBase::buildRightSide()
     auto *side = new QWidget(this);
     auto *grid = new QGridLayout(side);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(twipsY(60));
+    grid->setSpacing(twipsY(45));
 
     int lastRow = -1;
     int columns = 1;
@@ -220,8 +228,8 @@ QWidget *EditorBase::buildRightSide()
             auto *widget = new QWidget;
             Style::applyWindow(widget);
             auto *layout = new QVBoxLayout(widget);
-            layout->setContentsMargins(twipsX(60), twipsY(60), twipsX(60), twipsY(60));
-            layout->setSpacing(twipsY(60));
+            layout->setContentsMargins(twipsX(45), twipsY(45), twipsX(45), twipsY(45));
+            layout->setSpacing(twipsY(30));
 
             auto direct = std::make_shared<Container>();
             direct->widget = new QWidget(widget);
@@ -233,6 +241,8 @@ QWidget *EditorBase::buildRightSide()
             auto *frames = new QGridLayout;
             frames->setSpacing(twipsY(60));
             layout->addLayout(frames);
+            frames->setContentsMargins(0, 0, 0, 0);
+            frames->setSpacing(twipsY(15));
             m_pageFrameGrids.append(frames);
             auto *grids = new QHBoxLayout;
             layout->addLayout(grids, 1);
@@ -297,9 +307,13 @@ QPushButton *EditorBase::makeButton(const ButtonDef &button, QWidget *parent)
 {
     auto *push = new QPushButton(button.caption, parent);
     push->setObjectName(button.control);
+    push->setFixedHeight(rowHeight());
     push->setToolTip(button.tooltip);
-    if (button.widthTwips > 0)
-        push->setFixedWidth(twipsX(button.widthTwips));
+    // The width given, or more where the caption needs it ("..." keeps it).
+    if (button.widthTwips > 0 && button.caption == QLatin1String("..."))
+        push->setFixedWidth(twipsX(button.widthTwips) + 8);
+    else if (button.widthTwips > 0)
+        push->setMinimumWidth(qMax(twipsX(button.widthTwips), push->sizeHint().width()));
     if (button.caption == QLatin1String("..."))
         push->setAccessibleName(button.tooltip);
     m_controls.insert(button.control, push);
@@ -318,6 +332,7 @@ void EditorBase::addField(const FieldDef &field)
     switch (field.kind) {
     case FieldDef::Kind::Line: {
         auto *line = new QLineEdit(parent);
+        line->setFixedHeight(rowHeight());
         if (field.maxLength > 0)
             line->setMaxLength(field.maxLength);
         if (field.keyFilter)
@@ -327,7 +342,9 @@ void EditorBase::addField(const FieldDef &field)
         if (field.widthTwips > 0) {
             line->setFixedWidth(twipsX(field.widthTwips));
         } else if (field.maxLength > 0 && field.maxLength <= 20) {
-            const int chars = qMax(field.maxLength, 4) + 2;
+            // Short boxes show about as many characters as they hold; numbers
+            // of up to 20 characters seldom fill them.
+            const int chars = qBound(4, field.maxLength, 12) + 1;
             line->setFixedWidth(line->fontMetrics().averageCharWidth() * chars + twipsX(120));
         } else {
             stretches = true;
@@ -338,7 +355,7 @@ void EditorBase::addField(const FieldDef &field)
     case FieldDef::Kind::Note: {
         auto *note = new NoteBox(parent);
         note->setMaxLength(field.maxLength);
-        note->setMinimumHeight(note->fontMetrics().lineSpacing() * 3 + twipsY(120));
+        note->setMinimumHeight(note->fontMetrics().lineSpacing() * 2 + twipsY(120));
         box = note;
         stretches = true;
         break;
@@ -387,12 +404,13 @@ void EditorBase::addField(const FieldDef &field)
         button->setObjectName(lookup.button);
         button->setToolTip(lookup.tooltip);
         button->setAccessibleName(lookup.tooltip);
-        button->setFixedWidth(twipsX(255) + 8);
+        button->setFixedSize(twipsX(255) + 8, rowHeight());
         m_controls.insert(lookup.button, button);
         connect(button, &QPushButton::clicked, this, [this, &lookup] { lookupClicked(lookup); });
         row->addWidget(button);
         if (!lookup.textLabel.isEmpty()) {
             QLabel *text = Style::borderedLabel(parent, lookup.textLabel);
+            text->setFixedHeight(rowHeight());
             QLabel *caption = Style::fieldLabel(lookup.textLabelCaption, text, parent);
             row->addWidget(caption);
             row->addWidget(text, 1);
