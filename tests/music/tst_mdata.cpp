@@ -4,6 +4,7 @@
 #include "datagrid.h"
 #include "editorwindows.h"
 #include "gridmodel.h"
+#include "lookuppick.h"
 #include "mdata.h"
 #include "mdihost.h"
 #include "namelistmodel.h"
@@ -21,7 +22,9 @@
 #include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -52,6 +55,8 @@ private Q_SLOTS:
     void loanDate();
     void deleteLeavesNoChildRows();
     void pastedLettersInNumberAreRefused();
+    void lookups_data();
+    void lookups();
     void printAndSearch();
     void gridsGrowWithWindow();
 
@@ -340,7 +345,8 @@ void tst_MDATA::songRow()
     QTRY_COMPARE(m_db->count(QStringLiteral("MSANGE"), QStringLiteral("TITEL = 'Come Together'")), 1);
     QCOMPARE(m_db->scalar(QStringLiteral("SELECT MUSIKID FROM MSANGE WHERE TITEL = 'Come Together'")).toInt(),
              m_abbey);
-    QCOMPARE(m_db->scalar(QStringLiteral("SELECT NUMMER FROM MSANGE WHERE TITEL = 'Come Together'")).toInt(), stored);
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT NUMMER FROM MSANGE WHERE TITEL = 'Come Together'")),
+             QVariant(qint64(stored)));
     // The grid takes the focus back on "Nr.".
     QTRY_VERIFY(songs->hasFocus());
     QCOMPARE(songs->gridModel()->gridColumns().at(songs->currentIndex().column()).field, QStringLiteral("NUMMER"));
@@ -540,6 +546,48 @@ void tst_MDATA::pastedLettersInNumberAreRefused()
                              QStringLiteral("MUSIKID = %1 AND NUMMER = 4 AND TITEL = 'Fernando'").arg(m_gold)),
                  1);
     QCOMPARE(m_dialogs->shown().size(), 1);
+}
+
+void tst_MDATA::lookups_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("passesValue");
+    // The genre list always opens unfiltered.
+    QTest::newRow("genre") << "cmdGenreHent" << "GENRE" << "MUSIKGENRE" << "Genre" << false;
+    QTest::newRow("producer") << "cmdProducentHent" << "PRODUCENT" << "MUSIKPRODUCENT" << "Producent" << true;
+    QTest::newRow("medium") << "cmdMedieHent" << "MEDIE" << "MUSIKMEDIE" << "Medie" << true;
+}
+
+void tst_MDATA::lookups()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, field);
+    QFETCH(QString, category);
+    QFETCH(QString, caption);
+    QFETCH(bool, passesValue);
+    QVERIFY(open());
+    select(QStringLiteral("Abba: Gold"));
+    box(field)->setText(QStringLiteral("Gammel"));
+    LookupRequest asked;
+    auto open = m_ctx->openWindow;
+    m_ctx->openWindow = [&](const QString &name) {
+        QWidget *window = open(name);
+        if (name == QLatin1String("SVALGBOX")) {
+            asked = m_ctx->lookup;
+            QTimer::singleShot(0, m_ctx.get(), [this] { completeLookup(*m_ctx, QStringLiteral("Ny"), QString()); });
+        }
+        return window;
+    };
+    QTest::mouseClick(m_w->findChild<QPushButton *>(button), Qt::LeftButton);
+    QCOMPARE(asked.Caller, QStringLiteral("MDATA"));
+    QCOMPARE(asked.Category, category);
+    QCOMPARE(asked.Caption, caption);
+    QCOMPARE(asked.Value, passesValue ? QStringLiteral("Gammel") : QString());
+    QCOMPARE(box(field)->text(), QStringLiteral("Ny"));
+    QCOMPARE(QApplication::focusWidget(), box(field));
 }
 
 void tst_MDATA::printAndSearch()
