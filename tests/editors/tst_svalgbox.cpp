@@ -156,6 +156,30 @@ private Q_SLOTS:
         QVERIFY(grid->commitCurrentRow());
     }
 
+    // Leaving an edited row writes it; a row that cannot be written takes
+    // the current row back and says why.
+    void leavingARowWritesIt()
+    {
+        SVALGBOX *box = openFor(QStringLiteral("MUSIKGENRE"), QStringLiteral("Genre"));
+        DataGrid *grid = box->grid();
+        GridModel *model = grid->gridModel();
+        const int text = model->columnForField(QStringLiteral("VALGTEKST"));
+        grid->setCurrentRow(0);
+        QVERIFY(model->setData(model->index(0, text), QStringLiteral("Fra Mississippi")));
+        grid->setCurrentRow(2);
+        QCOMPARE(h->db.count(QStringLiteral("SVALGBOX"), QStringLiteral("VALGTEKST = 'Fra Mississippi' "
+                                                                        "AND VALGNAVN = 'MUSIKGENRE'")),
+                 1);
+        QVERIFY(!model->isDirty(0));
+
+        const int number = model->columnForField(QStringLiteral("VALGNUM"));
+        QVERIFY(model->setData(model->index(2, number), QStringLiteral("tre")));
+        grid->setCurrentRow(4);
+        QTRY_COMPARE(h->dialogs.shown().size(), 1);
+        QCOMPARE(grid->currentRow(), 2);
+        QVERIFY(model->isDirty(2));
+    }
+
     void numberColumnTakesDigitsOnly()
     {
         SVALGBOX *box = openFor(QStringLiteral("MUSIKGENRE"), QStringLiteral("Genre"));

@@ -21,6 +21,40 @@
 using namespace fjk;
 using fjk::test::EditorHarness;
 
+namespace {
+// A small editor over the films, for what the contacts editor has no field for.
+class FilmEditor final : public EditorBase
+{
+public:
+    FilmEditor(AppContext &ctx, QWidget *parent = nullptr) : EditorBase(ctx, definition(), parent) { Form_Load(); }
+
+    static EditorDefinition definition()
+    {
+        EditorDefinition d;
+        d.windowName = QStringLiteral("VDATA");
+        d.collection = Collection::Video;
+        d.caption = QStringLiteral("Film");
+        d.table = QStringLiteral("VFILM");
+        d.keyColumn = QStringLiteral("VIDEOID");
+        d.listQuery = QStringLiteral("SELECT VIDEOID ,TITEL FROM VFILM ORDER BY TITEL");
+        d.dynasetQuery = QStringLiteral("SELECT * FROM VFILM ORDER BY TITEL");
+        d.listText = [](const RowValues &row, int) { return row(QStringLiteral("TITEL")).toString(); };
+        d.frames = {{QStringLiteral("Film")}, {QStringLiteral("Stjerner"), -1, 0, 1}};
+        d.fields = {FieldDef{.control = QStringLiteral("TITEL"), .label = QStringLiteral("&Titel"),
+                             .frame = QStringLiteral("Film")},
+                    FieldDef{.control = QStringLiteral("ARSTAL"), .label = QStringLiteral("&Udg. år"),
+                             .frame = QStringLiteral("Film"), .maxLength = 4, .saveMode = 1, .showMode = 1,
+                             .keyFilter = 1}};
+        d.optionGroups = {{QStringLiteral("STJERNER"), QStringLiteral("Stjerner"),
+                           {QStringLiteral("*"), QStringLiteral("* *"), QStringLiteral("* * *")},
+                           QStringLiteral("STJERNER")}};
+        d.rules = {ValidationRule::required(QStringLiteral("TITEL"), QStringLiteral("Titel skal altid udfyldes."))};
+        d.firstRequiredField = QStringLiteral("TITEL");
+        return d;
+    }
+};
+} // namespace
+
 class TestTData : public QObject
 {
     Q_OBJECT
@@ -487,6 +521,32 @@ private Q_SLOTS:
         QCOMPARE(h->dialogs.texts(), QStringList{QStringLiteral("Personen er blevet slettet.")});
         QCOMPARE(entries(w), QStringList{QStringLiteral("Anne ")});
         QCOMPARE(box(w, "FORNAVN")->text(), QStringLiteral("Anne"));
+    }
+
+    // Digits only reach a number box by typing; pasted text is refused on
+    // save with a message naming the field. Options store their index.
+    void numberBoxesAndOptionsOfOtherEditors()
+    {
+        FilmEditor w(h->ctx);
+        w.NewRecord();
+        QTest::keyClicks(box(&w, "TITEL"), QStringLiteral("Ronja"));
+        auto *year = box(&w, "ARSTAL");
+        QTest::keyClicks(year, QStringLiteral("19x8"));
+        QCOMPARE(year->text(), QStringLiteral("198"));
+        year->clear();
+        QApplication::clipboard()->setText(QStringLiteral("ca84"));
+        year->paste();
+        w.SaveRecord();
+        QCOMPARE(h->dialogs.texts(), QStringList{QStringLiteral("Feltet \"Udg. år\" må kun indeholde tal.")});
+        QCOMPARE(h->db.count(QStringLiteral("VFILM")), 0);
+        year->setText(QStringLiteral("1984"));
+        w.findChild<QRadioButton *>(QStringLiteral("STJERNER(3)"))->click();
+        w.SaveRecord();
+        QCOMPARE(h->db.count(QStringLiteral("VFILM"), QStringLiteral("TITEL = 'Ronja' AND ARSTAL = 1984 AND STJERNER = 3")), 1);
+        w.NewRecord();
+        QVERIFY(!w.findChild<QRadioButton *>(QStringLiteral("STJERNER(3)"))->isChecked());
+        w.CancelRecord();
+        QVERIFY(w.findChild<QRadioButton *>(QStringLiteral("STJERNER(3)"))->isChecked());
     }
 
     void printHandsTheReportRequestOver()
