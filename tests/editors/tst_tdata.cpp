@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -324,6 +325,22 @@ private Q_SLOTS:
         QVERIFY(!h->lookupLeftPending);
         QCOMPARE(box(w, "POSTNR")->text(), QStringLiteral("2100"));
         QCOMPARE(w->findChild<QLabel *>(QStringLiteral("BY"))->text(), QStringLiteral("København Ø"));
+    }
+
+    // The asking window closed while it waits for a pick: it goes quietly.
+    void closingTheEditorDuringAPick()
+    {
+        TDATA *w = openEditor();
+        QPointer<TDATA> editor(w);
+        bool goneWhileWaiting = false;
+        h->whileLookupOpen(w->findChild<QPushButton *>(QStringLiteral("cmdPostnrHent")), [&](SVALGBOX &lookup) {
+            h->ctx.findWindow(QStringLiteral("TDATA"))->close();
+            QTRY_VERIFY(!editor);
+            goneWhileWaiting = true;
+            lookup.close();
+        });
+        QVERIFY(goneWhileWaiting);
+        QVERIFY(h->dialogs.shown().isEmpty());
     }
 
     void townFollowsThePostalCode()
