@@ -72,7 +72,13 @@ void EditorBase::Form_Load()
         [this](Procedure &) {
             BusyCursor busy;
             setWindowSizeTwips(this, m_def.widthTwips, m_def.heightTwips);
+            // A record chosen in the search window before this window existed
+            // is the one its first activation shows, not the first entry that
+            // loading the list shows meanwhile.
+            const int chosen = m_ctx.currentKey(m_def.collection);
             FillNameList();
+            if (chosen != 0)
+                m_ctx.setCurrentKey(m_def.collection, chosen);
             ToggleButtonsSave();
             m_skipActivate = false;
         },

@@ -528,6 +528,19 @@ private Q_SLOTS:
         QCOMPARE(box(w, "FORNAVN")->text(), QStringLiteral("Bent"));
     }
 
+    // The search window writes the key, then opens the editor: loading the
+    // list must not lose the key before the activation selects it.
+    void openedForAKeyChosenElsewhere()
+    {
+        addPerson(QStringLiteral("Anne"), QString());
+        addPerson(QStringLiteral("Bent"), QString());
+        const int bent = h->db.scalar(QStringLiteral("SELECT PERSONID FROM TPERSON WHERE FORNAVN = 'Bent'")).toInt();
+        h->ctx.setCurrentKey(Collection::Contacts, bent);
+        TDATA *w = openEditor();
+        QTRY_COMPARE(box(w, "FORNAVN")->text(), QStringLiteral("Bent"));
+        QCOMPARE(h->ctx.currentKey(Collection::Contacts), bent);
+    }
+
     void entryDeletedMeanwhile()
     {
         addPerson(QStringLiteral("Anne"), QString());
