@@ -1,26 +1,17 @@
 // The music editor over 400 albums: selecting an album's list entry until its
 // songs (40) and soloists (10) are bound and painted in the two grids.
 
-#include "appcontext.h"
-#include "database.h"
+#include "benchsupport.h"
 #include "datagrid.h"
-#include "dbbuilder.h"
-#include "dialogs.h"
 #include "editorwindows.h"
 #include "gridmodel.h"
 #include "mdata.h"
-#include "mdihost.h"
 #include "namelistmodel.h"
-#include "settings.h"
-#include "windowregistry.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QListView>
-#include <QMdiArea>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
@@ -30,50 +21,19 @@ namespace {
 
 using namespace fjk;
 
-// Nothing modal may appear while measuring; anything that does is counted.
-class QuietDialogs final : public Dialogs
-{
-public:
-    int shown = 0;
-    void message(const QString &, Icon, const QString &) override { ++shown; }
-    bool question(const QString &, Icon, const QString &) override { return ++shown, false; }
-    QString inputBox(const QString &, const QString &, const QString &) override { return ++shown, QString(); }
-    QString openFile(const QString &, const QString &, const QStringList &, int *) override
-    {
-        return ++shown, QString();
-    }
-    ErrorAnswer errorDialog(const ErrorReport &) override { return ++shown, ErrorAnswer::Close; }
-    int execModal(QDialog &) override { return ++shown, 0; }
-};
-
-using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)>;
-
-Statement prepare(Database &db, const char *sql)
-{
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(db.handle(), sql, -1, &stmt, nullptr) != SQLITE_OK)
-        db.raise(sqlite3_errcode(db.handle()));
-    return Statement(stmt, sqlite3_finalize);
-}
-
-void stepReset(Database &db, sqlite3_stmt *stmt)
-{
-    if (sqlite3_step(stmt) != SQLITE_DONE)
-        db.raise(sqlite3_errcode(db.handle()));
-    sqlite3_reset(stmt);
-}
-
 // Albums 1 and 2 are the big ones; the others have a few songs and soloists each.
 void fillMusic(Database &db, int albums)
 {
     static const char *const groups[] = {"Abba", "Beatles", "Gasolin'", "Kim Larsen", "Queen", "Sort Sol",
                                          "TV-2", "Shu-bi-dua", "Aqua", "Æblegrød"};
     db.execNative(QStringLiteral("BEGIN"));
-    Statement album = prepare(db, "INSERT INTO MMUSIK (TITEL, GRUPPE, optGRUPPE, GENRE, ARSTAL, STJERNER, NUMMER) "
-                                  "VALUES (?, ?, ?, 'Pop', ?, ?, ?)");
-    Statement song = prepare(db, "INSERT INTO MSANGE (MUSIKID, NUMMER, TITEL, GRUPPE, LAENGDE, TEKST) "
-                                 "VALUES (?, ?, ?, ?, '3:45', '')");
-    Statement soloist = prepare(db, "INSERT INTO MSOLISTER (MUSIKID, NAVN, INSTRUMENT, TEKST) VALUES (?, ?, ?, '')");
+    bench::Statement album =
+        bench::prepare(db, "INSERT INTO MMUSIK (TITEL, GRUPPE, optGRUPPE, GENRE, ARSTAL, STJERNER, NUMMER) "
+                           "VALUES (?, ?, ?, 'Pop', ?, ?, ?)");
+    bench::Statement song = bench::prepare(db, "INSERT INTO MSANGE (MUSIKID, NUMMER, TITEL, GRUPPE, LAENGDE, TEKST) "
+                                               "VALUES (?, ?, ?, ?, '3:45', '')");
+    bench::Statement soloist =
+        bench::prepare(db, "INSERT INTO MSOLISTER (MUSIKID, NAVN, INSTRUMENT, TEKST) VALUES (?, ?, ?, '')");
     for (int a = 1; a <= albums; ++a) {
         const bool mixed = a % 7 == 0;
         const QByteArray title = QStringLiteral("Album %1").arg(a, 4, 10, QLatin1Char('0')).toUtf8();
@@ -83,7 +43,7 @@ void fillMusic(Database &db, int albums)
         sqlite3_bind_int(album.get(), 4, 1960 + a % 60);
         sqlite3_bind_int(album.get(), 5, a % 5 + 1);
         sqlite3_bind_int(album.get(), 6, a);
-        stepReset(db, album.get());
+        bench::stepReset(db, album.get());
         const qint64 id = sqlite3_last_insert_rowid(db.handle());
         const int songs = a <= 2 ? 40 : a % 12;
         const int soloists = a <= 2 ? 10 : a % 3;
@@ -93,46 +53,29 @@ void fillMusic(Database &db, int albums)
             sqlite3_bind_int(song.get(), 2, s);
             sqlite3_bind_text(song.get(), 3, name.constData(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(song.get(), 4, groups[s % 10], -1, SQLITE_STATIC);
-            stepReset(db, song.get());
+            bench::stepReset(db, song.get());
         }
         for (int s = 1; s <= soloists; ++s) {
             const QByteArray name = QStringLiteral("Solist %1").arg(s).toUtf8();
             sqlite3_bind_int64(soloist.get(), 1, id);
             sqlite3_bind_text(soloist.get(), 2, name.constData(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(soloist.get(), 3, s % 2 ? "Guitar" : "Trommer", -1, SQLITE_STATIC);
-            stepReset(db, soloist.get());
+            bench::stepReset(db, soloist.get());
         }
     }
     db.execNative(QStringLiteral("COMMIT"));
 }
 
-struct Fixture
+// The music editor open over 400 albums.
+struct Fixture : bench::WindowFixture
 {
-    QTemporaryDir dir;
-    Database db;
-    QuietDialogs dialogs;
-    std::unique_ptr<AppContext> ctx;
-    WindowRegistry registry;
-    std::unique_ptr<QMdiArea> area;
-    std::unique_ptr<MdiHost> host;
-    MDATA *window = nullptr;
-
-    Fixture()
+    Fixture() : WindowFixture([](Database &db) { fillMusic(db, 400); }, registerEditorWindows)
     {
-        const QString path = dir.filePath(QStringLiteral("FJKISTE.MDB"));
-        const QString password = QString::fromLatin1(Settings::DatabasePassword.defaultValue);
-        buildDatabaseFile(path, password, QStringLiteral(FJK_DATA_DIR));
-        db.open(path, password);
-        fillMusic(db, 400);
-        ctx = std::make_unique<AppContext>(db, dialogs);
-        registerEditorWindows(registry);
-        area = std::make_unique<QMdiArea>();
-        area->resize(1280, 1024);
-        area->show();
-        host = std::make_unique<MdiHost>(*ctx, registry, area.get());
         window = qobject_cast<MDATA *>(host->open(QStringLiteral("MDATA")));
         QApplication::processEvents();
     }
+
+    MDATA *window = nullptr;
 };
 
 // Made on first use, gone before the application object.
@@ -174,12 +117,5 @@ BENCHMARK(BM_MusicShowAlbum)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_fixture.reset();
-    return 0;
+    return fjk::bench::runWindowBenchmarks(argc, argv, [] { g_fixture.reset(); });
 }
