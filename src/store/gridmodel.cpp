@@ -254,26 +254,21 @@ bool GridModel::isUpdatable() const noexcept
 
 void GridModel::setAllowAddNew(bool allow)
 {
-    if (d->allowAddNew == allow)
-        return;
-    beginResetModel();
-    d->allowAddNew = allow;
-    if (d->editable() && d->pending) {
-        try {
-            d->rows += d->fetch(-1);
-        } catch (const DbError &) {
-            d->pending.reset();
-        }
-    }
-    endResetModel();
+    setEditPermission(d->allowAddNew, allow);
 }
 
 void GridModel::setAllowUpdate(bool allow)
 {
-    if (d->allowUpdate == allow)
+    setEditPermission(d->allowUpdate, allow);
+}
+
+// An editable grid holds all its rows, so one that becomes editable reads the rest.
+void GridModel::setEditPermission(bool &permission, bool allow)
+{
+    if (permission == allow)
         return;
     beginResetModel();
-    d->allowUpdate = allow;
+    permission = allow;
     if (d->editable() && d->pending) {
         try {
             d->rows += d->fetch(-1);

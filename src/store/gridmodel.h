@@ -101,6 +101,8 @@ Q_SIGNALS:
     void columnVisibilityChanged(int column, bool visible);
 
 private:
+    void setEditPermission(bool &permission, bool allow); // allowAddNew or allowUpdate
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };
