@@ -2,6 +2,7 @@
 
 #include "appcontext.h"
 #include "convert.h"
+#include "database.h"
 #include "datagrid.h"
 #include "dberror.h"
 #include "dialogs.h"
@@ -397,10 +398,26 @@ void EditorBase::CopyRecord()
         });
         if (answer == stored)
             return;
-        p.step([&] { writeRecord(Write::Copy, answer.left(m_def.copyLength)); });
+        // The copy and what the editor copies with it are written together or
+        // not at all, so a retry starts from a clean slate.
         p.step([&] {
-            m_dynaset->moveLast();
-            afterCopy(sourceKey, FieldToText(m_dynaset->value(m_def.keyColumn), 1).toString().toInt());
+            bool written = false;
+            try {
+                Transaction transaction(m_ctx.database());
+                writeRecord(Write::Copy, answer.left(m_def.copyLength));
+                written = true;
+                m_dynaset->moveLast();
+                afterCopy(sourceKey, FieldToText(m_dynaset->value(m_def.keyColumn), 1).toString().toInt());
+                transaction.commit();
+            } catch (...) {
+                // The set still lists the row that was rolled back: read it
+                // again and stand on the record the boxes show.
+                if (written) {
+                    OpenRecords();
+                    static_cast<void>(FindSelected());
+                }
+                throw;
+            }
         });
         const RowValues storedRow = [this](const QString &column) { return m_dynaset->value(column); };
         appendAndSelect(m_def.copyEntryText ? m_def.copyEntryText : m_def.newEntryText, storedRow);

@@ -102,7 +102,8 @@ protected:
     }
     virtual void clearRecordExtras() {}
     // After a copy has been written and before its entry is added (the music
-    // editor copies the soloists here).
+    // editor copies the soloists here). It runs in the copy's transaction: an
+    // error thrown here undoes the copy as well.
     virtual void afterCopy(int sourceKey, int copyKey)
     {
         Q_UNUSED(sourceKey);

@@ -1,6 +1,7 @@
 #include "mdata.h"
 
 #include "appcontext.h"
+#include "database.h"
 #include "datagrid.h"
 #include "gridmodel.h"
 #include "recordset.h"
@@ -286,16 +287,21 @@ void MDATA::afterCopy(int sourceKey, int copyKey)
 
 void MDATA::CopyRecordGruppe(int oldKey, int newKey)
 {
+    // All soloists or none; the record sets are closed before it ends.
     Database &db = context().database();
-    Snapshot source(db, SoloistsQuery + QString::number(oldKey));
-    Dynaset target(db, SoloistsQuery + QString::number(newKey));
-    for (; !source.eof(); source.moveNext()) {
-        target.addNew();
-        target.setValue(QStringLiteral("MUSIKID"), newKey);
-        for (const char *column : {"NAVN", "INSTRUMENT", "TEKST"})
-            target.setValue(QString::fromLatin1(column), source.value(QString::fromLatin1(column)));
-        target.update();
+    Transaction transaction(db);
+    {
+        Snapshot source(db, SoloistsQuery + QString::number(oldKey));
+        Dynaset target(db, SoloistsQuery + QString::number(newKey));
+        for (; !source.eof(); source.moveNext()) {
+            target.addNew();
+            target.setValue(QStringLiteral("MUSIKID"), newKey);
+            for (const char *column : {"NAVN", "INSTRUMENT", "TEKST"})
+                target.setValue(QString::fromLatin1(column), source.value(QString::fromLatin1(column)));
+            target.update();
+        }
     }
+    transaction.commit();
 }
 
 } // namespace fjk

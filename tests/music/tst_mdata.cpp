@@ -50,6 +50,7 @@ private Q_SLOTS:
     void soloistRow();
     void gridsInNewRecordState();
     void copyTakesSoloistsNotSongs();
+    void failedCopyLeavesNothing();
     void saveWithoutOptionsKeepsStoredValues();
     void loanDate_data();
     void loanDate();
@@ -432,6 +433,37 @@ void tst_MDATA::copyTakesSoloistsNotSongs()
     QCOMPARE(box(QStringLiteral("TITEL"))->text(), title);
     QCOMPARE(grid(QStringLiteral("TDBGrid2"))->gridModel()->resultRowCount(), 2);
     QCOMPARE(grid(QStringLiteral("TDBGrid1"))->gridModel()->resultRowCount(), 0);
+}
+
+// A copy that fails part way through the soloists leaves neither the album
+// nor any of its soloists, also when it is tried again.
+void tst_MDATA::failedCopyLeavesNothing()
+{
+    addSoloist(m_gold, QStringLiteral("Björn"), QStringLiteral("Guitar"));
+    m_db->exec(QStringLiteral("CREATE TRIGGER THIRDSOLOIST BEFORE INSERT ON MSOLISTER WHEN NEW.MUSIKID > %1 "
+                              "AND (SELECT COUNT(*) FROM MSOLISTER WHERE MUSIKID = NEW.MUSIKID) = 2 "
+                              "BEGIN SELECT RAISE(ABORT, 'tredje solist'); END")
+                   .arg(m_abbey));
+    const int albums = m_db->count(QStringLiteral("MMUSIK"));
+    const int soloists = m_db->count(QStringLiteral("MSOLISTER"));
+    QVERIFY(open());
+    select(QStringLiteral("Abba: Gold"));
+    m_dialogs->answer(QStringLiteral("Gold igen"));
+    m_dialogs->answerError(ErrorAnswer::Retry);
+    m_dialogs->answerError(ErrorAnswer::Close);
+    trigger(QStringLiteral("CopyRecord"));
+
+    QCOMPARE(m_dialogs->shown().size(), 3);
+    for (const int retry : {1, 2}) {
+        const auto &shown = m_dialogs->shown().at(retry);
+        QCOMPARE(shown.kind, QStringLiteral("error"));
+        QVERIFY2(shown.text.startsWith(QStringLiteral("Ændringen blev afvist af databasen (tredje solist).")),
+                 qPrintable(shown.text));
+    }
+    QCOMPARE(m_db->count(QStringLiteral("MMUSIK")), albums);
+    QCOMPARE(m_db->count(QStringLiteral("MMUSIK"), QStringLiteral("TITEL = 'Gold igen'")), 0);
+    QCOMPARE(m_db->count(QStringLiteral("MSOLISTER")), soloists);
+    QTRY_VERIFY(!m_host->find(QStringLiteral("MDATA")));
 }
 
 void tst_MDATA::saveWithoutOptionsKeepsStoredValues()
