@@ -294,13 +294,16 @@ const QSet<QString> &Database::dateColumns() const
     return d->dateColumns;
 }
 
-QVariant Database::toStorage(const QString &table, const QString &column, const QVariant &value) const
+QVariant Database::toStorage(const QString &table, const QString &column, const QVariant &value,
+                            const QString &shownName) const
 {
     if (!value.isValid() || value.isNull())
         return {};
     const Impl::Table *t = d->table(table);
     const ColumnKind kind = t ? t->kinds.value(column.toUpper(), ColumnKind::Other) : ColumnKind::Other;
-    const QString name = t ? t->names.value(column.toUpper(), column) : column;
+    const QString name = shownName.isEmpty()
+                             ? QStringLiteral("feltet ") + (t ? t->names.value(column.toUpper(), column) : column)
+                             : QStringLiteral("kolonnen \"%1\"").arg(shownName);
 
     switch (kind) {
     case ColumnKind::Text:
@@ -335,7 +338,7 @@ QVariant Database::toStorage(const QString &table, const QString &column, const 
         }
         }
         throw DbError(ErrorNo::TypeMismatch,
-                      QStringLiteral("'%1' er ikke et tal og kan ikke gemmes i feltet %2.").arg(shown(value), name));
+                      QStringLiteral("'%1' er ikke et tal og kan ikke gemmes i %2.").arg(shown(value), name));
     }
     case ColumnKind::Date: {
         if (isBlankText(value))
@@ -349,7 +352,7 @@ QVariant Database::toStorage(const QString &table, const QString &column, const 
                 return date->toString(Qt::ISODate);
         }
         throw DbError(ErrorNo::TypeMismatch,
-                      QStringLiteral("'%1' er ikke en gyldig dato og kan ikke gemmes i feltet %2. "
+                      QStringLiteral("'%1' er ikke en gyldig dato og kan ikke gemmes i %2. "
                                      "Skriv datoen som dag-måned-år, f.eks. '01-01-1997'.")
                           .arg(shown(value), name));
     }
@@ -365,7 +368,7 @@ QVariant Database::toStorage(const QString &table, const QString &column, const 
                 || text == QLatin1String("falsk"))
                 return QVariant::fromValue<qint64>(0);
             throw DbError(ErrorNo::TypeMismatch,
-                          QStringLiteral("'%1' er hverken ja eller nej og kan ikke gemmes i feltet %2.")
+                          QStringLiteral("'%1' er hverken ja eller nej og kan ikke gemmes i %2.")
                               .arg(value.toString(), name));
         }
         return QVariant::fromValue<qint64>(value.toBool() ? 1 : 0);

@@ -56,8 +56,11 @@ public:
 
     // Converts a value for storing in table.column: texts into numbers and
     // dates (dd-mm-yyyy and friends -> ISO), booleans into 0/1.
-    // Throws DbError(TypeMismatch) with a Danish description when it cannot.
-    [[nodiscard]] QVariant toStorage(const QString &table, const QString &column, const QVariant &value) const;
+    // Throws DbError(TypeMismatch) with a Danish description when it cannot;
+    // it names the column by shownName when the caller knows what the user
+    // calls it (a grid column's caption), else by the column's own name.
+    [[nodiscard]] QVariant toStorage(const QString &table, const QString &column, const QVariant &value,
+                                     const QString &shownName = {}) const;
 
     // Makes a new database file from schema and seed SQL with a password
     // verifier and owner-only permissions. Used by the build tool and tests.

@@ -74,6 +74,16 @@ struct GridModel::Impl
     bool editable() const { return updatable && (allowAddNew || allowUpdate || allowDelete); }
     bool hasNewRow() const { return updatable && allowAddNew && !pending; }
 
+    // The heading of the shown grid column bound to field; empty when none.
+    QString shownCaption(const QString &field) const
+    {
+        for (const GridColumn &c : columns) {
+            if (c.visible && c.field.compare(field, Qt::CaseInsensitive) == 0)
+                return c.caption;
+        }
+        return {};
+    }
+
     void mapColumns()
     {
         modelToField.clear();
@@ -370,7 +380,8 @@ void GridModel::submitRow(int row)
             throw DbError(ErrorNo::ItemNotFound,
                           QStringLiteral("Feltet '%1' findes ikke i tabellen %2.").arg(it.key(), d->table));
         names.append(column);
-        values.append(d->db->toStorage(d->table, column, it.value())); // TypeMismatch keeps the edits
+        // TypeMismatch keeps the edits; its message names the column as the grid heads it.
+        values.append(d->db->toStorage(d->table, column, it.value(), d->shownCaption(column)));
     }
 
     QString sql;

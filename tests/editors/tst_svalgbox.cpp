@@ -150,6 +150,9 @@ private Q_SLOTS:
         QVERIFY(!grid->commitCurrentRow());
         QCOMPARE(h->dialogs.shown().size(), 1);
         QCOMPARE(h->dialogs.shown().first().kind, QStringLiteral("message"));
+        // The number column is not shown, so there is no heading to name it by.
+        QCOMPARE(h->dialogs.texts().first(),
+                 QStringLiteral("'tolv' er ikke et tal og kan ikke gemmes i feltet VALGNUM. 13"));
         QVERIFY(model->isDirty(1));
         QCOMPARE(grid->currentRow(), 1);
         model->revertRow(1);

@@ -564,7 +564,8 @@ void tst_MDATA::pastedLettersInNumberAreRefused()
     QTest::mouseClick(box(QStringLiteral("TITEL")), Qt::LeftButton);
 
     QTRY_COMPARE(m_dialogs->shown().size(), 1);
-    QVERIFY2(m_dialogs->texts().first().contains(QStringLiteral("ikke et tal")), qPrintable(m_dialogs->texts().first()));
+    QCOMPARE(m_dialogs->texts().first(),
+             QStringLiteral("'fire' er ikke et tal og kan ikke gemmes i kolonnen \"Nr.\". 13"));
     QCOMPARE(m_db->count(QStringLiteral("MSANGE")), before);
 
     // The row keeps what was typed and is written once the number is right.

@@ -152,7 +152,8 @@ void TstGridModel::typeMismatchKeepsEdits()
         QFAIL("stored 12a");
     } catch (const DbError &e) {
         QCOMPARE(e.number(), ErrorNo::TypeMismatch);
-        QVERIFY2(e.description().contains(QStringLiteral("'12a'")), qPrintable(e.description()));
+        // Named as the grid heads the column, not by the field behind it.
+        QCOMPARE(e.description(), QStringLiteral("'12a' er ikke et tal og kan ikke gemmes i kolonnen \"Nr.\"."));
     }
     QVERIFY(model.isDirty(0));
     QCOMPARE(number.data().toString(), QStringLiteral("12a"));
