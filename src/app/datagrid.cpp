@@ -162,6 +162,25 @@ public:
             model->setData(index, box->text(), Qt::EditRole);
     }
 
+protected:
+    // Enter writes the cell and closes it at once, as Tab does. Qt's delegate
+    // would do it later from the event loop, when a click elsewhere may have
+    // closed the cell already (and Qt then warns of an editor not its own).
+    // The key goes no further, so the window does not take it for Enter on a row.
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            auto *editor = qobject_cast<QLineEdit *>(object);
+            if (editor && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+                Q_EMIT commitData(editor);
+                Q_EMIT closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
 private:
     DataGrid *m_grid;
 };
@@ -331,11 +350,9 @@ bool DataGrid::commitCurrentRow()
 {
     if (!d->model || !d->model->isUpdatable())
         return true;
+    // Only the cell open now: editors closed earlier may still wait to be deleted.
     if (state() == QAbstractItemView::EditingState) {
-        const auto editors = viewport()->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly);
-        for (QLineEdit *editor : editors) {
-            if (!editor->isVisible())
-                continue; // closed, waiting to be deleted
+        if (QWidget *editor = indexWidget(currentIndex())) {
             commitData(editor);
             closeEditor(editor, QAbstractItemDelegate::NoHint);
         }

@@ -39,7 +39,12 @@ private:
     }
 
 private Q_SLOTS:
-    void init() { h = std::make_unique<EditorHarness>(); }
+    void init()
+    {
+        // A cell closed by Enter must not be committed again later.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("does not belong to this view")));
+        h = std::make_unique<EditorHarness>();
+    }
     void cleanup()
     {
         QVERIFY2(h->dialogs.unexpected().isEmpty(), qPrintable(h->dialogs.unexpected().join(QLatin1String(" | "))));

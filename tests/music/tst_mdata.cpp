@@ -21,6 +21,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QPushButton>
 #include <QTest>
@@ -89,6 +90,8 @@ private:
 
 void tst_MDATA::init()
 {
+    // A cell closed by Enter must not be committed again later.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("does not belong to this view")));
     fjk::test::resetSettings();
     m_db = std::make_unique<TestDb>();
     m_dialogs = std::make_unique<ScriptedDialogs>();
