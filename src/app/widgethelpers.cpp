@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QMetaObject>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -271,6 +272,17 @@ void setWindowSizeTwips(QWidget *window, int widthTwips, int heightTwips)
 {
     if (QWidget *outer = outerWidget(window))
         outer->resize(twipsX(widthTwips), twipsY(heightTwips));
+}
+
+bool runMoveButton(QObject *window, const QString &key)
+{
+    static const char *const keys[][2] = {
+        {"First", "MoveFirst"}, {"Previus", "MovePrevius"}, {"Next", "MoveNext"}, {"Last", "MoveLast"}};
+    for (const auto &k : keys) {
+        if (key == QLatin1String(k[0]))
+            return QMetaObject::invokeMethod(window, k[1]);
+    }
+    return false;
 }
 
 } // namespace fjk

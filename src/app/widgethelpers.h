@@ -4,6 +4,7 @@
 #include <QString>
 
 class QLineEdit;
+class QObject;
 class QWidget;
 
 namespace fjk {
@@ -36,6 +37,11 @@ void ClearForm(QWidget *window);
 // or on the screen. A window inside an MDI area is moved as its sub-window.
 void CenterInMainWindow(QWidget *window, const AppContext &ctx);
 void CenterOnScreen(QWidget *window);
+
+// The four move buttons of a toolbar ("First", "Previus", "Next", "Last")
+// run the window's operation of the same meaning (MoveFirst, ...), called by
+// name. False when the key is not a move button.
+bool runMoveButton(QObject *window, const QString &key);
 
 // Sets a window's outer size in twips (the MDI sub-window when there is one).
 void setWindowSizeTwips(QWidget *window, int widthTwips, int heightTwips);

@@ -577,14 +577,8 @@ void EditorBase::toolbarClicked(const QString &key)
             DeleteRecord();
         else
             CancelRecord();
-    } else if (key == QLatin1String("First")) {
-        MoveFirst();
-    } else if (key == QLatin1String("Previus")) {
-        MovePrevius();
-    } else if (key == QLatin1String("Next")) {
-        MoveNext();
-    } else if (key == QLatin1String("Last")) {
-        MoveLast();
+    } else if (runMoveButton(this, key)) {
+        // moved through the operation of the same name
     } else if (key == QLatin1String("CopyRecord")) {
         CopyRecord();
     } else if (key == QLatin1String("Search")) {

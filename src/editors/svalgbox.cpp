@@ -130,14 +130,8 @@ void SVALGBOX::toolbarClicked(const QString &key)
     if (key == QLatin1String("Help")) {
         if (m_ctx.showHelp)
             m_ctx.showHelp(QStringLiteral("svalgbox"));
-    } else if (key == QLatin1String("First")) {
-        MoveFirst();
-    } else if (key == QLatin1String("Previus")) {
-        MovePrevius();
-    } else if (key == QLatin1String("Next")) {
-        MoveNext();
-    } else if (key == QLatin1String("Last")) {
-        MoveLast();
+    } else {
+        runMoveButton(this, key);
     }
 }
 

@@ -215,6 +215,20 @@ private Q_SLOTS:
         QVERIFY(h->dialogs.shown().isEmpty());
     }
 
+    void toolbarMoveButtonsMove()
+    {
+        for (const char *name : {"Anne", "Bent", "Carl"})
+            addPerson(QString::fromLatin1(name), QString());
+        TDATA *w = openEditor();
+        action(w, "Last")->trigger();
+        QCOMPARE(box(w, "FORNAVN")->text(), QStringLiteral("Carl"));
+        action(w, "Previus")->trigger();
+        QCOMPARE(box(w, "FORNAVN")->text(), QStringLiteral("Bent"));
+        action(w, "First")->trigger();
+        action(w, "Next")->trigger();
+        QCOMPARE(box(w, "FORNAVN")->text(), QStringLiteral("Bent"));
+    }
+
     void newEntriesAreAppendedUntilTheListIsFilledAgain()
     {
         addPerson(QStringLiteral("Bo"), QStringLiteral("Ibsen"));
