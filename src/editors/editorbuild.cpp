@@ -381,9 +381,7 @@ void EditorBase::addField(const FieldDef &field)
             container.grid->addWidget(label, line, 0,
                                       field.kind == FieldDef::Kind::Note ? Qt::AlignTop : Qt::AlignVCenter);
         } else if (!field.frame.isEmpty()) {
-            QString name = field.frame;
-            name.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&'));
-            box->setAccessibleName(name.replace(QLatin1Char('\x01'), QLatin1Char('&')));
+            box->setAccessibleName(withoutAccessMarks(field.frame));
         }
         row = new QHBoxLayout;
         row->setSpacing(twipsX(60));

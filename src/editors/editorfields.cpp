@@ -8,6 +8,7 @@
 #include "errorpolicy.h"
 #include "lookuppick.h"
 #include "notebox.h"
+#include "style.h"
 #include "widgethelpers.h"
 
 #include <QButtonGroup>
@@ -120,8 +121,7 @@ bool EditorBase::ValidateRecord()
     for (const FieldDef &field : std::as_const(m_def.fields)) {
         const QString text = fieldText(field.control);
         if (field.saveMode == 1 && !text.isEmpty() && !digitsOnly(text)) {
-            QString name = field.label.isEmpty() ? field.control : field.label;
-            name.remove(QLatin1Char('&'));
+            const QString name = withoutAccessMarks(field.label.isEmpty() ? field.control : field.label);
             refuse(field.control, QStringLiteral("Feltet \"%1\" må kun indeholde tal.").arg(name), field.page);
         }
     }

@@ -35,14 +35,6 @@ constexpr int ResizeWidthAllowance = 180;
 constexpr int ResizeHeightAllowance = 450;
 constexpr int ToolbarHeight = 420;
 
-QString withoutAccessKey(QString caption)
-{
-    caption.replace(QLatin1String("&&"), QStringLiteral("\x01"));
-    caption.remove(QLatin1Char('&'));
-    caption.replace(QStringLiteral("\x01"), QStringLiteral("&"));
-    return caption;
-}
-
 bool allDigits(const QString &text)
 {
     for (const QChar c : text)
@@ -442,7 +434,7 @@ void SearchBase::StartSearch()
         if (const int bad = badNumberCriterion(); bad >= 0) {
             restorePointer();
             m_ctx.dialogs().message(QStringLiteral("Feltet '%1' må kun indeholde tal.")
-                                        .arg(withoutAccessKey(m_config.criteria.at(bad).label)),
+                                        .arg(withoutAccessMarks(m_config.criteria.at(bad).label)),
                                     Dialogs::Icon::Exclamation);
             m_boxes.at(bad)->setFocus();
             return;

@@ -104,23 +104,6 @@ private:
     }
 };
 
-QString withoutAccessMarks(const QString &caption)
-{
-    QString out;
-    out.reserve(caption.size());
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption.at(i) == u'&') {
-            if (i + 1 < caption.size() && caption.at(i + 1) == u'&') {
-                out += u'&';
-                ++i;
-            }
-            continue;
-        }
-        out += caption.at(i);
-    }
-    return out;
-}
-
 } // namespace
 
 int twipsX(int twips)
@@ -294,4 +277,21 @@ QIcon icon(const QString &meaning)
 }
 
 } // namespace Style
+QString withoutAccessMarks(const QString &caption)
+{
+    QString out;
+    out.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == u'&') {
+            if (i + 1 < caption.size() && caption.at(i + 1) == u'&') {
+                out += u'&';
+                ++i;
+            }
+            continue;
+        }
+        out += caption.at(i);
+    }
+    return out;
+}
+
 } // namespace fjk

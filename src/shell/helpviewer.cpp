@@ -179,7 +179,7 @@ HelpViewer::HelpViewer(const QString &folder, QWidget *parent)
     auto *wordLabel = new QLabel(QStringLiteral("S&kriv de første bogstaver i det ord, du søger:"), searchPage);
     wordLabel->setWordWrap(true);
     wordLabel->setBuddy(m_searchWord);
-    m_searchWord->setAccessibleName(wordLabel->text().remove(QLatin1Char('&')));
+    m_searchWord->setAccessibleName(withoutAccessMarks(wordLabel->text()));
     auto *keywordLabel = new QLabel(QStringLiteral("&Nøgleord:"), searchPage);
     keywordLabel->setBuddy(m_keywords);
     m_keywords->setAccessibleName(QStringLiteral("Nøgleord"));

@@ -48,4 +48,9 @@ QLabel *borderedLabel(QWidget *parent, const QString &objectName);
 [[nodiscard]] QIcon icon(const QString &meaning);
 
 } // namespace Style
+
+// A caption as a screen reader or a message names it: the access-key marks
+// gone, "&&" shown as one "&".
+[[nodiscard]] QString withoutAccessMarks(const QString &caption);
+
 } // namespace fjk

@@ -1,8 +1,7 @@
 #include "lookuppick.h"
 
 #include "appcontext.h"
-#include "convert.h"
-#include "recordset.h"
+#include "lookuptext.h"
 
 #include <QEventLoop>
 #include <QPointer>
@@ -72,16 +71,9 @@ void completeLookup(AppContext &ctx, const QString &value, const QString &text)
 bool LookupText(AppContext &ctx, int listType, const QString &category, const QString &value)
 {
     Q_UNUSED(listType); // every list is of type 1
-    const QString sql = QStringLiteral("SELECT VALGTEKST") + QStringLiteral(" FROM SVALGBOX")
-                        + QStringLiteral(" WHERE VALGNAVN = ") + TextToField(category, 10).toString()
-                        + QStringLiteral(" AND VALGALFA = ") + TextToField(value, 10).toString();
-    Snapshot rows(ctx.database(), sql);
-    if (rows.eof()) {
-        ctx.lookup.Text.clear();
-        return false;
-    }
-    ctx.lookup.Text = FieldToText(rows.value(0), 0).toString();
-    return true;
+    const std::optional<QString> text = lookupListText(ctx.database(), category, value);
+    ctx.lookup.Text = text.value_or(QString());
+    return text.has_value();
 }
 
 } // namespace fjk
