@@ -321,14 +321,35 @@ void DataGrid::fitColumns()
     const int room = viewport()->width();
     if (shown.isEmpty() || room <= 0 || total <= 0)
         return;
-    QScopedValueRollback fitting(d->fitting, true);
-    int used = 0;
-    for (int k = 0; k + 1 < shown.size(); ++k) {
-        const int width = total <= room ? widths.at(k) : qMax(1, int(qint64(widths.at(k)) * room / total));
-        setColumnWidth(shown.at(k), width);
-        used += width;
+    // No column narrower than its heading needs (nor than it was given).
+    QList<int> least;
+    for (int k = 0; k < shown.size(); ++k)
+        least << qMin(widths.at(k), qMax(horizontalHeader()->minimumSectionSize(),
+                                         horizontalHeader()->sectionSizeHint(shown.at(k))));
+    if (total > room) {
+        for (int k = 0; k < widths.size(); ++k)
+            widths[k] = qMax(least.at(k), int(qint64(widths.at(k)) * room / total));
     }
-    setColumnWidth(shown.last(), qMax(horizontalHeader()->minimumSectionSize(), room - used));
+    int used = 0;
+    for (int k = 0; k + 1 < shown.size(); ++k)
+        used += widths.at(k);
+    widths.last() = room - used;
+    // What the narrow columns could not give up comes from the one with most to spare.
+    while (widths.last() < least.last()) {
+        int richest = -1;
+        for (int k = 0; k + 1 < widths.size(); ++k) {
+            if (widths.at(k) > least.at(k) && (richest < 0 || widths.at(k) - least.at(k) > widths.at(richest) - least.at(richest)))
+                richest = k;
+        }
+        if (richest < 0)
+            break;
+        const int take = qMin(widths.at(richest) - least.at(richest), least.last() - widths.last());
+        widths[richest] -= take;
+        widths.last() += take;
+    }
+    QScopedValueRollback fitting(d->fitting, true);
+    for (int k = 0; k < shown.size(); ++k)
+        setColumnWidth(shown.at(k), qMax(least.at(k), widths.at(k)));
 }
 
 void DataGrid::resizeEvent(QResizeEvent *event)
