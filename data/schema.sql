@@ -6,6 +6,12 @@
 -- replaces NOCASE on its own connection with Unicode case folding and Danish
 -- order, so there is deliberately no index on a text column (the file's order
 -- and the program's would differ). Dates are ISO text yyyy-mm-dd, yes/no 0/1.
+--
+-- Child rows (actors, songs, soloists, pictures) refer to their parent by a
+-- foreign key, which the program's connection enforces: no child row without
+-- its parent. user_version says which version of these tables the file holds;
+-- the program upgrades an older file once when it opens it (schemaupgrade.cpp
+-- declares the child tables the same way).
 
 CREATE TABLE TPERSON (
     PERSONID      INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -55,7 +61,7 @@ CREATE TABLE VFILM (
 );
 
 CREATE TABLE VMEDVIRK (
-    VIDEOID   INTEGER,
+    VIDEOID   INTEGER NOT NULL REFERENCES VFILM (VIDEOID) ON DELETE CASCADE,
     NAVN      TEXT COLLATE NOCASE,
     KOMMENTAR TEXT COLLATE NOCASE
 );
@@ -85,7 +91,7 @@ CREATE TABLE MMUSIK (
 );
 
 CREATE TABLE MSANGE (
-    MUSIKID INTEGER,
+    MUSIKID INTEGER NOT NULL REFERENCES MMUSIK (MUSIKID) ON DELETE CASCADE,
     NUMMER  INTEGER,
     TITEL   TEXT COLLATE NOCASE,
     GRUPPE  TEXT COLLATE NOCASE,
@@ -95,7 +101,7 @@ CREATE TABLE MSANGE (
 CREATE INDEX MSANGE_MUSIKID ON MSANGE (MUSIKID);
 
 CREATE TABLE MSOLISTER (
-    MUSIKID    INTEGER,
+    MUSIKID    INTEGER NOT NULL REFERENCES MMUSIK (MUSIKID) ON DELETE CASCADE,
     SOLISTID   INTEGER PRIMARY KEY AUTOINCREMENT,
     NAVN       TEXT COLLATE NOCASE,
     INSTRUMENT TEXT COLLATE NOCASE,
@@ -146,7 +152,7 @@ CREATE TABLE BBILLEDGRUPPE (
 );
 
 CREATE TABLE BBILLED (
-    BILLEDGRUPPEID INTEGER,
+    BILLEDGRUPPEID INTEGER NOT NULL REFERENCES BBILLEDGRUPPE (BILLEDGRUPPEID) ON DELETE CASCADE,
     REFERENCE      TEXT COLLATE NOCASE,
     NAVN           TEXT COLLATE NOCASE
 );
@@ -226,7 +232,7 @@ CREATE TABLE SKODE (
     VERIFIER   TEXT NOT NULL
 );
 
--- Child rows go with their parent, whatever other tools set for foreign keys.
+-- Child rows go with their parent also where another tool leaves foreign keys off.
 CREATE TRIGGER VFILM_DELETE AFTER DELETE ON VFILM
 BEGIN
     DELETE FROM VMEDVIRK WHERE VIDEOID = OLD.VIDEOID;
@@ -242,3 +248,5 @@ CREATE TRIGGER BBILLEDGRUPPE_DELETE AFTER DELETE ON BBILLEDGRUPPE
 BEGIN
     DELETE FROM BBILLED WHERE BILLEDGRUPPEID = OLD.BILLEDGRUPPEID;
 END;
+
+PRAGMA user_version = 1;

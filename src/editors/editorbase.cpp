@@ -24,6 +24,7 @@
 #include <QListView>
 #include <QMdiSubWindow>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QTabWidget>
 
@@ -136,10 +137,13 @@ int EditorBase::selectedIndex() const
     return selected.isEmpty() ? -1 : selected.first().row();
 }
 
-int EditorBase::selectedKey() const
+bool EditorBase::commitChildRows()
 {
-    const int index = selectedIndex();
-    return index < 0 ? 0 : m_names->key(index);
+    for (const auto &grid : std::as_const(m_grids)) {
+        if (!grid.first->commitCurrentRow())
+            return false;
+    }
+    return true;
 }
 
 void EditorBase::selectEntry(int index, bool force)
@@ -161,6 +165,32 @@ void EditorBase::removeEntry(int index)
     QScopedValueRollback inCode(m_listInCode, true);
     m_names->removeAt(index);
     m_list->selectionModel()->clear();
+}
+
+// The user changed the list's selection (mouse, keys). The record follows
+// the entry selected, once the grids' pending rows are written; a click
+// that selects nothing, or a move that a pending row refuses, leaves the
+// entry of the record shown selected.
+void EditorBase::listSelectionChanged()
+{
+    if (m_listInCode)
+        return;
+    if (selectedIndex() < 0 || !commitChildRows()) {
+        selectShownEntry();
+        return;
+    }
+    lstNavne_Click();
+}
+
+void EditorBase::selectShownEntry()
+{
+    QScopedValueRollback inCode(m_listInCode, true);
+    const int index = m_names->indexOfKey(m_shownKey);
+    if (index < 0) {
+        m_list->selectionModel()->clear();
+        return;
+    }
+    m_list->setCurrentIndex(m_names->index(index));
 }
 
 void EditorBase::lstNavne_Click()
@@ -197,6 +227,7 @@ void EditorBase::ShowRecord()
     const RowValues row = [this](const QString &column) { return m_dynaset->value(column); };
     const int key = FieldToText(row(m_def.keyColumn), 1).toString().toInt();
     m_ctx.setCurrentKey(m_def.collection, key);
+    m_shownKey = key;
     for (const FieldDef &field : std::as_const(m_def.fields)) {
         if (field.showMode < 0)
             continue;
@@ -254,6 +285,9 @@ DataGrid *EditorBase::childGrid(const QString &control) const
 void EditorBase::NewRecord()
 {
     run([this](Procedure &) {
+        if (!commitChildRows())
+            return;
+        m_shownKey = 0;
         ClearRecord();
         ClearChildRows();
         ToggleButtonsNew();
@@ -267,6 +301,8 @@ void EditorBase::NewRecord()
 void EditorBase::CancelRecord()
 {
     run([this](Procedure &p) {
+        if (!commitChildRows())
+            return;
         ToggleButtonsSave();
         m_addMode.clear();
         if (m_names->count() == 0) {
@@ -325,7 +361,7 @@ void EditorBase::SaveRecord()
 {
     run([this](Procedure &p) {
         BusyCursor busy;
-        if (!ValidateRecord())
+        if (!commitChildRows() || !ValidateRecord())
             return;
         const bool adding = m_addMode == Add;
         p.step([&] { writeRecord(adding ? Write::New : Write::Edit); });
@@ -333,7 +369,8 @@ void EditorBase::SaveRecord()
             p.step([this] { m_dynaset->moveLast(); });
             const RowValues stored = [this](const QString &column) { return m_dynaset->value(column); };
             appendAndSelect(m_def.newEntryText, stored);
-        } else if (const int index = selectedIndex(); index >= 0) {
+        } else if (const int index = m_names->indexOfKey(m_shownKey); index >= 0) {
+            // The entry of the record written, whatever the list shows selected.
             const RowValues boxes = boxValues();
             m_names->setText(index, m_def.editedEntryText ? m_def.editedEntryText(boxes, boxes, sortOption())
                                                           : m_def.listText(boxes, sortOption()));
@@ -354,7 +391,14 @@ int EditorBase::SelectAfterDelete(int count, int removedIndex)
 
 void EditorBase::DeleteRecord()
 {
+    // While a new record is typed no stored record is on screen: F4 cancels.
+    if (m_addMode == Add) {
+        CancelRecord();
+        return;
+    }
     run([this](Procedure &p) {
+        if (!commitChildRows())
+            return;
         restorePointer();
         if (!m_ctx.dialogs().question(m_def.deleteQuestion, Dialogs::Icon::Question))
             return;
@@ -383,6 +427,8 @@ void EditorBase::DeleteRecord()
 void EditorBase::CopyRecord()
 {
     run([this](Procedure &p) {
+        if (!commitChildRows())
+            return;
         restorePointer();
         const QString answer = m_ctx.dialogs().inputBox(m_def.copyPrompt);
         if (answer.isEmpty())
@@ -430,7 +476,7 @@ void EditorBase::move(int how)
 {
     run(
         [this, how](Procedure &) {
-            if (m_addMode == Add || m_names->count() == 0)
+            if (m_addMode == Add || m_names->count() == 0 || !commitChildRows())
                 return;
             const int current = selectedIndex();
             switch (how) {
@@ -513,7 +559,7 @@ void EditorBase::ToggleButtonsSave()
 void EditorBase::Form_Activate()
 {
     run([this](Procedure &) {
-        if (!m_skipActivate) {
+        if (!m_skipActivate && commitChildRows()) {
             if (m_names->count() == 0 && fieldText(m_def.firstRequiredField).isEmpty())
                 NewRecord();
             else if (m_ctx.currentKey(m_def.collection) != 0)
@@ -526,12 +572,15 @@ void EditorBase::Form_Activate()
 void EditorBase::Form_LostFocus()
 {
     // Only the window itself losing the focus counts; while one of its
-    // controls holds the focus it is the control that loses it.
-    if (QWidget *holder = focusWidget(); holder && holder != this)
+    // controls had the focus it is the control that loses it. (The MDI area
+    // takes the focus from a window it deactivates, so the control is the
+    // one remembered.) The window's own lookup never counts: the lookup
+    // ends with the window as it was.
+    if (m_lookupOpen || m_lastFocus)
         return;
     if (m_def.onLostFocus == EditorDefinition::LostFocus::CancelRecord)
         CancelRecord();
-    else
+    else if (m_addMode != Add) // browse buttons for a record being typed would offer to delete another
         ToggleButtonsSave();
 }
 
@@ -541,11 +590,28 @@ void EditorBase::optTypeClicked(int option)
     run([this](Procedure &) { FillNameList(); });
 }
 
+bool EditorBase::sortOptionChanging(int option)
+{
+    if (commitChildRows())
+        return true;
+    // The list keeps its order while a grid row cannot be written.
+    if (m_sortChoice > 0 && m_sortChoice <= m_sortButtons.size())
+        m_sortButtons.at(m_sortChoice - 1)->setChecked(true);
+    Q_UNUSED(option);
+    return false;
+}
+
 void EditorBase::lookupClicked(const LookupDef &lookup)
 {
     run([this, &lookup](Procedure &) {
         QPointer<EditorBase> self(this);
         m_skipActivate = true;
+        m_lookupOpen = true;
+        // A lookup that ends any way at all ends the waiting.
+        const auto lookupOver = qScopeGuard([self] {
+            if (self)
+                self->m_lookupOpen = false;
+        });
         const LookupPick pick{m_def.windowName, lookup.categoryNow ? lookup.categoryNow() : lookup.category,
                               lookup.passValue ? fieldText(lookup.field) : QString(), lookup.captionWord};
         const LookupResult result = askLookup(m_ctx, this, pick);

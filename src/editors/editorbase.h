@@ -130,7 +130,12 @@ protected:
     [[nodiscard]] QListView *nameList() const { return m_list; }
     [[nodiscard]] DataGrid *childGrid(const QString &control) const;
     [[nodiscard]] RowValues boxValues() const;
-    [[nodiscard]] int selectedKey() const;
+    // Key of the record the fields show; 0 while a new one is typed or none is shown.
+    [[nodiscard]] int shownKey() const { return m_shownKey; }
+    // Writes the rows pending in the child grids; false when one could not
+    // be written (the grid has said why and keeps it): the caller then
+    // leaves the grids as they are.
+    [[nodiscard]] bool commitChildRows();
     // Index of the selected option of a group (1..n), 0 when none.
     [[nodiscard]] int selectedOption(const QString &group) const;
     void setSelectedOption(const QString &group, int option);
@@ -156,6 +161,11 @@ private:
 
     void toolbarClicked(const QString &key);
     void lstNavne_Click();
+    void listSelectionChanged();
+    // A sort option clicked: false (and the option chosen before checked
+    // again) while a grid row cannot be written.
+    [[nodiscard]] bool sortOptionChanging(int option);
+    void selectShownEntry();
     void lookupClicked(const LookupDef &lookup);
     void refreshLookupLabel(const LookupDef &lookup);
     enum class Write { New, Edit, Copy };
@@ -175,6 +185,9 @@ private:
     QString m_addMode;
     bool m_skipActivate = false;
     bool m_listInCode = false;
+    int m_shownKey = 0;
+    bool m_lookupOpen = false;             // one of this window's own lookups is waiting
+    QPointer<QWidget> m_lastFocus;         // the control of this window that last had the focus
     bool m_placed = false;
 
     QToolBar *m_toolbar = nullptr;

@@ -3,6 +3,7 @@
 #include "editorbase.h"
 
 #include "datagrid.h"
+#include "dberror.h"
 #include "gridmodel.h"
 #include "namelistmodel.h"
 #include "notebox.h"
@@ -21,6 +22,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -168,7 +170,7 @@ QWidget *EditorBase::buildLeftColumn()
             m_sortButtons.append(option);
             connect(option, &QRadioButton::clicked, this, [this, i] {
                 // A click on the option already chosen changes nothing.
-                if (m_sortChoice == i + 1)
+                if (m_sortChoice == i + 1 || !sortOptionChanging(i + 1))
                     return;
                 m_sortChoice = i + 1;
                 optTypeClicked(i + 1);
@@ -178,6 +180,12 @@ QWidget *EditorBase::buildLeftColumn()
         layout->addWidget(frame);
     }
 
+    // Which control of this window had the focus last (see Form_LostFocus).
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && isAncestorOf(now))
+            m_lastFocus = now;
+    });
+
     m_names = new NameListModel(this);
     m_list = new QListView(column);
     m_list->setObjectName(QStringLiteral("lstNavne"));
@@ -186,10 +194,10 @@ QWidget *EditorBase::buildLeftColumn()
     m_list->setUniformItemSizes(true);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
-        if (!m_listInCode)
-            lstNavne_Click();
-    });
+    // The selection, not the current entry: a mouse click makes the entry
+    // current before it selects it.
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &EditorBase::listSelectionChanged);
     layout->addWidget(m_list, 1);
     return column;
 }
@@ -342,10 +350,14 @@ void EditorBase::addField(const FieldDef &field)
         if (field.widthTwips > 0) {
             line->setFixedWidth(twipsX(field.widthTwips));
         } else if (field.maxLength > 0 && field.maxLength <= 20) {
-            // Short boxes show about as many characters as they hold; numbers
-            // of up to 20 characters seldom fill them.
-            const int chars = qBound(4, field.maxLength, 12) + 1;
-            line->setFixedWidth(line->fontMetrics().averageCharWidth() * chars + twipsX(120));
+            // Short boxes show all they can hold (telephone numbers, dates),
+            // with a character's room to spare.
+            QStyleOptionFrame option;
+            option.initFrom(line);
+            const QSize text(line->fontMetrics().horizontalAdvance(QString(field.maxLength + 1, QLatin1Char('0'))),
+                             line->fontMetrics().height());
+            line->setFixedWidth(line->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, line).width()
+                                + twipsX(60));
         } else {
             stretches = true;
         }
@@ -471,9 +483,13 @@ void EditorBase::buildChildGrid(const ChildGridDef &def)
     model->setAllowDelete(true);
     const QString parentKey = def.parentKeyColumn;
     const auto extra = def.beforeUpdate;
-    // Every row written belongs to the record selected in the list.
+    // Every row written belongs to the record on screen, whatever the list
+    // shows selected; without one there is nothing for it to belong to.
     model->beforeUpdate = [this, parentKey, extra](RowBuffer &row) {
-        row.setValue(parentKey, selectedKey());
+        if (m_shownKey == 0)
+            throw DbError(ErrorNo::NotUpdatable,
+                          QStringLiteral("Rækken kan først gemmes, når posten, den hører til, er gemt."));
+        row.setValue(parentKey, m_shownKey);
         if (extra)
             extra(row);
     };
@@ -481,6 +497,7 @@ void EditorBase::buildChildGrid(const ChildGridDef &def)
     grid->setObjectName(def.control);
     grid->setToolTip(def.tooltip);
     grid->setGridModel(model);
+    grid->setFitColumns(true);
     for (const auto &[field, mode] : def.keyFilters)
         grid->setColumnKeyFilter(model->columnForField(field), mode);
     if (!def.focusFieldAfterWrite.isEmpty()) {

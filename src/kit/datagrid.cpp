@@ -15,6 +15,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 namespace fjk {
@@ -197,8 +199,13 @@ struct DataGrid::Impl
     QHash<int, int> keyFilters;
     bool restoring = false;
     bool reporting = false;
+    bool refusalShown = false; // the pending row's refusal has been said
+    bool fit = false;
+    bool fitting = false;
+    bool sizedByHand = false;
     QMetaObject::Connection resetConnection;
     QMetaObject::Connection visibilityConnection;
+    QMetaObject::Connection dataConnection;
 };
 
 DataGrid::DataGrid(AppContext &ctx, QWidget *parent) : QTableView(parent), d(std::make_unique<Impl>(ctx))
@@ -214,6 +221,7 @@ DataGrid::DataGrid(AppContext &ctx, QWidget *parent) : QTableView(parent), d(std
     selectors->setSectionResizeMode(QHeaderView::Fixed);
     selectors->setDefaultSectionSize(fontMetrics().height() + 6);
     selectors->setHighlightSections(false);
+    selectors->setSectionsClickable(true);
 
     setItemDelegate(new GridDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -225,6 +233,16 @@ DataGrid::DataGrid(AppContext &ctx, QWidget *parent) : QTableView(parent), d(std
     setAlternatingRowColors(false);
 
     connect(qApp, &QApplication::focusChanged, this, &DataGrid::onFocusChanged);
+    // QTableView selects no row from its header in single selection of cells;
+    // the row is selected once the header has handled the click.
+    connect(selectors, &QHeaderView::sectionClicked, this, [this](int row) {
+        setFocus(Qt::MouseFocusReason);
+        selectWholeRow(row);
+    });
+    connect(d->header, &QHeaderView::sectionResized, this, [this] {
+        if (!d->fitting)
+            d->sizedByHand = true;
+    });
 }
 
 DataGrid::~DataGrid() = default;
@@ -234,14 +252,19 @@ void DataGrid::setGridModel(GridModel *model)
     if (d->model) {
         disconnect(d->resetConnection);
         disconnect(d->visibilityConnection);
+        disconnect(d->dataConnection);
     }
     d->model = model;
     setModel(model);
     if (!model)
         return;
     d->resetConnection = connect(model, &QAbstractItemModel::modelReset, this, &DataGrid::applyColumns);
-    d->visibilityConnection = connect(model, &GridModel::columnVisibilityChanged, this,
-                                      [this](int column, bool visible) { setColumnHidden(column, !visible); });
+    d->visibilityConnection = connect(model, &GridModel::columnVisibilityChanged, this, [this](int column, bool visible) {
+        setColumnHidden(column, !visible);
+        fitColumns();
+    });
+    // New edits, or the row written or dropped: a refusal is news again.
+    d->dataConnection = connect(model, &QAbstractItemModel::dataChanged, this, [this] { d->refusalShown = false; });
     applyColumns();
 }
 
@@ -255,12 +278,105 @@ void DataGrid::applyColumns()
 {
     if (!d->model)
         return;
+    d->refusalShown = false;
     const QList<GridColumn> &columns = d->model->gridColumns();
-    for (int i = 0; i < columns.size() && i < d->model->columnCount(); ++i) {
-        setColumnHidden(i, !columns.at(i).visible);
-        if (columns.at(i).widthTwips > 0)
-            setColumnWidth(i, twipsX(columns.at(i).widthTwips));
+    {
+        QScopedValueRollback fitting(d->fitting, true);
+        for (int i = 0; i < columns.size() && i < d->model->columnCount(); ++i) {
+            setColumnHidden(i, !columns.at(i).visible);
+            if (columns.at(i).widthTwips > 0)
+                setColumnWidth(i, twipsX(columns.at(i).widthTwips));
+        }
     }
+    d->sizedByHand = false;
+    fitColumns();
+    // Other rows start at their first column and row, not where the last were scrolled to.
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
+}
+
+void DataGrid::setFitColumns(bool fit)
+{
+    d->fit = fit;
+    fitColumns();
+}
+
+void DataGrid::fitColumns()
+{
+    if (!d->fit || d->sizedByHand || d->fitting || !d->model)
+        return;
+    const QList<GridColumn> &columns = d->model->gridColumns();
+    QList<int> shown;
+    QList<int> widths;
+    int total = 0;
+    for (int i = 0; i < d->model->columnCount(); ++i) {
+        if (isColumnHidden(i))
+            continue;
+        const int base = i < columns.size() && columns.at(i).widthTwips > 0 ? twipsX(columns.at(i).widthTwips)
+                                                                             : horizontalHeader()->defaultSectionSize();
+        shown << i;
+        widths << base;
+        total += base;
+    }
+    const int room = viewport()->width();
+    if (shown.isEmpty() || room <= 0 || total <= 0)
+        return;
+    // No column narrower than its heading needs (nor than it was given).
+    QList<int> least;
+    for (int k = 0; k < shown.size(); ++k)
+        least << qMin(widths.at(k), qMax(horizontalHeader()->minimumSectionSize(),
+                                         horizontalHeader()->sectionSizeHint(shown.at(k))));
+    if (total > room) {
+        for (int k = 0; k < widths.size(); ++k)
+            widths[k] = qMax(least.at(k), int(qint64(widths.at(k)) * room / total));
+    }
+    int used = 0;
+    for (int k = 0; k + 1 < shown.size(); ++k)
+        used += widths.at(k);
+    widths.last() = room - used;
+    // What the narrow columns could not give up comes from the one with most to spare.
+    while (widths.last() < least.last()) {
+        int richest = -1;
+        for (int k = 0; k + 1 < widths.size(); ++k) {
+            if (widths.at(k) > least.at(k) && (richest < 0 || widths.at(k) - least.at(k) > widths.at(richest) - least.at(richest)))
+                richest = k;
+        }
+        if (richest < 0)
+            break;
+        const int take = qMin(widths.at(richest) - least.at(richest), least.last() - widths.last());
+        widths[richest] -= take;
+        widths.last() += take;
+    }
+    QScopedValueRollback fitting(d->fitting, true);
+    for (int k = 0; k < shown.size(); ++k)
+        setColumnWidth(shown.at(k), qMax(least.at(k), widths.at(k)));
+}
+
+void DataGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    fitColumns();
+}
+
+bool DataGrid::viewportEvent(QEvent *event)
+{
+    const bool handled = QTableView::viewportEvent(event);
+    // The viewport narrows when the vertical scroll bar comes.
+    if (event->type() == QEvent::Resize)
+        fitColumns();
+    return handled;
+}
+
+void DataGrid::selectWholeRow(int row)
+{
+    if (!d->model || row < 0 || row >= d->model->rowCount())
+        return;
+    setCurrentRow(row);
+    // Moving may have been refused by a row that cannot be written.
+    if (currentRow() != row)
+        return;
+    selectionModel()->select(d->model->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    verticalHeader()->viewport()->update();
 }
 
 void DataGrid::setColumnKeyFilter(int column, int mode)
@@ -330,15 +446,25 @@ static QString plainMessage(const DbError &e)
     return e.description() + QLatin1Char(' ') + QString::number(e.number());
 }
 
+void DataGrid::reportRefusal(const QString &text)
+{
+    // One user action may try to write the row more than once (the focus
+    // leaving the grid, then the click that moved it): said once.
+    if (d->refusalShown)
+        return;
+    restorePointer();
+    d->reporting = true;
+    d->ctx.dialogs().message(text, Dialogs::Icon::Exclamation);
+    d->reporting = false;
+    d->refusalShown = true;
+}
+
 bool DataGrid::submit(int row)
 {
     try {
         d->model->submitRow(row);
     } catch (const DbError &e) {
-        restorePointer();
-        d->reporting = true;
-        d->ctx.dialogs().message(plainMessage(e), Dialogs::Icon::Exclamation);
-        d->reporting = false;
+        reportRefusal(plainMessage(e));
         return false;
     }
     verticalHeader()->viewport()->update();
@@ -407,10 +533,7 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
                     setCurrentIndex(d->model->index(row, column));
                     d->restoring = false;
                 }
-                restorePointer();
-                d->reporting = true;
-                d->ctx.dialogs().message(text, Dialogs::Icon::Exclamation);
-                d->reporting = false;
+                reportRefusal(text);
             },
             Qt::QueuedConnection);
         return;
@@ -422,9 +545,20 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
 {
     if (d->model && state() != QAbstractItemView::EditingState) {
         const QModelIndex current = currentIndex();
-        if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier && current.isValid()
-            && d->model->allowDelete()) {
-            deleteCurrentRow();
+        if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier && current.isValid()) {
+            if (selectionModel()->isRowSelected(current.row(), {})) {
+                if (d->model->allowDelete() && !d->model->isNewRow(current.row())) {
+                    restorePointer();
+                    if (d->ctx.dialogs().question(QStringLiteral("Skal rækken slettes ?"), Dialogs::Icon::Question))
+                        deleteCurrentRow();
+                }
+            } else if (d->model->flags(current) & Qt::ItemIsEditable) {
+                d->model->setData(current, QString(), Qt::EditRole);
+            }
+            return event->accept();
+        }
+        if (event->key() == Qt::Key_Space && event->modifiers() == Qt::ShiftModifier && current.isValid()) {
+            selectWholeRow(current.row());
             return event->accept();
         }
         if (event->key() == Qt::Key_Escape && current.isValid() && d->model->isDirty(current.row())) {
@@ -442,8 +576,16 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
     QTableView::keyPressEvent(event);
 }
 
+void DataGrid::focusInEvent(QFocusEvent *event)
+{
+    // Back in the grid, the user sees the row again: a further refusal is said again.
+    d->refusalShown = false;
+    QTableView::focusInEvent(event);
+}
+
 // Leaving the grid for another control of the program writes the row; a
-// dialog or another program taking the focus does not.
+// dialog or another program taking the focus does not. A row that cannot be
+// written takes the focus back, so the user is where the row can be put right.
 void DataGrid::onFocusChanged(QWidget *old, QWidget *now)
 {
     if (!d->model || !d->model->isUpdatable() || d->reporting || d->restoring)
@@ -453,7 +595,8 @@ void DataGrid::onFocusChanged(QWidget *old, QWidget *now)
         return;
     if (d->model->dirtyRow() < 0)
         return;
-    commitCurrentRow();
+    if (!commitCurrentRow())
+        QMetaObject::invokeMethod(this, qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
 }
 
 } // namespace fjk

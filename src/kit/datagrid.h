@@ -17,8 +17,12 @@ class GridModel;
 // edits and the current row, and leaves the grid usable.
 //
 // Record selectors on the left mark the current row, a row with unsaved edits
-// and the empty row for adding. Columns cannot be moved. Delete removes the
-// current row when the model allows it; Esc drops the current row's edits.
+// and the empty row for adding; a click on one (or Shift+Space) selects its
+// row whole. Columns cannot be moved. Delete empties the current cell, as in
+// any editable grid; only a row selected whole is deleted by it, after the
+// question "Skal rækken slettes ?". Esc drops the current row's edits. A
+// row that cannot be written is reported once for the edits it holds until
+// the user comes back to the grid or changes them.
 // Editing starts on typing, F2 or a click on the current cell, so a double
 // click stays free for the window (transfer, open, pick a file).
 class DataGrid : public QTableView
@@ -60,16 +64,30 @@ public:
     // The grid's own row deletion; false when nothing was deleted.
     bool deleteCurrentRow();
 
+    // Selects a row whole, as its record selector does.
+    void selectWholeRow(int row);
+
+    // Columns fill the grid's width: the last shown column takes what the
+    // others leave, and when the grid is narrower than their widths all
+    // shrink in proportion, so no column is off screen. Widths set by hand
+    // hold until the grid is filled again.
+    void setFitColumns(bool fit);
+
 Q_SIGNALS:
     void rowWritten(int row);
 
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     void applyColumns();
+    void fitColumns();
     bool submit(int row);
+    void reportRefusal(const QString &text);
     void onFocusChanged(QWidget *old, QWidget *now);
 
     struct Impl;

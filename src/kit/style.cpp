@@ -4,6 +4,9 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QHash>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QLabel>
 #include <QScreen>
 #include <QStyle>
@@ -208,6 +211,50 @@ QLabel *borderedLabel(QWidget *parent, const QString &objectName)
     return label;
 }
 
+namespace {
+
+// Pixels that show a colour rather than a grey.
+int colouredPixels(const QImage &image)
+{
+    int coloured = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() > 128 && c.hsvSaturation() > 90 && c.value() > 60)
+                ++coloured;
+        }
+    }
+    return coloured;
+}
+
+// Some theme pictures (copy, search, print) are drawn in greys only, and
+// then look the same enabled as the disabled mode makes them. Such a picture
+// is tinted in the program's blue, its light and shade kept; Qt's disabled
+// mode then greys it visibly.
+QIcon inColour(const QIcon &icon)
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return icon;
+    const QImage probe = icon.pixmap(24).toImage().convertToFormat(QImage::Format_ARGB32);
+    if (probe.isNull() || colouredPixels(probe) >= probe.width())
+        return icon;
+    QIcon tinted;
+    for (const int size : {16, 22, 24, 32, 48}) {
+        QImage image = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() > 0)
+                    image.setPixelColor(x, y, QColor::fromHsl(215, 200, qMin(c.lightness(), 235), c.alpha()));
+            }
+        }
+        tinted.addPixmap(QPixmap::fromImage(image));
+    }
+    return tinted;
+}
+
+} // namespace
+
 QIcon icon(const QString &meaning)
 {
     struct Source
@@ -268,9 +315,12 @@ QIcon icon(const QString &meaning)
     const auto it = sources.constFind(meaning);
     if (it == sources.cend())
         return {};
+    static QHash<QString, QIcon> coloured; // pictures are asked for at every change of state
+    if (const auto known = coloured.constFind(meaning); known != coloured.cend())
+        return *known;
     QIcon themed = QIcon::fromTheme(QString::fromLatin1(it->themeName));
     if (!themed.isNull())
-        return themed;
+        return *coloured.insert(meaning, inColour(themed));
     if (QApplication::instance() && qobject_cast<QApplication *>(QApplication::instance()))
         return QApplication::style()->standardIcon(it->fallback);
     return {};

@@ -63,6 +63,7 @@ private:
     void buildStatusBar();
     void updateOwnDatabaseMenu();
     void rebuildWindowList();
+    void markActiveWindow();
     void tile(Qt::Orientation orientation);
     void arrangeIcons();
     void updateClock();

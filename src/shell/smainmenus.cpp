@@ -159,6 +159,8 @@ void SMain::buildMenus()
     connect(item(m_windowMenu, "mnuWindowArrangeIcons", QStringLiteral("&Arranger Ikoner")), &QAction::triggered,
             this, &SMain::arrangeIcons);
     connect(m_windowMenu, &QMenu::aboutToShow, this, &SMain::rebuildWindowList);
+    // The entries live in the menu: no marking once it has gone (the program closing).
+    connect(m_area, &QMdiArea::subWindowActivated, m_windowMenu, [this] { markActiveWindow(); });
 
     QMenu *help = submenu(this, nullptr, "mnuHelp", QStringLiteral("&Hjælp"));
     bar->addMenu(help);
@@ -210,15 +212,29 @@ void SMain::rebuildWindowList()
         action->setObjectName(QStringLiteral("mnuWindowList") + QString::number(number));
         action->setCheckable(true);
         action->setChecked(sub == active);
+        action->setData(QVariant::fromValue(static_cast<QObject *>(sub)));
         QPointer<QMdiSubWindow> target = sub;
         connect(action, &QAction::triggered, this, [this, target] {
-            if (!target)
-                return;
-            if (target->isMinimized())
-                target->showNormal();
-            m_area->setActiveSubWindow(target);
+            if (target) {
+                if (target->isMinimized())
+                    target->showNormal();
+                m_area->setActiveSubWindow(target);
+            }
+            markActiveWindow();
         });
         m_windowListActions << action;
+    }
+}
+
+// Exactly the active window carries the check mark, however it became active
+// (a click on its entry toggles that entry by itself).
+void SMain::markActiveWindow()
+{
+    QMdiSubWindow *active = m_area->activeSubWindow() ? m_area->activeSubWindow() : m_area->currentSubWindow();
+    const QList<QAction *> entries = m_windowMenu->actions();
+    for (QAction *action : entries) {
+        if (m_windowListActions.contains(action) && action->isCheckable())
+            action->setChecked(action->data().value<QObject *>() == active);
     }
 }
 

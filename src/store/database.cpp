@@ -2,6 +2,7 @@
 
 #include "convert.h"
 #include "passwordhash.h"
+#include "schemaupgrade.h"
 #include "sqldialect.h"
 #include "sqlstatement.h"
 #include "textcompare.h"
@@ -216,6 +217,10 @@ void Database::open(const QString &path, const QString &password)
                           QStringLiteral("Filen '%1' er skrivebeskyttet, men Fjordkisten skal kunne skrive i den.")
                               .arg(path));
         sql::exec(d->conn.get(), QStringLiteral("BEGIN EXCLUSIVE; COMMIT"));
+        // No child row may outlive or precede its parent. A file of an
+        // earlier version gets its foreign keys now, once.
+        sql::exec(d->conn.get(), QStringLiteral("PRAGMA foreign_keys=ON"));
+        upgradeSchema(d->conn.get());
         d->loadSchema();
     } catch (const DbError &e) {
         close();

@@ -457,6 +457,13 @@ void TstSMain::windowList()
     QVERIFY(second->isChecked());
     first->trigger();
     QCOMPARE(main->host().activeChild()->objectName(), QStringLiteral("TDATA"));
+    // Exactly the active window is checked, also before the menu is shown again.
+    QVERIFY(first->isChecked());
+    QVERIFY(!second->isChecked());
+    m_ctx->openWindow(QStringLiteral("VDATA"));
+    QVERIFY(!first->isChecked());
+    QVERIFY(second->isChecked());
+    first->trigger();
     Q_EMIT menu->aboutToShow();
     QVERIFY(main->findChild<QAction *>(QStringLiteral("mnuWindowList1"))->isChecked());
 

@@ -5,6 +5,7 @@
 #include "lookuppick.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QToolBar>
 #include <QtTest>
 
@@ -137,10 +138,49 @@ private Q_SLOTS:
                              QStringLiteral("VALGALFA = 'Zydeco' AND VALGNAVN = 'MUSIKGENRE' AND VALGTYPE = 1")),
                  1);
 
-        // Deleting with the grid's own Delete key.
-        grid->setCurrentCell(model->findFirst(QStringLiteral("VALGALFA = 'Zydeco'")), QStringLiteral("VALGALFA"));
+        // Deleting: the whole row selected by its record selector, then Delete, then yes.
+        const int row = model->findFirst(QStringLiteral("VALGALFA = 'Zydeco'"));
+        QHeaderView *selectors = grid->verticalHeader();
+        QTest::mouseClick(selectors->viewport(), Qt::LeftButton, {},
+                          QPoint(selectors->width() / 2,
+                                 selectors->sectionViewportPosition(row) + selectors->sectionSize(row) / 2));
+        QCOMPARE(grid->currentRow(), row);
+        h->dialogs.answer(true);
         QTest::keyClick(grid, Qt::Key_Delete);
+        QCOMPARE(h->dialogs.texts(), QStringList{QStringLiteral("Skal rækken slettes ?")});
         QCOMPARE(h->db.count(QStringLiteral("SVALGBOX"), QStringLiteral("VALGALFA = 'Zydeco'")), 0);
+    }
+
+    // Delete in a cell of a postal code empties that cell only; nothing is
+    // deleted without the row selected and a yes.
+    void deleteKeyInACellDeletesNoRow()
+    {
+        SVALGBOX *box = openFor(QStringLiteral("TLFPOSTNR"), QStringLiteral("Postnr."));
+        DataGrid *grid = box->grid();
+        const int codes = h->db.count(QStringLiteral("SVALGBOX"), QStringLiteral("VALGNAVN = 'TLFPOSTNR'"));
+        grid->setFocus();
+        grid->setCurrentCell(0, QStringLiteral("VALGTEKST"));
+        const QString town = grid->cellText(0, QStringLiteral("VALGTEKST"));
+        QVERIFY(!town.isEmpty());
+        QTest::keyClick(grid, Qt::Key_Delete);
+        QCOMPARE(grid->cellText(0, QStringLiteral("VALGTEKST")), QString());
+        QTest::keyClick(grid, Qt::Key_Escape);
+        QCOMPARE(grid->cellText(0, QStringLiteral("VALGTEKST")), town);
+        QCOMPARE(h->db.count(QStringLiteral("SVALGBOX"), QStringLiteral("VALGNAVN = 'TLFPOSTNR'")), codes);
+        QVERIFY(h->dialogs.shown().isEmpty());
+    }
+
+    // A click on a row makes it the row that Enter hands back.
+    void clickedRowIsTheOneHandedBack()
+    {
+        SVALGBOX *box = openFor(QStringLiteral("MUSIKGENRE"), QStringLiteral("Genre"));
+        DataGrid *grid = box->grid();
+        const QString third = grid->cellText(3, QStringLiteral("VALGALFA"));
+        const QModelIndex cell = grid->gridModel()->index(3, grid->gridModel()->columnForField(QStringLiteral("VALGTEKST")));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        QCOMPARE(grid->currentRow(), 3);
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(h->ctx.lookup.Value, third);
     }
 
     // A value its column cannot hold: a message, the edit and the row kept.

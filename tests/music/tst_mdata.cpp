@@ -1,6 +1,7 @@
 // The music editor driven through its real window in an MDI area.
 
 #include "appcontext.h"
+#include "dberror.h"
 #include "datagrid.h"
 #include "editorwindows.h"
 #include "gridmodel.h"
@@ -16,6 +17,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QListView>
 #include <QMdiArea>
@@ -61,8 +64,20 @@ private Q_SLOTS:
     void lookups();
     void printAndSearch();
     void gridsGrowWithWindow();
+    void pendingSongIsWrittenFirst_data();
+    void pendingSongIsWrittenFirst();
+    void pendingSongThatCannotBeWrittenStops_data();
+    void pendingSongThatCannotBeWrittenStops();
+    void songsBelongToTheAlbumOnScreen();
+    void deleteKeyClearsTheCell();
+    void childRowsAlwaysHaveTheirAlbum();
+    void songsGridFitsAndScrollsBack();
 
 private:
+    void clickEntry(const QString &entry);
+    void pasteIntoCell(DataGrid *g, int row, const QString &field, const QString &text);
+    void clickRecordSelector(DataGrid *g, int row);
+    [[nodiscard]] bool noOrphans();
     int addAlbum(const QString &title, const QString &group, int kind, const QString &stars = QStringLiteral("NULL"));
     void addSong(int album, int number, const QString &title);
     void addSoloist(int album, const QString &name, const QString &instrument);
@@ -199,6 +214,40 @@ void tst_MDATA::clickOption(const QString &name)
     QVERIFY2(option, qPrintable(name));
     QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(option->height() / 2, option->height() / 2));
     QVERIFY2(option->isChecked(), qPrintable(name));
+}
+
+// A click with the mouse on the entry, as a user selects an album.
+void tst_MDATA::clickEntry(const QString &entry)
+{
+    auto *list = m_w->findChild<QListView *>(QStringLiteral("lstNavne"));
+    const int index = static_cast<int>(entries().indexOf(entry));
+    QVERIFY2(index >= 0, qPrintable(entry));
+    const QModelIndex item = list->model()->index(index, 0);
+    list->scrollTo(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+}
+
+void tst_MDATA::pasteIntoCell(DataGrid *g, int row, const QString &field, const QString &text)
+{
+    QApplication::clipboard()->setText(text);
+    QLineEdit *cell = openCell(g, row, field);
+    QVERIFY(cell);
+    QTest::keyClick(cell, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(cell, Qt::Key_Return);
+}
+
+// The record selector at the left of a row: a click selects the whole row.
+void tst_MDATA::clickRecordSelector(DataGrid *g, int row)
+{
+    QHeaderView *selectors = g->verticalHeader();
+    const int y = selectors->sectionViewportPosition(row) + selectors->sectionSize(row) / 2;
+    QTest::mouseClick(selectors->viewport(), Qt::LeftButton, {}, QPoint(selectors->width() / 2, y));
+}
+
+bool tst_MDATA::noOrphans()
+{
+    return m_db->scalar(QStringLiteral("PRAGMA foreign_key_check")).isNull()
+           && m_db->scalar(QStringLiteral("PRAGMA foreign_keys")).toInt() == 1;
 }
 
 QLineEdit *tst_MDATA::box(const QString &name) const
@@ -652,6 +701,201 @@ void tst_MDATA::gridsGrowWithWindow()
     sub->resize(sub->size() + QSize(120, 90));
     QTRY_COMPARE(songs->width(), before.width() + 120);
     QTRY_COMPARE(songs->height(), before.height() + 90);
+}
+
+// A song typed into the grid (its cells closed with Enter) is written before
+// anything reloads the grids, under the album it was typed for.
+void tst_MDATA::pendingSongIsWrittenFirst_data()
+{
+    QTest::addColumn<QString>("how");
+    for (const char *how : {"NewRecord", "SaveRecord", "MoveFirst", "MovePrevius", "MoveNext", "MoveLast",
+                            "DeleteRecord", "list click", "sort option", "close"})
+        QTest::newRow(how) << QString::fromLatin1(how);
+}
+
+void tst_MDATA::pendingSongIsWrittenFirst()
+{
+    QFETCH(QString, how);
+    QVERIFY(open());
+    clickEntry(QStringLiteral("Beatles: Abbey Road"));
+    DataGrid *songs = grid(QStringLiteral("TDBGrid1"));
+    typeCell(songs, 0, QStringLiteral("TITEL"), QStringLiteral("Something"));
+    QVERIFY(songs->gridModel()->isDirty(0));
+    QVERIFY(songs->hasFocus());
+    const QString stored = QStringLiteral("MUSIKID = %1 AND TITEL = 'Something' AND NUMMER = 0").arg(m_abbey);
+    QCOMPARE(m_db->count(QStringLiteral("MSANGE"), stored), 0);
+
+    if (how == QLatin1String("list click")) {
+        clickEntry(QStringLiteral("BLANDET: Hits 97"));
+        QCOMPARE(box(QStringLiteral("TITEL"))->text(), QStringLiteral("Hits 97"));
+    } else if (how == QLatin1String("sort option")) {
+        clickOption(QStringLiteral("optTYPE(2)"));
+    } else if (how == QLatin1String("close")) {
+        m_w->parentWidget()->close();
+    } else {
+        if (how == QLatin1String("DeleteRecord"))
+            m_dialogs->answer(false);
+        // As the main window's F-keys call them, the grid keeping the focus.
+        QVERIFY(QMetaObject::invokeMethod(m_w, how.toLatin1().constData()));
+    }
+    QCOMPARE(m_db->count(QStringLiteral("MSANGE"), stored), 1);
+    QVERIFY(noOrphans());
+    QCOMPARE(m_dialogs->texts(), how == QLatin1String("DeleteRecord")
+                                     ? QStringList{QStringLiteral("Skal registreringen slettes ?")}
+                                     : QStringList());
+}
+
+// A row that cannot be written keeps the window where it is: the message,
+// the row with what was typed, the album and its entry.
+void tst_MDATA::pendingSongThatCannotBeWrittenStops_data()
+{
+    QTest::addColumn<QString>("how");
+    for (const char *how : {"NewRecord", "MoveNext", "list click", "sort option", "CancelRecord"})
+        QTest::newRow(how) << QString::fromLatin1(how);
+}
+
+void tst_MDATA::pendingSongThatCannotBeWrittenStops()
+{
+    QFETCH(QString, how);
+    QVERIFY(open());
+    clickEntry(QStringLiteral("Abba: Gold"));
+    DataGrid *songs = grid(QStringLiteral("TDBGrid1"));
+    typeCell(songs, 3, QStringLiteral("TITEL"), QStringLiteral("Fernando"));
+    pasteIntoCell(songs, 3, QStringLiteral("NUMMER"), QStringLiteral("fire"));
+    QVERIFY(songs->gridModel()->isDirty(3));
+
+    if (how == QLatin1String("list click"))
+        clickEntry(QStringLiteral("Beatles: Abbey Road"));
+    else if (how == QLatin1String("sort option"))
+        QTest::mouseClick(m_w->findChild<QRadioButton *>(QStringLiteral("optTYPE(2)")), Qt::LeftButton, {},
+                          QPoint(8, 8));
+    else
+        QVERIFY(QMetaObject::invokeMethod(m_w, how.toLatin1().constData()));
+
+    QTRY_COMPARE(m_dialogs->texts(),
+                 QStringList{QStringLiteral("'fire' er ikke et tal og kan ikke gemmes i kolonnen \"Nr.\". 13")});
+    QCOMPARE(box(QStringLiteral("TITEL"))->text(), QStringLiteral("Gold"));
+    QCOMPARE(m_w->addMode(), QString());
+    QCOMPARE(m_w->names()->text(m_w->selectedIndex()), QStringLiteral("Abba: Gold"));
+    QVERIFY(m_w->findChild<QRadioButton *>(QStringLiteral("optTYPE(1)"))->isChecked());
+    QCOMPARE(entries().first(), QStringLiteral("Abba: Gold"));
+    QVERIFY(songs->gridModel()->isDirty(3));
+    QCOMPARE(songs->cellText(3, QStringLiteral("TITEL")), QStringLiteral("Fernando"));
+    QCOMPARE(m_db->count(QStringLiteral("MSANGE"), QStringLiteral("TITEL = 'Fernando'")), 0);
+}
+
+// The album on screen owns the songs typed, however its entry was reached.
+void tst_MDATA::songsBelongToTheAlbumOnScreen()
+{
+    QVERIFY(open());
+    DataGrid *songs = grid(QStringLiteral("TDBGrid1"));
+    clickEntry(QStringLiteral("Beatles: Abbey Road"));
+    QCOMPARE(box(QStringLiteral("TITEL"))->text(), QStringLiteral("Abbey Road"));
+    typeCell(songs, 0, QStringLiteral("TITEL"), QStringLiteral("Because"));
+    QTest::mouseClick(box(QStringLiteral("TITEL")), Qt::LeftButton);
+    QTRY_COMPARE(m_db->count(QStringLiteral("MSANGE"), QStringLiteral("TITEL = 'Because' AND MUSIKID = %1").arg(m_abbey)),
+                 1);
+
+    // A click below the entries selects nothing else: the album stays.
+    auto *list = m_w->findChild<QListView *>(QStringLiteral("lstNavne"));
+    const QRect last = list->visualRect(list->model()->index(2, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(last.center().x(), last.bottom() + 20));
+    QCOMPARE(box(QStringLiteral("TITEL"))->text(), QStringLiteral("Abbey Road"));
+    typeCell(songs, 1, QStringLiteral("TITEL"), QStringLiteral("Sun King"));
+    QTest::mouseClick(box(QStringLiteral("TITEL")), Qt::LeftButton);
+    QTRY_COMPARE(m_db->count(QStringLiteral("MSANGE"), QStringLiteral("TITEL = 'Sun King'")), 1);
+    QCOMPARE(m_db->count(QStringLiteral("MSANGE"), QStringLiteral("TITEL = 'Sun King' AND MUSIKID = %1").arg(m_abbey)),
+             1);
+    QVERIFY(noOrphans());
+}
+
+// Delete in a cell empties that cell; a row goes only when it is selected
+// whole by its record selector and the user says yes.
+void tst_MDATA::deleteKeyClearsTheCell()
+{
+    QVERIFY(open());
+    clickEntry(QStringLiteral("Abba: Gold"));
+    DataGrid *songs = grid(QStringLiteral("TDBGrid1"));
+    songs->setFocus();
+    songs->setCurrentCell(0, QStringLiteral("TITEL"));
+    QTest::keyClick(songs, Qt::Key_Delete);
+    QCOMPARE(songs->cellText(0, QStringLiteral("TITEL")), QString());
+    QCOMPARE(songs->gridModel()->resultRowCount(), 3);
+    QCOMPARE(m_db->count(QStringLiteral("MSANGE"), QStringLiteral("MUSIKID = %1").arg(m_gold)), 3);
+    QTest::keyClick(songs, Qt::Key_Escape);
+    QCOMPARE(songs->cellText(0, QStringLiteral("TITEL")), QStringLiteral("Dancing Queen"));
+    QVERIFY(m_dialogs->shown().isEmpty());
+
+    clickRecordSelector(songs, 1);
+    QVERIFY(songs->selectionModel()->isRowSelected(1, {}));
+    m_dialogs->answer(false);
+    QTest::keyClick(songs, Qt::Key_Delete);
+    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("Skal rækken slettes ?")});
+    QCOMPARE(m_db->count(QStringLiteral("MSANGE"), QStringLiteral("TITEL = 'Waterloo'")), 1);
+    m_dialogs->answer(true);
+    QTest::keyClick(songs, Qt::Key_Delete);
+    QCOMPARE(m_db->count(QStringLiteral("MSANGE"), QStringLiteral("TITEL = 'Waterloo'")), 0);
+    QCOMPARE(songs->gridModel()->resultRowCount(), 2);
+    QCOMPARE(m_db->count(QStringLiteral("MSANGE"), QStringLiteral("MUSIKID = %1").arg(m_gold)), 2);
+}
+
+// Songs and soloists written through every path of the grids, a copy and a
+// delete: no row is ever without its album.
+void tst_MDATA::childRowsAlwaysHaveTheirAlbum()
+{
+    QVERIFY(open());
+    QVERIFY(noOrphans());
+    DataGrid *songs = grid(QStringLiteral("TDBGrid1"));
+    DataGrid *soloists = grid(QStringLiteral("TDBGrid2"));
+    clickEntry(QStringLiteral("BLANDET: Hits 97"));
+    typeCell(songs, 1, QStringLiteral("TITEL"), QStringLiteral("Mambo No. 5"));
+    QVERIFY(QMetaObject::invokeMethod(m_w, "MoveFirst"));
+    typeCell(songs, 0, QStringLiteral("TITEL"), QStringLiteral("Dancing King"));
+    QTest::keyClick(songs, Qt::Key_Down);
+    auto *tabs = m_w->findChild<QTabWidget *>(QStringLiteral("SSTab1"));
+    tabs->setCurrentIndex(1);
+    typeCell(soloists, 2, QStringLiteral("NAVN"), QStringLiteral("Frida"));
+    QVERIFY(QMetaObject::invokeMethod(m_w, "MoveLast"));
+    m_dialogs->answer(QStringLiteral("Gold II"));
+    clickEntry(QStringLiteral("Abba: Gold"));
+    trigger(QStringLiteral("CopyRecord"));
+    tabs->setCurrentIndex(0);
+    typeCell(songs, 0, QStringLiteral("TITEL"), QStringLiteral("Chiquitita"));
+    QVERIFY(QMetaObject::invokeMethod(m_w, "NewRecord"));
+    QVERIFY(QMetaObject::invokeMethod(m_w, "CancelRecord"));
+    m_dialogs->answer(true);
+    clickEntry(QStringLiteral("Abba: Gold"));
+    QVERIFY(QMetaObject::invokeMethod(m_w, "DeleteRecord"));
+
+    QCOMPARE(m_db->count(QStringLiteral("MSANGE"), QStringLiteral("TITEL = 'Mambo No. 5' AND MUSIKID = %1").arg(m_hits)), 1);
+    QCOMPARE(m_db->count(QStringLiteral("MSANGE"), QStringLiteral("TITEL = 'Dancing King'")), 0);
+    QCOMPARE(m_db->count(QStringLiteral("MSOLISTER"), QStringLiteral("NAVN = 'Frida'")), 1);
+    QCOMPARE(m_db->count(QStringLiteral("MSANGE"), QStringLiteral("TITEL = 'Chiquitita'")), 1);
+    QVERIFY(noOrphans());
+    // The file itself refuses a song for an album that does not exist.
+    QVERIFY_THROWS_EXCEPTION(DbError, m_db->exec(QStringLiteral("INSERT INTO MSANGE (MUSIKID, TITEL) VALUES (999999, 'x')")));
+}
+
+// The songs fit the grid: the last column takes what is left, no column is
+// off screen, and another album starts at the left.
+void tst_MDATA::songsGridFitsAndScrollsBack()
+{
+    QVERIFY(open());
+    clickEntry(QStringLiteral("Abba: Gold"));
+    DataGrid *songs = grid(QStringLiteral("TDBGrid1"));
+    QApplication::processEvents();
+    QHeaderView *header = songs->horizontalHeader();
+    const int last = songs->gridModel()->columnForField(QStringLiteral("TEKST"));
+    QTRY_COMPARE(header->sectionViewportPosition(last) + header->sectionSize(last), songs->viewport()->width());
+    QCOMPARE(songs->horizontalScrollBar()->maximum(), 0);
+
+    // Widened by hand and scrolled to the right, then another album.
+    header->resizeSection(songs->gridModel()->columnForField(QStringLiteral("TITEL")), songs->viewport()->width());
+    QTRY_VERIFY(songs->horizontalScrollBar()->maximum() > 0);
+    songs->horizontalScrollBar()->setValue(songs->horizontalScrollBar()->maximum());
+    clickEntry(QStringLiteral("Beatles: Abbey Road"));
+    QCOMPARE(songs->horizontalScrollBar()->value(), 0);
+    QCOMPARE(header->sectionViewportPosition(songs->gridModel()->columnForField(QStringLiteral("NUMMER"))), 0);
 }
 
 QTEST_MAIN(tst_MDATA)

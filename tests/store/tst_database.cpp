@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -62,6 +63,9 @@ private Q_SLOTS:
     void keyZeroFindsNothing();
     void keysAreNeverReused();
     void childRowsGoWithTheirParent();
+    void childRowsNeedTheirParent_data();
+    void childRowsNeedTheirParent();
+    void olderFileGainsForeignKeysOnce();
     void deletingContactKeepsPostalCodes();
     void toStorage_data();
     void toStorage();
@@ -276,9 +280,13 @@ void TstDatabase::keyZeroFindsNothing()
     QFETCH(QString, key);
     QFETCH(QString, column);
     test::TestDb t;
+    // A soloist needs its album.
+    t.exec(QStringLiteral("INSERT INTO MMUSIK (MUSIKID, TITEL) VALUES (7, 'A')"));
     {
         Dynaset rs(t.db(), QStringLiteral("SELECT * FROM ") + table);
         rs.addNew();
+        if (table == QLatin1String("MSOLISTER"))
+            rs.setValue(QStringLiteral("MUSIKID"), 7);
         rs.setValue(column, QStringLiteral("første"));
         rs.update();
         QVERIFY(rs.lastInsertedKey() > 0);
@@ -332,6 +340,109 @@ void TstDatabase::childRowsGoWithTheirParent()
     QCOMPARE(t.count(QStringLiteral("MSANGE")), 1);
     QCOMPARE(t.count(QStringLiteral("MSOLISTER")), 1);
     QCOMPARE(t.count(QStringLiteral("BBILLED")), 1);
+}
+
+void TstDatabase::childRowsNeedTheirParent_data()
+{
+    QTest::addColumn<QString>("insert");
+    QTest::newRow("actor") << QStringLiteral("INSERT INTO VMEDVIRK (VIDEOID, NAVN) VALUES (%1, 'x')");
+    QTest::newRow("song") << QStringLiteral("INSERT INTO MSANGE (MUSIKID, TITEL) VALUES (%1, 'x')");
+    QTest::newRow("soloist") << QStringLiteral("INSERT INTO MSOLISTER (MUSIKID, NAVN) VALUES (%1, 'x')");
+    QTest::newRow("picture") << QStringLiteral("INSERT INTO BBILLED (BILLEDGRUPPEID, NAVN) VALUES (%1, 'x')");
+}
+
+// The file refuses a child row whose parent does not exist, or that names none.
+void TstDatabase::childRowsNeedTheirParent()
+{
+    QFETCH(QString, insert);
+    test::TestDb t;
+    QCOMPARE(t.scalar(QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
+    for (const QString &key : {QStringLiteral("0"), QStringLiteral("424242"), QStringLiteral("NULL")})
+        QCOMPARE(errorOf([&] { t.exec(insert.arg(key)); }), ErrorNo::EngineError);
+    QVERIFY(t.scalar(QStringLiteral("PRAGMA foreign_key_check")).isNull());
+}
+
+// A file made by an earlier version: child tables without foreign keys, and
+// rows whose parent has gone. Opened once, it gains the keys and loses the
+// orphans only; the rest of its data stays as it was.
+void TstDatabase::olderFileGainsForeignKeysOnce()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("FJKISTE.MDB"));
+    QFile schemaFile(QStringLiteral(FJK_DATA_DIR "/schema.sql"));
+    QVERIFY(schemaFile.open(QIODevice::ReadOnly));
+    QString schema = QString::fromUtf8(schemaFile.readAll());
+    const QString current = schema;
+    // The same tables as they were declared before.
+    schema.replace(QRegularExpression(QStringLiteral(R"(\s+NOT NULL\s+REFERENCES\s+\w+\s*\(\w+\)\s+ON DELETE CASCADE)")),
+                   QString());
+    schema.replace(QRegularExpression(QStringLiteral(R"(PRAGMA user_version\s*=\s*\d+;)")), QString());
+    QVERIFY(schema != current);
+    Database::createFile(path, Password, schema, QString());
+    {
+        RawConnection raw(path);
+        QCOMPARE(raw.exec("INSERT INTO VFILM (VIDEOID, TITEL) VALUES (1, 'A');"
+                          "INSERT INTO VMEDVIRK (VIDEOID, NAVN) VALUES (1, 'x'), (7, 'orphan'), (NULL, 'none');"
+                          "INSERT INTO MMUSIK (MUSIKID, TITEL) VALUES (1, 'A'), (2, 'B');"
+                          "INSERT INTO MSANGE (MUSIKID, NUMMER, TITEL) VALUES (2, 1, 's'), (0, 1, 'orphan'), (1, 2, 't');"
+                          "INSERT INTO MSOLISTER (MUSIKID, SOLISTID, NAVN) VALUES (1, 5, 'p'), (9, 6, 'orphan'), "
+                          "(2, 8, 'q');"
+                          "DELETE FROM MSOLISTER WHERE SOLISTID = 8;"
+                          "INSERT INTO BBILLED (BILLEDGRUPPEID, NAVN) VALUES (3, 'orphan');"
+                          "INSERT INTO SVALGBOX (VALGTYPE, VALGNAVN, VALGALFA) VALUES (1, 'MUSIKGENRE', 'Mine');"),
+                 SQLITE_OK);
+        QCOMPARE(raw.exec("PRAGMA user_version"), SQLITE_OK);
+    }
+
+    Database db;
+    db.open(path, Password);
+    const auto scalar = [&db](const char *sql) {
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(db.handle(), sql, -1, &stmt, nullptr);
+        QVariant out;
+        if (sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_type(stmt, 0) != SQLITE_NULL)
+            out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+        return out;
+    };
+    QCOMPARE(scalar("PRAGMA user_version").toInt(), 1);
+    QCOMPARE(scalar("PRAGMA foreign_keys").toInt(), 1);
+    QVERIFY(scalar("PRAGMA foreign_key_check").isNull());
+    QCOMPARE(scalar("SELECT group_concat(NAVN) FROM VMEDVIRK").toString(), QStringLiteral("x"));
+    QCOMPARE(scalar("SELECT group_concat(MUSIKID || ':' || NUMMER || TITEL) FROM MSANGE").toString(),
+             QStringLiteral("2:1s,1:2t"));
+    QCOMPARE(scalar("SELECT group_concat(SOLISTID || NAVN) FROM MSOLISTER").toString(), QStringLiteral("5p"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM BBILLED").toInt(), 0);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM SVALGBOX WHERE VALGALFA = 'Mine'").toInt(), 1);
+    // The child tables are declared as a new file declares them.
+    for (const char *table : {"VMEDVIRK", "MSANGE", "MSOLISTER", "BBILLED"}) {
+        const QByteArray fk = QByteArray("SELECT group_concat(\"table\" || '.' || \"to\" || ' ' || on_delete) "
+                                         "FROM pragma_foreign_key_list('") + table + "')";
+        QVERIFY2(!scalar(fk.constData()).toString().isEmpty(), table);
+    }
+    QCOMPARE(scalar("SELECT group_concat(name) FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite%'")
+                 .toString()
+                 .split(QLatin1Char(','))
+                 .size(),
+             4);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'").toInt(), 3);
+    // A soloist key once given is not given again.
+    QCOMPARE(errorOf([&] { db.execNative(QStringLiteral("INSERT INTO MSOLISTER (MUSIKID, NAVN) VALUES (1, 'r')")); }), 0);
+    QVERIFY(scalar("SELECT SOLISTID FROM MSOLISTER WHERE NAVN = 'r'").toInt() > 8);
+    // Deleting an album takes its songs and soloists along.
+    db.execNative(QStringLiteral("DELETE FROM MMUSIK WHERE MUSIKID = 1"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM MSANGE").toInt(), 1);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM MSOLISTER").toInt(), 0);
+    db.close();
+
+    // Marked as done: a second opening changes nothing.
+    {
+        RawConnection raw(path);
+        QCOMPARE(raw.exec("PRAGMA foreign_keys = OFF; INSERT INTO MSANGE (MUSIKID, TITEL) VALUES (77, 'later')"),
+                 SQLITE_OK);
+    }
+    db.open(path, Password);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM MSANGE WHERE TITEL = 'later'").toInt(), 1);
 }
 
 void TstDatabase::deletingContactKeepsPostalCodes()

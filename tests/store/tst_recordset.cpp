@@ -157,6 +157,7 @@ void TstRecordset::addedRowIsReachedByMoveLast()
 void TstRecordset::addToEmptySet()
 {
     test::TestDb t;
+    t.exec(QStringLiteral("INSERT INTO MMUSIK (MUSIKID, TITEL) VALUES (5, 'Album')"));
     Dynaset rs(t.db(), QStringLiteral("SELECT * FROM MSOLISTER  WHERE MUSIKID = 5"));
     QVERIFY(rs.eof());
     QCOMPARE(rs.position(), -1);

@@ -1,0 +1,120 @@
+#include "schemaupgrade.h"
+
+#include "dberror.h"
+#include "sqlstatement.h"
+
+#include <QString>
+
+#include <sqlite3.h>
+
+namespace fjk {
+
+namespace {
+
+// Each child table as data/schema.sql declares it; a file whose table lacks
+// the foreign key gets this declaration.
+struct ChildTable
+{
+    const char *name;
+    const char *parentKey;
+    const char *parent;
+    const char *columns;     // in the order of the declaration
+    const char *declaration; // CREATE TABLE and CREATE INDEX
+    const char *counter;     // its own counter column, or nullptr
+};
+
+const ChildTable children[] = {
+    {"VMEDVIRK", "VIDEOID", "VFILM", "VIDEOID, NAVN, KOMMENTAR",
+     "CREATE TABLE VMEDVIRK (\n"
+     "    VIDEOID   INTEGER NOT NULL REFERENCES VFILM (VIDEOID) ON DELETE CASCADE,\n"
+     "    NAVN      TEXT COLLATE NOCASE,\n"
+     "    KOMMENTAR TEXT COLLATE NOCASE\n"
+     ");\n"
+     "CREATE INDEX VMEDVIRK_VIDEOID ON VMEDVIRK (VIDEOID);",
+     nullptr},
+    {"MSANGE", "MUSIKID", "MMUSIK", "MUSIKID, NUMMER, TITEL, GRUPPE, LAENGDE, TEKST",
+     "CREATE TABLE MSANGE (\n"
+     "    MUSIKID INTEGER NOT NULL REFERENCES MMUSIK (MUSIKID) ON DELETE CASCADE,\n"
+     "    NUMMER  INTEGER,\n"
+     "    TITEL   TEXT COLLATE NOCASE,\n"
+     "    GRUPPE  TEXT COLLATE NOCASE,\n"
+     "    LAENGDE TEXT COLLATE NOCASE,\n"
+     "    TEKST   TEXT COLLATE NOCASE\n"
+     ");\n"
+     "CREATE INDEX MSANGE_MUSIKID ON MSANGE (MUSIKID);",
+     nullptr},
+    {"MSOLISTER", "MUSIKID", "MMUSIK", "MUSIKID, SOLISTID, NAVN, INSTRUMENT, TEKST",
+     "CREATE TABLE MSOLISTER (\n"
+     "    MUSIKID    INTEGER NOT NULL REFERENCES MMUSIK (MUSIKID) ON DELETE CASCADE,\n"
+     "    SOLISTID   INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+     "    NAVN       TEXT COLLATE NOCASE,\n"
+     "    INSTRUMENT TEXT COLLATE NOCASE,\n"
+     "    TEKST      TEXT COLLATE NOCASE\n"
+     ");\n"
+     "CREATE INDEX MSOLISTER_MUSIKID ON MSOLISTER (MUSIKID);",
+     "SOLISTID"},
+    {"BBILLED", "BILLEDGRUPPEID", "BBILLEDGRUPPE", "BILLEDGRUPPEID, REFERENCE, NAVN",
+     "CREATE TABLE BBILLED (\n"
+     "    BILLEDGRUPPEID INTEGER NOT NULL REFERENCES BBILLEDGRUPPE (BILLEDGRUPPEID) ON DELETE CASCADE,\n"
+     "    REFERENCE      TEXT COLLATE NOCASE,\n"
+     "    NAVN           TEXT COLLATE NOCASE\n"
+     ");\n"
+     "CREATE INDEX BBILLED_BILLEDGRUPPEID ON BBILLED (BILLEDGRUPPEID);",
+     nullptr},
+};
+
+qint64 integer(sqlite3 *db, const QString &sql)
+{
+    auto stmt = sql::prepare(db, sql);
+    return sql::step(db, stmt.get()) ? sqlite3_column_int64(stmt.get(), 0) : 0;
+}
+
+// The table is read into a copy, dropped, declared anew and filled again in
+// its old row order (rowids kept); no table is renamed, so the delete
+// triggers of the parents keep naming it.
+void rebuild(sqlite3 *db, const ChildTable &table)
+{
+    const QString name = QString::fromLatin1(table.name);
+    const QString columns = QString::fromLatin1(table.columns);
+    const qint64 counter =
+        table.counter ? integer(db, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = '%1'").arg(name)) : 0;
+    sql::exec(db, QStringLiteral("CREATE TEMP TABLE fjk_copy AS SELECT rowid AS fjk_rowid, %1 FROM %2").arg(columns, name));
+    sql::exec(db, QStringLiteral("DROP TABLE %1").arg(name));
+    sql::exec(db, QString::fromLatin1(table.declaration));
+    sql::exec(db, QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT fjk_rowid, %2 FROM fjk_copy ORDER BY fjk_rowid")
+                      .arg(name, columns));
+    sql::exec(db, QStringLiteral("DROP TABLE temp.fjk_copy"));
+    // A counter value once given is not given again.
+    if (table.counter && counter > 0)
+        sql::exec(db, QStringLiteral("UPDATE sqlite_sequence SET seq = MAX(seq, %1) WHERE name = '%2'").arg(counter).arg(name));
+}
+
+} // namespace
+
+void upgradeSchema(sqlite3 *db)
+{
+    if (integer(db, QStringLiteral("PRAGMA user_version")) >= SchemaVersion)
+        return;
+    sql::exec(db, QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        for (const ChildTable &table : children) {
+            const QString name = QString::fromLatin1(table.name);
+            if (integer(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = '%1'").arg(name)) == 0)
+                continue;
+            // Rows that belong to no parent, or to one that is gone.
+            sql::exec(db, QStringLiteral("DELETE FROM %1 WHERE %2 IS NULL OR %2 NOT IN (SELECT %2 FROM %3)")
+                              .arg(name, QString::fromLatin1(table.parentKey), QString::fromLatin1(table.parent)));
+            if (integer(db, QStringLiteral("SELECT COUNT(*) FROM pragma_foreign_key_list('%1')").arg(name)) == 0)
+                rebuild(db, table);
+        }
+        if (integer(db, QStringLiteral("SELECT COUNT(*) FROM pragma_foreign_key_check")) != 0)
+            throw DbError(ErrorNo::EngineError, QStringLiteral("Databasen har rækker uden den post, de hører til."));
+        sql::exec(db, QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion));
+        sql::exec(db, QStringLiteral("COMMIT"));
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+} // namespace fjk
