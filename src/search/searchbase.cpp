@@ -79,18 +79,19 @@ SearchBase::SearchBase(AppContext &ctx, SearchConfig config, QWidget *parent)
     frames->setContentsMargins(twipsX(60), 0, twipsX(60), 0);
     frames->setSpacing(twipsX(105));
     QGroupBox *criteriaFrame = Style::frame(QStringLiteral("Søgefelter"), m_top);
+    buildCriteria(criteriaFrame);
     if (m_config.kind) {
-        // The kind comes first in the tab order, as it stands above the criteria.
+        // Above the criteria, but made after them: the window opens with the
+        // focus in the first criterion, and Tab reaches the kind after them.
         auto *left = new QVBoxLayout;
         left->setContentsMargins(0, 0, 0, 0);
-        left->setSpacing(twipsY(60));
+        left->setSpacing(twipsY(30));
         left->addWidget(buildKind());
         left->addWidget(criteriaFrame, 1);
         frames->addLayout(left, 1);
     } else {
         frames->addWidget(criteriaFrame, 1);
     }
-    buildCriteria(criteriaFrame);
     QGroupBox *sortFrame = Style::frame(QStringLiteral("Sorter efter"), m_top);
     buildSorts(sortFrame);
     frames->addWidget(sortFrame, 0);
@@ -255,7 +256,9 @@ QGroupBox *SearchBase::buildKind()
     const KindChoice &kind = *m_config.kind;
     QGroupBox *frame = Style::frame(kind.frameTitle, m_top);
     frame->setObjectName(QStringLiteral("fra") + kind.name);
+    // One row of options: the grid below keeps its room.
     auto *layout = new QHBoxLayout(frame);
+    layout->setContentsMargins(twipsX(120), twipsY(15), twipsX(120), twipsY(15));
     layout->setSpacing(twipsX(240));
     QPalette white = palette();
     white.setColor(QPalette::WindowText, Style::labelWhite());
