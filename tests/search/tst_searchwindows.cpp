@@ -64,6 +64,7 @@ void tst_SearchWindows::window_data()
     QTest::addColumn<QStringList>("tabOrder");
     QTest::addColumn<QStringList>("lookupButtons"); // "button|tooltip"
     QTest::addColumn<QStringList>("sorts");
+    QTest::addColumn<QStringList>("columns"); // "caption|width in twips" of the shown columns
 
     QTest::newRow("video") << "mnuViewVideofilmSøg" << "VSØG" << "Fjordkisten: Søg i Videofilm databasen"
                            << QSize(7770, 5940)
@@ -74,7 +75,9 @@ void tst_SearchWindows::window_data()
                            << QStringList{"TITEL", "GENRE", "INSTRUKTOR", "NUMMER", "ANTALSTJERNER", "NAVN",
                                           "UDLNAVN"}
                            << QStringList{"cmdGenreHent|Hent genre", "cmdInstruktorHent|Hent instruktør"}
-                           << QStringList{"Titel", "Genre", "Instruktør", "Nummer"};
+                           << QStringList{"Titel", "Genre", "Instruktør", "Nummer"}
+                           << QStringList{"Nummer|1270", "Titel|2725", "Genre|2805", "Instruktør|2990",
+                                          "Producent|2487"};
     QTest::newRow("music") << "mnuViewMusikSøg" << "MSØG" << "Fjordkisten: Søg i Musik databasen" << QSize(7770, 5955)
                            << Criteria{"TITEL|&Titel|50|0",          "GRUPPE|&Gruppe|50|0",
                                        "PRODUCENT|&Producent|50|0",   "GENRE|&Genre|30|0",
@@ -84,7 +87,9 @@ void tst_SearchWindows::window_data()
                            << QStringList{"TITEL",     "GRUPPE", "PRODUCENT", "GENRE",        "NUMMER",
                                           "SANGTITEL", "SOLIST", "UDLNAVN",   "ANTALSTJERNER"}
                            << QStringList{"cmdProducentHent|Hent producent", "cmdGenreHent|Hent genre"}
-                           << QStringList{"Titel", "Gruppe", "Producent", "Genre", "Nummer"};
+                           << QStringList{"Titel", "Gruppe", "Producent", "Genre", "Nummer"}
+                           << QStringList{"Titel|3307", "Gruppe|3201", "Producent|2778", "Genre|2037",
+                                          "Nummer|1217"};
     QTest::newRow("programs and games")
         << "mnuViewSpilProgramSøg" << "PSSØG" << "Fjordkisten: Søg i Spil og Program databasen" << QSize(7770, 5625)
         << Criteria{"TITEL|&Titel|50|0",         "GENRE|&Genre|50|0",          "PRODUCENT|&Producent|50|0",
@@ -93,7 +98,8 @@ void tst_SearchWindows::window_data()
         << QStringList{"TITEL", "GENRE", "PRODUCENT", "ANTALSTJERNER", "NUMMER", "MEDIE", "MASKINKRAV", "UDLNAVN"}
         << QStringList{"cmdGenreHent|Hent genre", "cmdProducentHent|Hent producent", "cmdMedieHent|Hent medie",
                        "cmdMaskinkravHent|Hent processor"}
-        << QStringList{"Titel", "Genre", "Producent", "Medie", "Nummer"};
+        << QStringList{"Titel", "Genre", "Producent", "Medie", "Nummer"}
+        << QStringList{"Nr.|609", "Titel|3784", "Genre|3651", "Producent|2858", "Medie|1931"};
 }
 
 void tst_SearchWindows::window()
@@ -106,6 +112,7 @@ void tst_SearchWindows::window()
     QFETCH(QStringList, tabOrder);
     QFETCH(QStringList, lookupButtons);
     QFETCH(QStringList, sorts);
+    QFETCH(QStringList, columns);
 
     WindowRegistry registry;
     registerEditorWindows(registry);
@@ -156,6 +163,17 @@ void tst_SearchWindows::window()
         sortLabels.append(option->text());
     QCOMPARE(sortLabels, sorts);
     QVERIFY(w->findChild<QRadioButton *>(QStringLiteral("optSort1"))->isChecked());
+
+    // The grid's columns after the hidden key, with their widths.
+    const GridModel *model = w->gridModel();
+    QVERIFY(w->grid()->isColumnHidden(0));
+    QCOMPARE(model->columnCount(), columns.size() + 1);
+    for (int c = 1; c < model->columnCount(); ++c) {
+        const QStringList column = columns.at(c - 1).split(QLatin1Char('|'));
+        QCOMPARE(model->headerData(c, Qt::Horizontal).toString(), column.at(0));
+        QCOMPARE(w->grid()->columnWidth(c), twipsX(column.at(1).toInt()));
+        QVERIFY(!w->grid()->isColumnHidden(c));
+    }
 
     // Every control inside the window, and the grid below the criteria.
     const QRect inside = w->rect();

@@ -149,6 +149,8 @@ void tst_VSOG::finds_data()
     QTest::newRow("apostrophe in the borrower") << "UDLNAVN" << "o'hara" << QStringList{"Kongens Fald"};
     QTest::newRow("ø in an actor's name") << "NAVN" << "SPROGØE" << QStringList{"Olsen-banden"};
     QTest::newRow("wildcard typed on purpose") << "TITEL" << "?esten" << QStringList{"Festen"};
+    QTest::newRow("? in the borrower: every film lent") << "UDLNAVN" << "?"
+                                                         << QStringList{"Kongens Fald", "Ternet Ninja"};
 }
 
 // Enter in the box starts the search.
