@@ -164,7 +164,10 @@ void BM_MusicSearchSongTitle(benchmark::State &state)
         f.window->StartSearch();
         benchmark::DoNotOptimize(grid->viewport()->grab());
     }
+    // rows: what the grid has fetched to show; songs: all the hits of the query.
     state.counters["rows"] = f.window->gridModel()->resultRowCount();
+    bench::Statement hits = bench::prepare(f.db, "SELECT COUNT(*) FROM MSANGE WHERE TITEL LIKE '*love*'");
+    state.counters["songs"] = sqlite3_step(hits.get()) == SQLITE_ROW ? sqlite3_column_int(hits.get(), 0) : -1;
     state.counters["dialogs"] = f.dialogs.shown;
 }
 BENCHMARK(BM_MusicSearchSongTitle)->Unit(benchmark::kMillisecond)->MinTime(2.0);
