@@ -24,6 +24,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace fjk {
 
 namespace {
@@ -165,10 +167,14 @@ void SearchBase::buildCriteria(QGroupBox *frame)
 
     // The boxes keep the query order; they are made row by row, so that the
     // tab order follows the rows.
+    // A criterion the rows do not name gets a row of its own below them.
     QList<QStringList> rows = m_config.rows;
-    if (rows.isEmpty())
-        for (const SearchCriterion &c : std::as_const(m_config.criteria))
+    for (const SearchCriterion &c : std::as_const(m_config.criteria)) {
+        const bool placed = std::any_of(rows.cbegin(), rows.cend(),
+                                        [&](const QStringList &row) { return row.contains(c.name); });
+        if (!placed)
             rows.append(QStringList{c.name});
+    }
     m_boxes.resize(m_config.criteria.size());
     m_labels.resize(m_config.criteria.size());
     m_cells.resize(m_config.criteria.size());

@@ -104,7 +104,8 @@ struct SearchConfig
 
     QList<SearchCriterion> criteria; // in the order they enter the query
     // Rows of the "Søgefelter" frame as criterion names, left to right; the
-    // tab order follows them. Empty: one row per criterion, in query order.
+    // tab order follows them. A criterion not named: a row of its own, in
+    // query order.
     QList<QStringList> rows;
     QString select;
     // FROM part: the first variant whose criteria are all filled (most
