@@ -65,6 +65,9 @@ void tst_SearchWindows::window_data()
     QTest::addColumn<QStringList>("lookupButtons"); // "button|tooltip"
     QTest::addColumn<QStringList>("sorts");
     QTest::addColumn<QStringList>("columns"); // "caption|width in twips" of the shown columns
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("reportCaption");
+    QTest::addColumn<QString>("helpTopic");
 
     QTest::newRow("video") << "mnuViewVideofilmSøg" << "VSØG" << "Fjordkisten: Søg i Videofilm databasen"
                            << QSize(7770, 5940)
@@ -77,7 +80,8 @@ void tst_SearchWindows::window_data()
                            << QStringList{"cmdGenreHent|Hent genre", "cmdInstruktorHent|Hent instruktør"}
                            << QStringList{"Titel", "Genre", "Instruktør", "Nummer"}
                            << QStringList{"Nummer|1270", "Titel|2725", "Genre|2805", "Instruktør|2990",
-                                          "Producent|2487"};
+                                          "Producent|2487"}
+                           << "VDATA" << "Fjordkisten: Udskrivningslister til Videofilm databasen" << "vsog";
     QTest::newRow("music") << "mnuViewMusikSøg" << "MSØG" << "Fjordkisten: Søg i Musik databasen" << QSize(7770, 5955)
                            << Criteria{"TITEL|&Titel|50|0",          "GRUPPE|&Gruppe|50|0",
                                        "PRODUCENT|&Producent|50|0",   "GENRE|&Genre|30|0",
@@ -89,7 +93,8 @@ void tst_SearchWindows::window_data()
                            << QStringList{"cmdProducentHent|Hent producent", "cmdGenreHent|Hent genre"}
                            << QStringList{"Titel", "Gruppe", "Producent", "Genre", "Nummer"}
                            << QStringList{"Titel|3307", "Gruppe|3201", "Producent|2778", "Genre|2037",
-                                          "Nummer|1217"};
+                                          "Nummer|1217"}
+                           << "MDATA" << "Fjordkisten: Udskrivningslister til Musik databasen" << "msog";
     QTest::newRow("programs and games")
         << "mnuViewSpilProgramSøg" << "PSSØG" << "Fjordkisten: Søg i Spil og Program databasen" << QSize(7770, 5625)
         << Criteria{"TITEL|&Titel|50|0",         "GENRE|&Genre|50|0",          "PRODUCENT|&Producent|50|0",
@@ -99,7 +104,8 @@ void tst_SearchWindows::window_data()
         << QStringList{"cmdGenreHent|Hent genre", "cmdProducentHent|Hent producent", "cmdMedieHent|Hent medie",
                        "cmdMaskinkravHent|Hent processor"}
         << QStringList{"Titel", "Genre", "Producent", "Medie", "Nummer"}
-        << QStringList{"Nr.|609", "Titel|3784", "Genre|3651", "Producent|2858", "Medie|1931"};
+        << QStringList{"Nr.|609", "Titel|3784", "Genre|3651", "Producent|2858", "Medie|1931"} << "PSDATA"
+        << "Fjordkisten: Udskrivningslister til Program & spil databasen" << "pssog";
 }
 
 void tst_SearchWindows::window()
@@ -113,6 +119,9 @@ void tst_SearchWindows::window()
     QFETCH(QStringList, lookupButtons);
     QFETCH(QStringList, sorts);
     QFETCH(QStringList, columns);
+    QFETCH(QString, editor);
+    QFETCH(QString, reportCaption);
+    QFETCH(QString, helpTopic);
 
     WindowRegistry registry;
     registerEditorWindows(registry);
@@ -174,6 +183,15 @@ void tst_SearchWindows::window()
         QCOMPARE(w->grid()->columnWidth(c), twipsX(column.at(1).toInt()));
         QVERIFY(!w->grid()->isColumnHidden(c));
     }
+
+    // Ctrl+P of the main window asks for the collection's report lists.
+    main.findChild<QAction *>(QStringLiteral("mnuFilePrint"))->trigger();
+    QCOMPARE(f->ctx->reportSystem, editor);
+    QCOMPARE(f->ctx->reportCaption, reportCaption);
+    QString topic;
+    f->ctx->showHelp = [&topic](const QString &t) { topic = t; };
+    trigger(*w, QStringLiteral("Help"));
+    QCOMPARE(topic, helpTopic);
 
     // Every control inside the window, and the grid below the criteria.
     const QRect inside = w->rect();
