@@ -144,6 +144,29 @@ struct LookupStandIn
     QWidget window;
 };
 
+// Stands in for a collection's editor in an MDI host: it notes the
+// collection's CurrentKey each time it is activated, as an editor selects
+// that record on activation.
+class EditorStandIn final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    EditorStandIn(AppContext &ctx, Collection collection, const QString &name, QWidget *parent)
+        : QWidget(parent), m_ctx(ctx), m_collection(collection)
+    {
+        setObjectName(name);
+        resize(300, 200);
+    }
+    Q_INVOKABLE void Form_Activate() { keysAtActivation.append(m_ctx.currentKey(m_collection)); }
+
+    QList<int> keysAtActivation;
+
+private:
+    AppContext &m_ctx;
+    Collection m_collection;
+};
+
 // The criteria in the order Tab visits them, from the first box on.
 inline QStringList criteriaTabOrder(SearchBase &w)
 {

@@ -1,8 +1,12 @@
+#include "mdihost.h"
 #include "pssog.h"
 #include "searchdriver.h"
+#include "searchwindows.h"
+#include "windowregistry.h"
 
 
 #include <QClipboard>
+#include <QMdiArea>
 
 using namespace fjk;
 using namespace fjk::test;
@@ -35,6 +39,7 @@ private Q_SLOTS:
     void otherLookups_data();
     void otherLookups();
     void showSelectedAsksForTheEditor();
+    void showSelectedThroughTheHost();
     void clearSearchKeepsKindAndSort();
 
 private:
@@ -320,6 +325,36 @@ void tst_PSSOG::showSelectedAsksForTheEditor()
     QTest::mouseDClick(w.grid()->viewport(), Qt::LeftButton, {}, row);
     QCOMPARE(f->ctx->currentKey(Collection::ProgramsGames), m_id.value("Dansk Stavekontrol"));
     QCOMPARE(f->opened, QStringList{QStringLiteral("PSDATA")});
+}
+
+// Through the host: the editor registered as "PSDATA" is loaded and activated
+// with the chosen program as CurrentKey.
+void tst_PSSOG::showSelectedThroughTheHost()
+{
+    WindowRegistry registry;
+    registerSearchWindows(registry);
+    EditorStandIn *editor = nullptr;
+    registry.add(QStringLiteral("PSDATA"), [&editor](AppContext &ctx, QWidget *parent) -> QWidget * {
+        editor = new EditorStandIn(ctx, Collection::ProgramsGames, QStringLiteral("PSDATA"), parent);
+        return editor;
+    });
+    QMdiArea area;
+    area.resize(1400, 1000);
+    MdiHost host(*f->ctx, registry, &area);
+    QVERIFY(showAndActivate(area));
+
+    auto *w = qobject_cast<SearchBase *>(host.open(QStringLiteral("PSSØG")));
+    QVERIFY(w);
+    clickOption(*w, QStringLiteral("optTYPE2"));
+    typeInto(*w, QStringLiteral("NUMMER"), QStringLiteral("12"));
+    QTest::keyClick(w->criterion(QStringLiteral("NUMMER")), Qt::Key_Return);
+    QCOMPARE(shownColumn(*w, QStringLiteral("TITEL")), QStringList{"Dansk Stavekontrol"});
+    trigger(*w, QStringLiteral("Open"));
+    QVERIFY(editor);
+    QCOMPARE(host.activeChild(), editor);
+    QCOMPARE(editor->keysAtActivation, QList<int>{m_id.value("Dansk Stavekontrol")});
+    area.closeAllSubWindows();
+    area.hide();
 }
 
 void tst_PSSOG::clearSearchKeepsKindAndSort()

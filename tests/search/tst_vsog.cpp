@@ -1,7 +1,11 @@
+#include "mdihost.h"
 #include "searchdriver.h"
+#include "searchwindows.h"
 #include "vsog.h"
+#include "windowregistry.h"
 
 #include <QClipboard>
+#include <QMdiArea>
 
 using namespace fjk;
 using namespace fjk::test;
@@ -31,6 +35,7 @@ private Q_SLOTS:
     void lookups_data();
     void lookups();
     void showSelectedAsksForTheVideoEditor();
+    void showSelectedThroughTheHost();
     void clearSearchKeepsSort();
 
 private:
@@ -289,6 +294,44 @@ void tst_VSOG::showSelectedAsksForTheVideoEditor()
     QCOMPARE(f->ctx->currentKey(Collection::Video), m_id.value("Kongens Fald"));
     QCOMPARE(f->opened, (QStringList{QStringLiteral("VDATA"), QStringLiteral("VDATA")}));
     QCOMPARE(f->ctx->currentKey(Collection::Contacts), 0);
+}
+
+// The host loads the editor registered as "VDATA" and activates it with the
+// chosen film as CurrentKey; asked again, it activates the same editor.
+void tst_VSOG::showSelectedThroughTheHost()
+{
+    WindowRegistry registry;
+    registerSearchWindows(registry);
+    EditorStandIn *editor = nullptr;
+    registry.add(QStringLiteral("VDATA"), [&editor](AppContext &ctx, QWidget *parent) -> QWidget * {
+        editor = new EditorStandIn(ctx, Collection::Video, QStringLiteral("VDATA"), parent);
+        return editor;
+    });
+    QMdiArea area;
+    area.resize(1400, 1000);
+    MdiHost host(*f->ctx, registry, &area);
+    QVERIFY(showAndActivate(area));
+
+    auto *w = qobject_cast<SearchBase *>(host.open(QStringLiteral("VSØG")));
+    QVERIFY(w);
+    typeInto(*w, QStringLiteral("NAVN"), QStringLiteral("han"));
+    QTest::keyClick(w->criterion(QStringLiteral("NAVN")), Qt::Key_Return);
+    QCOMPARE(shownColumn(*w, QStringLiteral("TITEL")), (QStringList{"Festen", "Festen"}));
+    trigger(*w, QStringLiteral("Open"));
+    QVERIFY(editor);
+    QCOMPARE(host.activeChild(), editor);
+    QCOMPARE(editor->keysAtActivation, QList<int>{m_id.value("Festen")});
+
+    host.open(QStringLiteral("VSØG"));
+    typeInto(*w, QStringLiteral("NAVN"), QString());
+    typeInto(*w, QStringLiteral("TITEL"), QStringLiteral("jagten"));
+    QTest::keyClick(w->criterion(QStringLiteral("TITEL")), Qt::Key_Return);
+    trigger(*w, QStringLiteral("Open"));
+    QCOMPARE(host.activeChild(), editor);
+    QCOMPARE(editor->keysAtActivation, (QList<int>{m_id.value("Festen"), m_id.value("Jagten")}));
+    QCOMPARE(f->dialogs->shown().size(), 0);
+    area.closeAllSubWindows();
+    area.hide();
 }
 
 void tst_VSOG::clearSearchKeepsSort()
