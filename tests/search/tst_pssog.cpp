@@ -161,6 +161,7 @@ void tst_PSSOG::finds_data()
                                              << QStringList{"Civilization", "Tetris"};
     QTest::newRow("processor") << "MASKINKRAV" << "pentium" << Program << QStringList{"Paint Shop"};
     QTest::newRow("apostrophe in the borrower") << "UDLNAVN" << "O'NEIL" << Game << QStringList{"Civilization"};
+    QTest::newRow("apostrophe in the medium: no error") << "MEDIE" << "cd'" << Game << QStringList{};
     QTest::newRow("wildcard typed on purpose") << "TITEL" << "*-*" << Game << QStringList{"Half-Life"};
 }
 
