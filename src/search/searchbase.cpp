@@ -24,15 +24,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace fjk {
 
 namespace {
 
 // Sizes of the pattern in twips.
-constexpr int GridLeft = 60;
 constexpr int GridGap = 60;
-constexpr int ResizeWidthAllowance = 180;
-constexpr int ResizeHeightAllowance = 450;
 constexpr int ToolbarHeight = 420;
 
 bool allDigits(const QString &text)
@@ -75,7 +74,18 @@ SearchBase::SearchBase(AppContext &ctx, SearchConfig config, QWidget *parent)
     frames->setSpacing(twipsX(105));
     QGroupBox *criteriaFrame = Style::frame(QStringLiteral("Søgefelter"), m_top);
     buildCriteria(criteriaFrame);
-    frames->addWidget(criteriaFrame, 1);
+    if (m_config.kind) {
+        // Above the criteria, but made after them: the window opens with the
+        // focus in the first criterion, and Tab reaches the kind after them.
+        auto *left = new QVBoxLayout;
+        left->setContentsMargins(0, 0, 0, 0);
+        left->setSpacing(twipsY(30));
+        left->addWidget(buildKind());
+        left->addWidget(criteriaFrame, 1);
+        frames->addLayout(left, 1);
+    } else {
+        frames->addWidget(criteriaFrame, 1);
+    }
     QGroupBox *sortFrame = Style::frame(QStringLiteral("Sorter efter"), m_top);
     buildSorts(sortFrame);
     frames->addWidget(sortFrame, 0);
@@ -147,60 +157,76 @@ void SearchBase::buildCriteria(QGroupBox *frame)
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
-    int row = -1;
-    int slot = 0;
-    for (int i = 0; i < m_config.criteria.size(); ++i) {
-        const SearchCriterion &c = m_config.criteria.at(i);
-        if (c.sameRow && row >= 0) {
-            ++slot;
-        } else {
-            ++row;
-            slot = 0;
-        }
-
-        auto *box = new QLineEdit(frame);
-        box->setObjectName(c.name);
-        box->setMaxLength(c.maxLength);
-        if (c.widthTwips > 0)
-            box->setFixedWidth(twipsX(c.widthTwips));
-        if (c.keyFilter != 0)
-            installKeyFilter(box, c.keyFilter);
-        installSelectAllOnFocus(box);
-        // Installed last, so it sees Enter before the key filter does.
-        box->installEventFilter(this);
-
-        QLabel *label = Style::fieldLabel(c.label, box, frame);
-        label->setObjectName(QStringLiteral("lbl") + c.name);
-
-        auto *cell = new QWidget(frame);
-        cell->setObjectName(QStringLiteral("cell") + c.name);
-        auto *cellLayout = new QHBoxLayout(cell);
-        cellLayout->setContentsMargins(0, 0, 0, 0);
-        cellLayout->setSpacing(twipsX(45));
-        cellLayout->addWidget(box, c.widthTwips > 0 ? 0 : 1);
-        if (!c.lookupButton.isEmpty()) {
-            auto *button = new QToolButton(cell);
-            button->setObjectName(c.lookupButton);
-            button->setText(QStringLiteral("..."));
-            button->setToolTip(c.lookupTooltip);
-            button->setFixedSize(twipsX(300), box->sizeHint().height());
-            connect(button, &QToolButton::clicked, this, [this, i] { lookupButton_Click(i); });
-            cellLayout->addWidget(button);
-        }
-        if (c.widthTwips > 0)
-            cellLayout->addStretch(1);
-
-        const int column = slot == 0 ? 0 : 2;
-        grid->addWidget(label, row, column);
-        // A criterion alone on its row has the whole width.
-        const bool alone = slot == 0 && (i + 1 >= m_config.criteria.size() || !m_config.criteria.at(i + 1).sameRow);
-        grid->addWidget(cell, row, column + 1, 1, alone ? 3 : 1);
-
-        m_boxes.append(box);
-        m_labels.append(label);
-        m_cells.append(cell);
+    // The boxes keep the query order; they are made row by row, so that the
+    // tab order follows the rows.
+    // A criterion the rows do not name gets a row of its own below them.
+    QList<QStringList> rows = m_config.rows;
+    for (const SearchCriterion &c : std::as_const(m_config.criteria)) {
+        const bool placed = std::any_of(rows.cbegin(), rows.cend(),
+                                        [&](const QStringList &row) { return row.contains(c.name); });
+        if (!placed)
+            rows.append(QStringList{c.name});
     }
-    grid->setRowStretch(row + 1, 1);
+    m_boxes.resize(m_config.criteria.size());
+    m_labels.resize(m_config.criteria.size());
+    m_cells.resize(m_config.criteria.size());
+
+    for (int row = 0; row < rows.size(); ++row) {
+        const QStringList &names = rows.at(row);
+        for (int slot = 0; slot < names.size(); ++slot) {
+            int i = 0;
+            while (i < m_config.criteria.size() && m_config.criteria.at(i).name != names.at(slot))
+                ++i;
+            Q_ASSERT_X(i < m_config.criteria.size(), "SearchBase", "a row names an unknown criterion");
+            if (i >= m_config.criteria.size())
+                continue;
+            const SearchCriterion &c = m_config.criteria.at(i);
+
+            auto *box = new QLineEdit(frame);
+            box->setObjectName(c.name);
+            box->setMaxLength(c.maxLength);
+            if (c.widthTwips > 0)
+                box->setFixedWidth(twipsX(c.widthTwips));
+            if (c.keyFilter != 0)
+                installKeyFilter(box, c.keyFilter);
+            installSelectAllOnFocus(box);
+            // Installed last, so it sees Enter before the key filter does.
+            box->installEventFilter(this);
+
+            QLabel *label = Style::fieldLabel(c.label, box, frame);
+            label->setObjectName(QStringLiteral("lbl") + c.name);
+
+            auto *cell = new QWidget(frame);
+            cell->setObjectName(QStringLiteral("cell") + c.name);
+            auto *cellLayout = new QHBoxLayout(cell);
+            cellLayout->setContentsMargins(0, 0, 0, 0);
+            cellLayout->setSpacing(twipsX(45));
+            cellLayout->addWidget(box, c.widthTwips > 0 ? 0 : 1);
+            if (!c.lookupButton.isEmpty()) {
+                auto *button = new QToolButton(cell);
+                button->setObjectName(c.lookupButton);
+                button->setText(QStringLiteral("..."));
+                button->setToolTip(c.lookupTooltip);
+                button->setAccessibleName(c.lookupTooltip);
+                button->setFixedSize(twipsX(300), box->sizeHint().height());
+                connect(button, &QToolButton::clicked, this, [this, i] { lookupButton_Click(i); });
+                cellLayout->addWidget(button);
+            }
+            if (c.widthTwips > 0)
+                cellLayout->addStretch(1);
+
+            const int column = slot == 0 ? 0 : 2;
+            grid->addWidget(label, row, column);
+            // A criterion alone on its row has the whole width.
+            const bool alone = names.size() == 1;
+            grid->addWidget(cell, row, column + 1, 1, alone ? 3 : 1);
+
+            m_boxes[i] = box;
+            m_labels[i] = label;
+            m_cells[i] = cell;
+        }
+    }
+    grid->setRowStretch(static_cast<int>(rows.size()), 1);
 }
 
 void SearchBase::buildSorts(QGroupBox *frame)
@@ -221,6 +247,32 @@ void SearchBase::buildSorts(QGroupBox *frame)
         m_sorts.append(option);
     }
     layout->addStretch(1);
+}
+
+QGroupBox *SearchBase::buildKind()
+{
+    const KindChoice &kind = *m_config.kind;
+    QGroupBox *frame = Style::frame(kind.frameTitle, m_top);
+    frame->setObjectName(QStringLiteral("fra") + kind.name);
+    // One row of options: the grid below keeps its room.
+    auto *layout = new QHBoxLayout(frame);
+    layout->setContentsMargins(twipsX(120), twipsY(15), twipsX(120), twipsY(15));
+    layout->setSpacing(twipsX(240));
+    QPalette white = palette();
+    white.setColor(QPalette::WindowText, Style::labelWhite());
+    white.setColor(QPalette::ButtonText, Style::labelWhite());
+    for (int i = 0; i < kind.labels.size(); ++i) {
+        auto *option = new QRadioButton(kind.labels.at(i), frame);
+        option->setObjectName(kind.name + QString::number(i + 1));
+        option->setProperty("index", i + 1);
+        option->setFont(Style::labelFont());
+        option->setPalette(white);
+        option->setChecked(i == 0);
+        layout->addWidget(option);
+        m_kinds.append(option);
+    }
+    layout->addStretch(1);
+    return frame;
 }
 
 void SearchBase::setCaption(const QString &caption)
@@ -284,6 +336,14 @@ int SearchBase::selectedSort() const
     return 1;
 }
 
+int SearchBase::selectedKind() const
+{
+    for (int i = 0; i < m_kinds.size(); ++i)
+        if (m_kinds.at(i)->isChecked())
+            return i + 1;
+    return m_kinds.isEmpty() ? 0 : 1;
+}
+
 // Form_Load runs when the window first shows: only then does it sit in its
 // MDI sub-window, which is what is sized and centred.
 void SearchBase::showEvent(QShowEvent *event)
@@ -310,28 +370,37 @@ void SearchBase::resizeEvent(QResizeEvent *event)
     Form_Resize();
 }
 
-// The grid takes the rest of the window: its width is the window's outer
-// width less its left and 180 twips, its height the outer height less its
-// top and 450 twips. A window too small for that keeps the grid as it was.
+// The grid takes the rest of the window, as the window's GridPlacement says
+// (as a rule: its width is the window's outer width less its left and 180
+// twips, its height the outer height less its top and 450 twips). A size
+// that does not fit is not set; a minimized window is left alone.
 void SearchBase::Form_Resize()
 {
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if ((sub && sub->isMinimized()) || isMinimized())
+        return;
     m_top->setGeometry(0, 0, width(), m_top->sizeHint().height());
 
-    QSize outer = size();
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        outer = sub->size();
-    else if (isWindow())
-        outer = frameGeometry().size();
-
-    const int left = twipsX(GridLeft);
-    const int top = m_top->geometry().bottom() + 1 + twipsY(GridGap);
-    const int w = outer.width() - left - twipsX(ResizeWidthAllowance);
-    const int h = outer.height() - top - twipsY(ResizeHeightAllowance);
-    if (w <= 0 || h <= 0) {
-        m_grid->move(left, top);
-        return;
+    const GridPlacement &place = m_config.gridPlacement;
+    QSize area = size();
+    if (!place.innerArea) {
+        if (sub)
+            area = sub->size();
+        else if (isWindow())
+            area = frameGeometry().size();
     }
-    m_grid->setGeometry(left, top, w, h);
+
+    const int left = twipsX(place.left);
+    const int top = m_top->geometry().bottom() + 1 + twipsY(GridGap);
+    const int w = area.width() - (place.widthLessLeft ? left : 0) - twipsX(place.widthAllowance);
+    const int h = area.height() - top - twipsY(place.heightAllowance);
+    QRect geometry = m_grid->geometry();
+    geometry.moveTo(left, top);
+    if (w > 0)
+        geometry.setWidth(w);
+    if (h > 0 && (w > 0 || place.eachSizeOnItsOwn))
+        geometry.setHeight(h);
+    m_grid->setGeometry(geometry);
 }
 
 bool SearchBase::eventFilter(QObject *watched, QEvent *event)
@@ -379,15 +448,25 @@ int SearchBase::badNumberCriterion() const
     return -1;
 }
 
+QString SearchBase::fromPart() const
+{
+    for (const FromVariant &variant : m_config.fromVariants) {
+        bool all = !variant.whenFilled.isEmpty();
+        for (const QString &name : variant.whenFilled)
+            all = all && filled(name);
+        if (all)
+            return variant.from;
+    }
+    return m_config.from;
+}
+
 // select + FROM + " WHERE " + the filled criteria, each after the joining word
-// when one precedes it + the chosen order. The converted values end with a
-// quote or a digit, so "AND" is written straight after them.
+// when one precedes it + the kind's closing condition + the chosen order. The
+// converted values end with a quote or a digit, so "AND" is written straight
+// after them.
 QString SearchBase::assemble() const
 {
-    QString sql = m_config.select;
-    if (m_config.from)
-        sql += m_config.from(*this);
-    sql += QStringLiteral(" WHERE ");
+    QString sql = m_config.select + fromPart() + QStringLiteral(" WHERE ");
     int placed = 0;
     for (int i = 0; i < m_boxes.size(); ++i) {
         const QString text = m_boxes.at(i)->text();
@@ -396,14 +475,18 @@ QString SearchBase::assemble() const
         const SearchCriterion &c = m_config.criteria.at(i);
         if (placed > 0)
             sql += c.joiner.value_or(m_config.joiner);
-        if (c.condition)
-            sql += c.condition(text);
+        if (const auto own = c.conditionForText.constFind(text); own != c.conditionForText.cend())
+            sql += *own;
         else
             sql += c.piece + TextToField(text, c.mode).toString();
         ++placed;
     }
-    if (m_config.tail)
-        sql += m_config.tail(*this);
+    if (m_config.kind) {
+        const int kind = selectedKind();
+        if (placed > 0)
+            sql += m_config.kind->joiner;
+        sql += m_config.kind->pieces.value(kind - 1);
+    }
     const int sort = selectedSort();
     if (sort >= 1 && sort <= m_config.sorts.size())
         sql += m_config.sorts.at(sort - 1).order;
@@ -503,7 +586,7 @@ void SearchBase::lookupButton_Click(int index)
     guarded(m_ctx, this, m_config.caption, [&](Procedure &) {
         LookupPick pick;
         pick.caller = m_config.name;
-        pick.category = c.lookupCategoryNow ? c.lookupCategoryNow() : c.lookupCategory;
+        pick.category = lookupCategory(c);
         pick.value = c.lookupPassesText ? box->text() : QString();
         pick.caption = c.lookupCaption;
         const LookupResult picked = askLookup(m_ctx, this, pick);
@@ -515,6 +598,13 @@ void SearchBase::lookupButton_Click(int index)
         }
         box->setFocus();
     });
+}
+
+QString SearchBase::lookupCategory(const SearchCriterion &c) const
+{
+    if (!c.lookupCategoryByKind.isEmpty())
+        return c.lookupCategoryByKind.value(selectedKind() - 1, c.lookupCategoryByKind.first());
+    return c.lookupCategory;
 }
 
 void SearchBase::lookupPicked(int, const QString &, const QString &)

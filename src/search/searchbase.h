@@ -3,11 +3,12 @@
 #include "appcontext.h"
 #include "gridmodel.h"
 
+#include <QHash>
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 class QAction;
@@ -32,22 +33,58 @@ struct SearchCriterion
     QString piece{};   // " FORNAVN LIKE ", " POSTNR = " ...
     int mode = 20;     // text-to-field mode of the typed text: 20 LIKE, 10 "=" on text, 1 number
     int keyFilter = 0; // 1 digits, 2 dates; Enter always starts the search
-    bool sameRow = false; // shares the frame row of the criterion before it
-    int widthTwips = 0;   // 0: the box fills its place
+    int widthTwips = 0; // 0: the box fills its place
 
     // Optional "..." button beside the box asking for a pick from a lookup list.
     QString lookupButton{}; // objectName, e.g. "cmdPostnrHent"
     QString lookupTooltip{};
     QString lookupCategory{};
-    std::function<QString()> lookupCategoryNow{}; // when the category depends on the window's state
+    // The category by the kind option chosen at the moment of the click
+    // (first entry for the first option); empty: lookupCategory.
+    QStringList lookupCategoryByKind{};
     QString lookupCaption{};      // the word naming the list: "Postnr."
     bool lookupPassesText = true; // hand the box's text to the lookup window as its current value
 
     // Joining word written before this criterion when another one precedes it;
     // unset: the window's joining word.
     std::optional<QString> joiner{};
-    // The whole condition for a text, where it is more than piece + converted text.
-    std::function<QString(const QString &text)> condition{};
+    // Box texts (compared exactly, letter case included) that stand for a
+    // whole condition of their own instead of piece + converted text.
+    QHash<QString, QString> conditionForText{};
+};
+
+// A FROM part that joins what some criteria search: used when all of them are filled.
+struct FromVariant
+{
+    QStringList whenFilled;
+    QString from;
+};
+
+// An option group above the criteria ("Vis": games or programs) whose choice
+// closes every search with a condition of its own. It is no criterion: a
+// search with only the kind chosen starts nothing.
+struct KindChoice
+{
+    QString name;        // option array, "optTYPE": optTYPE1, optTYPE2 ...
+    QString frameTitle;  // "Vis"
+    QStringList labels;  // the first is selected at start
+    QStringList pieces;  // closing condition of each option: " optTYPE = 1" ...
+    QString joiner;      // written before it, after the criteria
+};
+
+// Where the grid goes when the window is resized, in twips. The grid's width
+// is the measured width less the allowance (and less its left, where so
+// said); its height the measured height less its top and the allowance.
+struct GridPlacement
+{
+    bool innerArea = false; // measure the window's inner area, else its outer frame
+    int left = 60;
+    int widthAllowance = 180;
+    bool widthLessLeft = true;
+    int heightAllowance = 450;
+    // A width or height that does not fit ends the resize; where set, the
+    // other one is still tried.
+    bool eachSizeOnItsOwn = false;
 };
 
 struct SortOption
@@ -66,12 +103,17 @@ struct SearchConfig
     QString helpTopic;
 
     QList<SearchCriterion> criteria; // in the order they enter the query
+    // Rows of the "Søgefelter" frame as criterion names, left to right; the
+    // tab order follows them. A criterion not named: a row of its own, in
+    // query order.
+    QList<QStringList> rows;
     QString select;
-    // FROM part; it may join a table only when a criterion needing it is filled.
-    std::function<QString(const SearchBase &)> from;
+    // FROM part: the first variant whose criteria are all filled (most
+    // specific first), else the plain one.
+    QString from;
+    QList<FromVariant> fromVariants;
     QString joiner = QStringLiteral("AND");
-    // Conditions every search carries after the criteria, joining word included.
-    std::function<QString(const SearchBase &)> tail;
+    std::optional<KindChoice> kind;
     QList<SortOption> sorts;
 
     QList<GridColumn> columns; // first: the record key, hidden
@@ -79,6 +121,7 @@ struct SearchConfig
 
     Collection collection = Collection::Contacts; // its CurrentKey and editor
     QString reportCaption;                        // title of the report dialog
+    GridPlacement gridPlacement;
 };
 
 // The search window pattern shared by the six collections: criteria, sort
@@ -107,6 +150,7 @@ public:
     // True when the named criterion's box holds text.
     [[nodiscard]] bool filled(const QString &name) const;
     [[nodiscard]] int selectedSort() const; // 1-based, as optSort(n)
+    [[nodiscard]] int selectedKind() const; // 1-based; 0 without a kind choice
     [[nodiscard]] DataGrid *grid() const noexcept { return m_grid; }
     [[nodiscard]] GridModel *gridModel() const noexcept { return m_model; }
     // The query text the last search that ran put together ("" before any).
@@ -131,6 +175,9 @@ private:
     void buildToolbar();
     void buildCriteria(QGroupBox *frame);
     void buildSorts(QGroupBox *frame);
+    [[nodiscard]] QGroupBox *buildKind();
+    [[nodiscard]] QString fromPart() const;
+    [[nodiscard]] QString lookupCategory(const SearchCriterion &c) const;
     void Form_Load();
     void Form_Resize();
     void Toolbar1_ButtonClick(const QString &key);
@@ -149,6 +196,7 @@ private:
     QList<QLabel *> m_labels;
     QList<QWidget *> m_cells; // the place of each box: box, button, extras
     QList<QRadioButton *> m_sorts;
+    QList<QRadioButton *> m_kinds;
     DataGrid *m_grid = nullptr;
     GridModel *m_model = nullptr;
     QString m_lastQuery;

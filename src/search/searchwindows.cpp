@@ -1,6 +1,9 @@
 #include "searchwindows.h"
 
+#include "msog.h"
+#include "pssog.h"
 #include "tsog.h"
+#include "vsog.h"
 #include "windowregistry.h"
 
 namespace fjk {
@@ -9,6 +12,15 @@ void registerSearchWindows(WindowRegistry &registry)
 {
     registry.add(QStringLiteral("TSØG"), [](AppContext &ctx, QWidget *parent) -> QWidget * {
         return new TSOG(ctx, parent);
+    });
+    registry.add(QStringLiteral("VSØG"), [](AppContext &ctx, QWidget *parent) -> QWidget * {
+        return new VSOG(ctx, parent);
+    });
+    registry.add(QStringLiteral("MSØG"), [](AppContext &ctx, QWidget *parent) -> QWidget * {
+        return new MSOG(ctx, parent);
+    });
+    registry.add(QStringLiteral("PSSØG"), [](AppContext &ctx, QWidget *parent) -> QWidget * {
+        return new PSSOG(ctx, parent);
     });
 }
 

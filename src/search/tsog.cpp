@@ -42,10 +42,8 @@ SearchConfig contactsSearch()
                               "TPERSON.POSTNR & ' ' & SVALGBOX.VALGTEKST AS POST, TPERSON.FODSELSDATO, "
                               "TPERSON.PERSONID");
     // Joined on the category too, so a code of another lookup list never gives a town.
-    c.from = [](const SearchBase &) {
-        return QStringLiteral(" FROM TPERSON LEFT JOIN SVALGBOX ON TPERSON.POSTNR = SVALGBOX.VALGALFA"
-                              " AND TPERSON.VALGNAVN = SVALGBOX.VALGNAVN");
-    };
+    c.from = QStringLiteral(" FROM TPERSON LEFT JOIN SVALGBOX ON TPERSON.POSTNR = SVALGBOX.VALGALFA"
+                            " AND TPERSON.VALGNAVN = SVALGBOX.VALGNAVN");
 
     c.sorts = {
         {QStringLiteral("Fornavn"), QStringLiteral(" ORDER BY TPERSON.FORNAVN")},

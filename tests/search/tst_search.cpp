@@ -57,7 +57,7 @@ SearchConfig numberSearch()
          .piece = QStringLiteral(" FORNAVN LIKE "), .mode = 20},
     };
     c.select = QStringLiteral("SELECT FORNAVN, PERSONID");
-    c.from = [](const SearchBase &) { return QStringLiteral(" FROM TPERSON"); };
+    c.from = QStringLiteral(" FROM TPERSON");
     c.sorts = {{QStringLiteral("Fornavn"), QStringLiteral(" ORDER BY FORNAVN")}};
     c.columns = {{QStringLiteral("PERSONID"), QStringLiteral("PERSONID"), 0, false},
                  {QStringLiteral("FORNAVN"), QStringLiteral("Fornavn"), 2000, true}};
@@ -578,7 +578,7 @@ void tst_Search::pastedNumberCriterionIsRefused()
 void tst_Search::engineErrorGoesToErrorDialog()
 {
     SearchConfig config = numberSearch();
-    config.from = [](const SearchBase &) { return QStringLiteral(" FROM TPERSONER"); };
+    config.from = QStringLiteral(" FROM TPERSONER");
     SearchBase w(*m_ctx, config);
     showAndActivate(w);
     type(w, QStringLiteral("FORNAVN"), QStringLiteral("an"));

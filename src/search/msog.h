@@ -1,0 +1,17 @@
+#pragma once
+
+#include "searchbase.h"
+
+namespace fjk {
+
+// MSØG: searches the music albums, also by song title and soloist.
+class MSOG final : public SearchBase
+{
+    Q_OBJECT
+
+public:
+    explicit MSOG(AppContext &ctx, QWidget *parent = nullptr);
+    Q_DISABLE_COPY_MOVE(MSOG)
+};
+
+} // namespace fjk

@@ -1,0 +1,93 @@
+#include "pssog.h"
+
+namespace fjk {
+
+namespace {
+
+SearchConfig programsGamesSearch()
+{
+    SearchConfig c;
+    c.name = QStringLiteral("PSSØG");
+    c.caption = QStringLiteral("Fjordkisten: Søg i Spil og Program databasen");
+    c.widthTwips = 7770;
+    c.heightTwips = 5625;
+    c.helpTopic = QStringLiteral("pssog");
+    c.collection = Collection::ProgramsGames;
+    c.reportCaption = QStringLiteral("Fjordkisten: Udskrivningslister til Program & spil databasen");
+
+    c.kind = KindChoice{.name = QStringLiteral("optTYPE"),
+                        .frameTitle = QStringLiteral("Vis"),
+                        .labels = {QStringLiteral("Spil"), QStringLiteral("Programmer")},
+                        .pieces = {QStringLiteral(" optTYPE = 1"), QStringLiteral(" optTYPE = 2")},
+                        .joiner = QStringLiteral(" AND")};
+
+    c.criteria = {
+        {.name = QStringLiteral("TITEL"), .label = QStringLiteral("&Titel"), .maxLength = 50,
+         .piece = QStringLiteral(" TITEL LIKE "), .mode = 20},
+        // Games and programs have genre lists of their own.
+        {.name = QStringLiteral("GENRE"), .label = QStringLiteral("&Genre"), .maxLength = 50,
+         .piece = QStringLiteral(" GENRE LIKE "), .mode = 20, .lookupButton = QStringLiteral("cmdGenreHent"),
+         .lookupTooltip = QStringLiteral("Hent genre"),
+         .lookupCategoryByKind = {QStringLiteral("PSSPILGENRE"), QStringLiteral("PSPROGGENRE")},
+         .lookupCaption = QStringLiteral("Genre")},
+        {.name = QStringLiteral("PRODUCENT"), .label = QStringLiteral("&Producent"), .maxLength = 50,
+         .piece = QStringLiteral(" PRODUCENT LIKE "), .mode = 20,
+         .lookupButton = QStringLiteral("cmdProducentHent"), .lookupTooltip = QStringLiteral("Hent producent"),
+         .lookupCategory = QStringLiteral("PSPRODUCENT"), .lookupCaption = QStringLiteral("Producent")},
+        {.name = QStringLiteral("MEDIE"), .label = QStringLiteral("&Medie"), .maxLength = 20,
+         .piece = QStringLiteral(" MEDIE = "), .mode = 10, .lookupButton = QStringLiteral("cmdMedieHent"),
+         .lookupTooltip = QStringLiteral("Hent medie"), .lookupCategory = QStringLiteral("PROGRAMSPILMEDIE"),
+         .lookupCaption = QStringLiteral("Medie")},
+        {.name = QStringLiteral("NUMMER"), .label = QStringLiteral("&Nummer"), .maxLength = 4,
+         .piece = QStringLiteral(" NUMMER = "), .mode = 1, .keyFilter = 1, .widthTwips = 700},
+        // The stars are joined by "AND" without the blank the others have.
+        {.name = QStringLiteral("ANTALSTJERNER"), .label = QStringLiteral("&Antal stjerner"), .maxLength = 1,
+         .piece = QStringLiteral(" STJERNER = "), .mode = 1, .keyFilter = 1, .widthTwips = 400,
+         .joiner = QStringLiteral("AND")},
+        {.name = QStringLiteral("MASKINKRAV"), .label = QStringLiteral("&Processor"), .maxLength = 50,
+         .piece = QStringLiteral(" MASKINKRAV LIKE "), .mode = 20,
+         .lookupButton = QStringLiteral("cmdMaskinkravHent"), .lookupTooltip = QStringLiteral("Hent processor"),
+         .lookupCategory = QStringLiteral("PSMASKINKRAV"), .lookupCaption = QStringLiteral("Maskinkrav")},
+        {.name = QStringLiteral("UDLNAVN"), .label = QStringLiteral("&Udlånt til"), .maxLength = 50,
+         .piece = QStringLiteral(" UDLNAVN LIKE "), .mode = 20},
+    };
+    c.rows = {
+        {QStringLiteral("TITEL")},
+        {QStringLiteral("GENRE")},
+        {QStringLiteral("PRODUCENT"), QStringLiteral("ANTALSTJERNER")},
+        {QStringLiteral("NUMMER"), QStringLiteral("MEDIE")},
+        {QStringLiteral("MASKINKRAV"), QStringLiteral("UDLNAVN")},
+    };
+
+    c.select = QStringLiteral("SELECT *");
+    c.from = QStringLiteral(" FROM PPROGSPIL");
+    c.joiner = QStringLiteral(" AND");
+
+    c.sorts = {
+        {QStringLiteral("Titel"), QStringLiteral(" ORDER BY TITEL")},
+        {QStringLiteral("Genre"), QStringLiteral(" ORDER BY GENRE")},
+        {QStringLiteral("Producent"), QStringLiteral(" ORDER BY PRODUCENT")},
+        {QStringLiteral("Medie"), QStringLiteral(" ORDER BY MEDIE")},
+        {QStringLiteral("Nummer"), QStringLiteral(" ORDER BY NUMMER")},
+    };
+
+    c.columns = {
+        {QStringLiteral("PSID"), QStringLiteral("PSID"), 0, false},
+        {QStringLiteral("NUMMER"), QStringLiteral("Nr."), 609, true},
+        {QStringLiteral("TITEL"), QStringLiteral("Titel"), 3784, true},
+        {QStringLiteral("GENRE"), QStringLiteral("Genre"), 3651, true},
+        {QStringLiteral("PRODUCENT"), QStringLiteral("Producent"), 2858, true},
+        {QStringLiteral("MEDIE"), QStringLiteral("Medie"), 1931, true},
+    };
+    c.emptyQuery = QStringLiteral("SELECT TITEL") + QStringLiteral(" FROM PPROGSPIL ") +
+                   QStringLiteral(" WHERE PSID = 0");
+    return c;
+}
+
+} // namespace
+
+PSSOG::PSSOG(AppContext &ctx, QWidget *parent) : SearchBase(ctx, programsGamesSearch(), parent)
+{
+}
+
+} // namespace fjk

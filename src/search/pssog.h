@@ -1,0 +1,18 @@
+#pragma once
+
+#include "searchbase.h"
+
+namespace fjk {
+
+// PSSØG: searches the programs and games, always within the kind chosen
+// in the window.
+class PSSOG final : public SearchBase
+{
+    Q_OBJECT
+
+public:
+    explicit PSSOG(AppContext &ctx, QWidget *parent = nullptr);
+    Q_DISABLE_COPY_MOVE(PSSOG)
+};
+
+} // namespace fjk

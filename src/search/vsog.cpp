@@ -1,0 +1,77 @@
+#include "vsog.h"
+
+namespace fjk {
+
+namespace {
+
+SearchConfig videoSearch()
+{
+    SearchConfig c;
+    c.name = QStringLiteral("VSØG");
+    c.caption = QStringLiteral("Fjordkisten: Søg i Videofilm databasen");
+    c.widthTwips = 7770;
+    c.heightTwips = 5940;
+    c.helpTopic = QStringLiteral("vsog");
+    c.collection = Collection::Video;
+    c.reportCaption = QStringLiteral("Fjordkisten: Udskrivningslister til Videofilm databasen");
+
+    c.criteria = {
+        {.name = QStringLiteral("TITEL"), .label = QStringLiteral("&Titel"), .maxLength = 50,
+         .piece = QStringLiteral(" TITEL LIKE "), .mode = 20},
+        {.name = QStringLiteral("GENRE"), .label = QStringLiteral("&Genre"), .maxLength = 50,
+         .piece = QStringLiteral(" GENRE LIKE "), .mode = 20, .lookupButton = QStringLiteral("cmdGenreHent"),
+         .lookupTooltip = QStringLiteral("Hent genre"), .lookupCategory = QStringLiteral("VIDEOGENRE"),
+         .lookupCaption = QStringLiteral("Genre")},
+        {.name = QStringLiteral("INSTRUKTOR"), .label = QStringLiteral("&Instruktør"), .maxLength = 50,
+         .piece = QStringLiteral(" INSTRUKTOR LIKE "), .mode = 20,
+         .lookupButton = QStringLiteral("cmdInstruktorHent"), .lookupTooltip = QStringLiteral("Hent instruktør"),
+         .lookupCategory = QStringLiteral("VIDEOINSTRUKTOR"), .lookupCaption = QStringLiteral("Instruktør")},
+        {.name = QStringLiteral("NUMMER"), .label = QStringLiteral("&Video nr."), .maxLength = 4,
+         .piece = QStringLiteral(" NUMMER = "), .mode = 1, .keyFilter = 1, .widthTwips = 700},
+        {.name = QStringLiteral("ANTALSTJERNER"), .label = QStringLiteral("&Antal stjerner"), .maxLength = 1,
+         .piece = QStringLiteral(" STJERNER = "), .mode = 1, .keyFilter = 1, .widthTwips = 400},
+        {.name = QStringLiteral("NAVN"), .label = QStringLiteral("&Skuespiller"), .maxLength = 50,
+         .piece = QStringLiteral(" NAVN LIKE "), .mode = 20},
+        {.name = QStringLiteral("UDLNAVN"), .label = QStringLiteral("&Udlånt til"), .maxLength = 50,
+         .piece = QStringLiteral(" UDLNAVN LIKE "), .mode = 20},
+    };
+    c.rows = {{QStringLiteral("TITEL")},         {QStringLiteral("GENRE")},
+              {QStringLiteral("INSTRUKTOR")},    {QStringLiteral("NUMMER"), QStringLiteral("ANTALSTJERNER")},
+              {QStringLiteral("NAVN")},          {QStringLiteral("UDLNAVN")}};
+
+    c.select = QStringLiteral("SELECT VFILM.*");
+    // The actors are joined only for an actor criterion: a film without
+    // actors is found by everything else.
+    c.from = QStringLiteral(" FROM VFILM ");
+    c.fromVariants = {
+        {{QStringLiteral("NAVN")},
+         QStringLiteral(" FROM VFILM INNER JOIN VMEDVIRK ON VFILM.VIDEOID = VMEDVIRK.VIDEOID")},
+    };
+
+    c.sorts = {
+        {QStringLiteral("Titel"), QStringLiteral(" ORDER BY TITEL")},
+        {QStringLiteral("Genre"), QStringLiteral(" ORDER BY GENRE")},
+        {QStringLiteral("Instruktør"), QStringLiteral(" ORDER BY INSTRUKTOR")},
+        {QStringLiteral("Nummer"), QStringLiteral(" ORDER BY NUMMER")},
+    };
+
+    c.columns = {
+        {QStringLiteral("VIDEOID"), QStringLiteral("VIDEOID"), 0, false},
+        {QStringLiteral("NUMMER"), QStringLiteral("Nummer"), 1270, true},
+        {QStringLiteral("TITEL"), QStringLiteral("Titel"), 2725, true},
+        {QStringLiteral("GENRE"), QStringLiteral("Genre"), 2805, true},
+        {QStringLiteral("INSTRUKTOR"), QStringLiteral("Instruktør"), 2990, true},
+        {QStringLiteral("PRODUCENT"), QStringLiteral("Producent"), 2487, true},
+    };
+    c.emptyQuery = QStringLiteral("SELECT TITEL") + QStringLiteral(" FROM VFILM") +
+                   QStringLiteral(" WHERE VIDEOID = 0");
+    return c;
+}
+
+} // namespace
+
+VSOG::VSOG(AppContext &ctx, QWidget *parent) : SearchBase(ctx, videoSearch(), parent)
+{
+}
+
+} // namespace fjk
