@@ -219,6 +219,8 @@ QWidget *EditorBase::buildRightSide()
     if (!m_def.pages.isEmpty()) {
         m_tabs = new QTabWidget(side);
         m_tabs->setObjectName(QStringLiteral("SSTab1"));
+        // Every page's tab stays in sight; long captions widen the window instead.
+        m_tabs->setUsesScrollButtons(false);
         // Tabs are drawn light: their captions keep the dark text, not the window's white.
         QPalette tabText = m_tabs->tabBar()->palette();
         tabText.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));

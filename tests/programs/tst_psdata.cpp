@@ -2,7 +2,10 @@
 
 #include "editorharness.h"
 #include "lookuppick.h"
+#include "appwindows.h"
 #include "namelistmodel.h"
+#include "settings.h"
+#include "smain.h"
 #include "psdata.h"
 
 #include <QAction>
@@ -10,6 +13,7 @@
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QListView>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -374,6 +378,64 @@ private Q_SLOTS:
         QCOMPARE(h->ctx.reportCaption, QStringLiteral("Fjordkisten: Udskrivningslister til Program & spil databasen"));
         trigger("Search");
         QCOMPARE(opened, (QStringList{QStringLiteral("SRAPPORT"), QStringLiteral("PSSØG")}));
+    }
+
+    // Another window taking over leaves an entry begun as it is, in browse state.
+    void leavingTheWindowKeepsTheEntry()
+    {
+        QVERIFY(open());
+        trigger("New");
+        QTest::keyClicks(box(QStringLiteral("TITEL")), QStringLiteral("Halvfærdig"));
+        QVERIFY(h->open(QStringLiteral("TDATA")));
+        QTRY_COMPARE(w->findChild<QAction *>(QStringLiteral("Delete"))->property("tag").toString(),
+                     QStringLiteral("Delete"));
+        QCOMPARE(w->addMode(), QStringLiteral("Add"));
+        QCOMPARE(box(QStringLiteral("TITEL"))->text(), QStringLiteral("Halvfærdig"));
+    }
+
+    // The list takes the window's height; the tab control keeps its size.
+    void onlyTheListGrowsWithTheWindow()
+    {
+        QVERIFY(open());
+        auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        QVERIFY(sub);
+        sub->resize(sub->size().expandedTo(sub->sizeHint()));
+        QTRY_COMPARE(sub->size(), sub->size().expandedTo(sub->sizeHint()));
+        QApplication::processEvents();
+        auto *list = w->findChild<QListView *>(QStringLiteral("lstNavne"));
+        const int listHeight = list->height();
+        const int tabHeight = tabs()->height();
+        sub->resize(sub->size() + QSize(0, 90));
+        QTRY_COMPARE(list->height(), listHeight + 90);
+        QCOMPARE(tabs()->height(), tabHeight);
+    }
+
+    // The main window's "Vis" menu, the start menu and the start-up setting open this editor.
+    void openedFromTheMenus_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Vis menu") << "mnuViewSpilProgramData";
+        QTest::newRow("start menu") << "cmdSpilProgram";
+        QTest::newRow("ShowDB") << "P/S";
+    }
+    void openedFromTheMenus()
+    {
+        QFETCH(QString, way);
+        WindowRegistry registry;
+        registerAppWindows(registry);
+        registerEditorWindows(registry);
+        AppContext ctx(h->db.db(), h->dialogs);
+        if (way == QLatin1String("P/S"))
+            Settings::write(Settings::ShowDB, way);
+        SMain main(ctx, registry);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QCOMPARE(main.findChild<PSDATA *>() != nullptr, way == QLatin1String("P/S"));
+        if (way == QLatin1String("mnuViewSpilProgramData"))
+            main.findChild<QAction *>(way)->trigger();
+        else if (way == QLatin1String("cmdSpilProgram"))
+            QTest::mouseClick(main.findChild<QPushButton *>(way), Qt::LeftButton);
+        QTRY_VERIFY(main.findChild<PSDATA *>(QStringLiteral("PSDATA")));
     }
 };
 

@@ -3,7 +3,10 @@
 #include "editorharness.h"
 #include "gridmodel.h"
 #include "lookuppick.h"
+#include "appwindows.h"
 #include "namelistmodel.h"
+#include "settings.h"
+#include "smain.h"
 #include "vdata.h"
 
 #include <QAction>
@@ -12,6 +15,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QListView>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -478,6 +482,64 @@ private Q_SLOTS:
         QCOMPARE(h->ctx.reportCaption, QStringLiteral("Fjordkisten: Udskrivningslister til Videofilm databasen"));
         trigger("Search");
         QCOMPARE(opened, (QStringList{QStringLiteral("SRAPPORT"), QStringLiteral("VSØG")}));
+    }
+
+    // Another window taking over abandons a film being entered.
+    void leavingTheWindowCancelsANewFilm()
+    {
+        QVERIFY(open());
+        trigger("New");
+        QTest::keyClicks(box(QStringLiteral("TITEL")), QStringLiteral("Halvfærdig"));
+        QVERIFY(h->open(QStringLiteral("TDATA")));
+        QTRY_COMPARE(w->addMode(), QString());
+        QCOMPARE(box(QStringLiteral("TITEL"))->text(), QStringLiteral("Alien"));
+        QVERIFY(actors()->isEnabled());
+        QCOMPARE(h->db.count(QStringLiteral("VFILM"), QStringLiteral("TITEL = 'Halvfærdig'")), 0);
+    }
+
+    void actorsGridGrowsWithTheWindow()
+    {
+        QVERIFY(open());
+        auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        QVERIFY(sub);
+        sub->resize(sub->size().expandedTo(sub->sizeHint()));
+        QTRY_COMPARE(sub->size(), sub->size().expandedTo(sub->sizeHint()));
+        QApplication::processEvents();
+        auto *list = w->findChild<QListView *>(QStringLiteral("lstNavne"));
+        const QSize grid = actors()->size();
+        const int listHeight = list->height();
+        sub->resize(sub->size() + QSize(120, 90));
+        QTRY_COMPARE(actors()->width(), grid.width() + 120);
+        QTRY_COMPARE(actors()->height(), grid.height() + 90);
+        QCOMPARE(list->height(), listHeight + 90);
+    }
+
+    // The main window's "Vis" menu, the start menu and the start-up setting open this editor.
+    void openedFromTheMenus_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Vis menu") << "mnuViewVideofilmData";
+        QTest::newRow("start menu") << "cmdVideo";
+        QTest::newRow("ShowDB") << "Video";
+    }
+    void openedFromTheMenus()
+    {
+        QFETCH(QString, way);
+        WindowRegistry registry;
+        registerAppWindows(registry);
+        registerEditorWindows(registry);
+        AppContext ctx(h->db.db(), h->dialogs);
+        if (way == QLatin1String("Video"))
+            Settings::write(Settings::ShowDB, way);
+        SMain main(ctx, registry);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QCOMPARE(main.findChild<VDATA *>() != nullptr, way == QLatin1String("Video"));
+        if (way == QLatin1String("mnuViewVideofilmData"))
+            main.findChild<QAction *>(way)->trigger();
+        else if (way == QLatin1String("cmdVideo"))
+            QTest::mouseClick(main.findChild<QPushButton *>(way), Qt::LeftButton);
+        QTRY_VERIFY(main.findChild<VDATA *>(QStringLiteral("VDATA")));
     }
 };
 
