@@ -453,6 +453,8 @@ void EditorBase::buildOptionGroup(const OptionGroupDef &group)
     for (int i = 1; i <= count; ++i) {
         auto *option = new QRadioButton(group.labels.at(i - 1), container.widget);
         option->setObjectName(QStringLiteral("%1(%2)").arg(group.control).arg(i));
+        if (i <= group.accessibleNames.size())
+            option->setAccessibleName(group.accessibleNames.at(i - 1));
         styleCaption(option);
         buttons->addButton(option, i);
         m_controls.insert(option->objectName(), option);
@@ -484,6 +486,7 @@ void EditorBase::buildChildGrid(const ChildGridDef &def)
     auto *grid = new DataGrid(m_ctx, m_tabs->widget(def.page));
     grid->setObjectName(def.control);
     grid->setToolTip(def.tooltip);
+    grid->setAccessibleName(def.accessibleName);
     grid->setGridModel(model);
     for (const auto &[field, mode] : def.keyFilters)
         grid->setColumnKeyFilter(model->columnForField(field), mode);

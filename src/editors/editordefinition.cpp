@@ -21,35 +21,34 @@ QString formatDigits(qint64 number, const QString &pattern)
     // The digits of 0 are none: a "#" place shows nothing for it.
     const QString digits = number == 0 ? QString() : QString::number(negative ? -number : number);
     QString text;
-    qsizetype next = digits.size() - 1;
-    for (qsizetype place = pattern.size() - 1; place >= 0; --place) {
-        if (next >= 0)
-            text.prepend(digits.at(next--));
-        else if (pattern.at(place) == QLatin1Char('0'))
-            text.prepend(QLatin1Char('0'));
+    if (negative)
+        text += QLatin1Char('-');
+    // The places left of the digits: "0" shows a zero, "#" nothing.
+    for (qsizetype place = 0; place < pattern.size() - digits.size(); ++place) {
+        if (pattern.at(place) == QLatin1Char('0'))
+            text += QLatin1Char('0');
     }
-    // Digits beyond the pattern's places are all shown.
-    if (next >= 0)
-        text.prepend(digits.left(next + 1));
-    return negative ? QLatin1Char('-') + text : text;
+    return text + digits;
 }
 
 std::function<QString(const RowValues &, int)> listTextOf(const QList<ListTextPart> &parts,
                                                           const QString &separator)
 {
     return [parts, separator](const RowValues &row, int) {
-        QStringList texts;
+        QString text;
         for (const ListTextPart &part : parts) {
+            if (&part != &parts.first())
+                text += separator;
             const QVariant value = row(part.column);
             if (part.numberPattern.isEmpty()) {
-                texts << FieldToText(value, 0).toString();
+                text += FieldToText(value, 0).toString();
             } else {
-                // A box's text or a stored number; what is not a number counts as 0.
+                // A stored number or a box's text; what is not a number counts as 0.
                 const qint64 number = FieldToText(value, 4).toString().trimmed().toLongLong();
-                texts << formatDigits(number, part.numberPattern);
+                text += formatDigits(number, part.numberPattern);
             }
         }
-        return texts.join(separator);
+        return text;
     };
 }
 

@@ -89,6 +89,7 @@ struct OptionGroupDef
     QStringList labels{};
     QString column{};
     bool bottomUp = false; // option 1 at the bottom
+    QStringList accessibleNames{}; // what a screen reader says for each option, where the labels do not tell
 };
 
 // One rule of ValidateRecord.
@@ -144,6 +145,7 @@ struct ChildGridDef
     QString focusFieldAfterWrite{};          // current column after a row is written
     std::function<void(RowBuffer &)> beforeUpdate{};
     QString tooltip{};
+    QString accessibleName{};
 };
 
 // A control that comes first on the tab control: while another page shows,

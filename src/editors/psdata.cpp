@@ -45,6 +45,12 @@ LookupDef lookup(const char *button, const char *tooltip, const char *field, con
                      .captionWord = QString::fromUtf8(word)};
 }
 
+QStringList starNames()
+{
+    return {QStringLiteral("1 stjerne"), QStringLiteral("2 stjerner"), QStringLiteral("3 stjerner"),
+            QStringLiteral("4 stjerner"), QStringLiteral("5 stjerner")};
+}
+
 } // namespace
 
 EditorDefinition PSDATA::makeDefinition()
@@ -121,7 +127,7 @@ EditorDefinition PSDATA::makeDefinition()
     d.optionGroups = {{QStringLiteral("STJERNER"), StarFrame,
                        {QStringLiteral("*"), QStringLiteral("* *"), QStringLiteral("* * *"),
                         QStringLiteral("* * * *"), QStringLiteral("* * * * *")},
-                       QStringLiteral("STJERNER")}};
+                       QStringLiteral("STJERNER"), false, starNames()}};
 
     LookupDef genre = lookup("cmdGenreHent", "Hent genre", "GENRE", "PSSPILGENRE", "Genre");
     // Game genres while games are shown, program genres while programs are.

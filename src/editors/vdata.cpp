@@ -45,6 +45,12 @@ LookupDef lookup(const char *button, const char *tooltip, const char *field, con
                      .captionWord = QString::fromUtf8(word)};
 }
 
+QStringList starNames()
+{
+    return {QStringLiteral("1 stjerne"), QStringLiteral("2 stjerner"), QStringLiteral("3 stjerner"),
+            QStringLiteral("4 stjerner"), QStringLiteral("5 stjerner")};
+}
+
 ChildGridDef actorsGrid()
 {
     ChildGridDef g;
@@ -60,6 +66,7 @@ ChildGridDef actorsGrid()
     };
     // Ready for the next actor once one is written.
     g.focusFieldAfterWrite = QStringLiteral("NAVN");
+    g.accessibleName = QStringLiteral("Skuespillere");
     return g;
 }
 
@@ -123,7 +130,7 @@ EditorDefinition VDATA::makeDefinition()
     d.optionGroups = {{QStringLiteral("STJERNER"), StarFrame,
                        {QStringLiteral("*"), QStringLiteral("* *"), QStringLiteral("* * *"),
                         QStringLiteral("* * * *"), QStringLiteral("* * * * *")},
-                       QStringLiteral("STJERNER")}};
+                       QStringLiteral("STJERNER"), false, starNames()}};
 
     d.lookups = {
         lookup("cmdGenreHent", "Hent genre", "GENRE", "VIDEOGENRE", "Genre"),

@@ -133,6 +133,10 @@ private Q_SLOTS:
         QCOMPARE(box(QStringLiteral("SPILLETID"))->text(), QStringLiteral("120"));
         QCOMPARE(actors()->gridModel()->gridColumns().size(), 3);
         QVERIFY(actors()->isColumnHidden(actors()->gridModel()->columnForField(QStringLiteral("VIDEOID"))));
+        QCOMPARE(actors()->accessibleName(), QStringLiteral("Skuespillere"));
+        QCOMPARE(w->findChild<QRadioButton *>(QStringLiteral("STJERNER(4)"))->text(), QStringLiteral("* * * *"));
+        QCOMPARE(w->findChild<QRadioButton *>(QStringLiteral("STJERNER(4)"))->accessibleName(),
+                 QStringLiteral("4 stjerner"));
     }
 
     void listTexts_data()
