@@ -271,6 +271,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         const QString digits = QStringLiteral("Feltet \"%1\" må kun indeholde tal.");
         const QString loan = QStringLiteral("Den indtastede udlånsdato er ikke en valid dato. Eks. '01-01-1997'.");
+        QTest::newRow("no title") << "TITEL" << "" << QStringLiteral("Titel skal altid udfyldes.");
         QTest::newRow("ARSTAL") << "ARSTAL" << "år" << digits.arg(QStringLiteral("Udg. år"));
         QTest::newRow("NUMMER") << "NUMMER" << "n1" << digits.arg(QStringLiteral("Nummer"));
         QTest::newRow("ANTAL") << "ANTAL" << "2st" << digits.arg(QStringLiteral("Antal"));
@@ -296,7 +297,8 @@ private Q_SLOTS:
         QApplication::clipboard()->setText(pasted);
         target->setFocus();
         target->selectAll();
-        QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(target, pasted.isEmpty() ? Qt::Key_Delete : Qt::Key_V,
+                        pasted.isEmpty() ? Qt::NoModifier : Qt::ControlModifier);
         QCOMPARE(target->text(), pasted);
         tabs()->setCurrentIndex(3);
         trigger("Save");

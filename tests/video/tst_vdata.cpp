@@ -367,6 +367,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("page");
         const QString digits = QStringLiteral("Feltet \"%1\" må kun indeholde tal.");
         const QString loan = QStringLiteral("Den indtastede udlånsdato er ikke en valid dato. Eks. '01-01-1997'.");
+        QTest::newRow("no title") << "TITEL" << "" << QStringLiteral("Titel skal altid udfyldes.") << 0;
         QTest::newRow("ARSTAL") << "ARSTAL" << "19x9" << digits.arg(QStringLiteral("Udg. år")) << 0;
         QTest::newRow("SPILLETID") << "SPILLETID" << "to" << digits.arg(QStringLiteral("Spilletid")) << 0;
         QTest::newRow("NUMMER") << "NUMMER" << "12a" << digits.arg(QStringLiteral("Video nr.")) << 0;
@@ -388,7 +389,8 @@ private Q_SLOTS:
         QLineEdit *target = box(field);
         target->setFocus();
         target->selectAll();
-        QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(target, pasted.isEmpty() ? Qt::Key_Delete : Qt::Key_V,
+                        pasted.isEmpty() ? Qt::NoModifier : Qt::ControlModifier);
         QCOMPARE(target->text(), pasted);
         tabs()->setCurrentIndex(page == 1 ? 3 : 1);
         trigger("Save");
@@ -398,6 +400,7 @@ private Q_SLOTS:
             QCOMPARE(tabs()->currentIndex(), 1);
         QCOMPARE(column(QStringLiteral("TITEL"), m_bambi), QStringLiteral("Bambi"));
         QCOMPARE(target->text(), pasted);
+        QCOMPARE(w->addMode(), QString());
     }
 
     void lookups_data()
