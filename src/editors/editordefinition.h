@@ -125,11 +125,6 @@ struct SortOption
     QString label{};
     QString listQuery{};
     QString dynasetQuery{};
-    // Set when the optTYPE pair chooses a kind of record (its queries filter
-    // by it) rather than an order: the column holding the kind. Records saved
-    // or copied take the kind shown; choosing a kind ends new-record state and,
-    // when that kind has no records, starts a new record of it.
-    QString kindColumn{};
 };
 
 // A grid of child rows on a tab page, bound to the shown record by its key.
