@@ -171,6 +171,29 @@ private Q_SLOTS:
         QCOMPARE(h->db.count(QStringLiteral("PPROGSPIL"), QStringLiteral("TITEL = 'Halvfærdig'")), 0);
     }
 
+    // The road of one program: typed, its genre picked in the lookup window
+    // from the programs' list, saved as a program.
+    void newProgramWithGenreFromLookup()
+    {
+        QVERIFY(open());
+        showKind(2);
+        trigger("New");
+        QTest::keyClicks(box(QStringLiteral("TITEL")), QStringLiteral("Lotus 1-2-3"));
+        h->whileLookupOpen(w->findChild<QPushButton *>(QStringLiteral("cmdGenreHent")), [](SVALGBOX &lookup) {
+            QCOMPARE(lookup.windowTitle(), QStringLiteral("Vælg Genre"));
+            EditorHarness::pick(lookup, QStringLiteral("Regne"));
+        });
+        QVERIFY(!h->lookupLeftPending);
+        QCOMPARE(box(QStringLiteral("GENRE"))->text(), QStringLiteral("Regneark"));
+        QCOMPARE(box(QStringLiteral("TITEL"))->text(), QStringLiteral("Lotus 1-2-3"));
+        QCOMPARE(w->addMode(), QStringLiteral("Add"));
+        trigger("Save");
+        QCOMPARE(h->db.count(QStringLiteral("PPROGSPIL"),
+                             QStringLiteral("TITEL = 'Lotus 1-2-3' AND GENRE = 'Regneark' AND optTYPE = 2")),
+                 1);
+        QCOMPARE(entries(), (QStringList{"Word", "Lotus 1-2-3"}));
+    }
+
     void lookups_data()
     {
         QTest::addColumn<int>("kind");
