@@ -28,6 +28,8 @@
 #include <QScopedValueRollback>
 #include <QTabWidget>
 
+#include <algorithm>
+
 namespace fjk {
 
 namespace {
@@ -325,15 +327,28 @@ void EditorBase::writeRecord(Write kind, const QString &copyValue)
             set.edit();
         else
             set.addNew();
+        QList<QPair<QString, QVariant>> values;
+        // The kind shown; nothing when no kind is chosen.
+        if (!m_def.kindColumn.isEmpty() && sortOption() > 0)
+            values.append({m_def.kindColumn, sortOption()});
         for (const FieldDef &field : std::as_const(m_def.fields)) {
             if (field.saveMode >= 0)
-                set.setValue(field.columnName(), storedValue(field));
+                values.append({field.columnName(), storedValue(field)});
         }
         for (const OptionGroupDef &group : std::as_const(m_def.optionGroups)) {
             if (const int option = selectedOption(group.control))
-                set.setValue(group.column, option);
+                values.append({group.column, option});
         }
-        for (const auto &[column, value] : std::as_const(m_def.fixedColumns))
+        values.append(m_def.fixedColumns);
+        if (!m_def.storeOrder.isEmpty()) {
+            const auto place = [this](const QString &column) {
+                const qsizetype at = m_def.storeOrder.indexOf(column, 0);
+                return at < 0 ? m_def.storeOrder.size() : at;
+            };
+            std::stable_sort(values.begin(), values.end(),
+                             [&place](const auto &a, const auto &b) { return place(a.first) < place(b.first); });
+        }
+        for (const auto &[column, value] : std::as_const(values))
             set.setValue(column, value);
         storeExtras(set, kind == Write::Copy);
         if (kind == Write::Copy)
@@ -587,7 +602,19 @@ void EditorBase::Form_LostFocus()
 void EditorBase::optTypeClicked(int option)
 {
     Q_UNUSED(option);
-    run([this](Procedure &) { FillNameList(); });
+    run([this](Procedure &) {
+        FillNameList();
+        if (m_def.kindColumn.isEmpty())
+            return;
+        // Another kind: an entry begun is abandoned, and a kind without
+        // records is ready for its first one.
+        ToggleButtonsSave();
+        m_addMode.clear();
+        if (m_names->count() == 0) {
+            ClearRecord();
+            NewRecord();
+        }
+    });
 }
 
 bool EditorBase::sortOptionChanging(int option)
@@ -612,7 +639,10 @@ void EditorBase::lookupClicked(const LookupDef &lookup)
             if (self)
                 self->m_lookupOpen = false;
         });
-        const LookupPick pick{m_def.windowName, lookup.categoryNow ? lookup.categoryNow() : lookup.category,
+        QString category = lookup.categoryNow ? lookup.categoryNow() : lookup.category;
+        if (const int option = sortOption(); option > 0 && option <= lookup.categoryByOption.size())
+            category = lookup.categoryByOption.at(option - 1);
+        const LookupPick pick{m_def.windowName, category,
                               lookup.passValue ? fieldText(lookup.field) : QString(), lookup.captionWord};
         const LookupResult result = askLookup(m_ctx, this, pick);
         if (result.askerGone || !self)

@@ -227,6 +227,8 @@ QWidget *EditorBase::buildRightSide()
     if (!m_def.pages.isEmpty()) {
         m_tabs = new QTabWidget(side);
         m_tabs->setObjectName(QStringLiteral("SSTab1"));
+        // Every page's tab stays in sight; long captions widen the window instead.
+        m_tabs->setUsesScrollButtons(false);
         // Tabs are drawn light: their captions keep the dark text, not the window's white.
         QPalette tabText = m_tabs->tabBar()->palette();
         tabText.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
@@ -461,6 +463,8 @@ void EditorBase::buildOptionGroup(const OptionGroupDef &group)
     for (int i = 1; i <= count; ++i) {
         auto *option = new QRadioButton(group.labels.at(i - 1), container.widget);
         option->setObjectName(QStringLiteral("%1(%2)").arg(group.control).arg(i));
+        if (i <= group.accessibleNames.size())
+            option->setAccessibleName(group.accessibleNames.at(i - 1));
         styleCaption(option);
         buttons->addButton(option, i);
         m_controls.insert(option->objectName(), option);
@@ -496,6 +500,7 @@ void EditorBase::buildChildGrid(const ChildGridDef &def)
     auto *grid = new DataGrid(m_ctx, m_tabs->widget(def.page));
     grid->setObjectName(def.control);
     grid->setToolTip(def.tooltip);
+    grid->setAccessibleName(def.accessibleName);
     grid->setGridModel(model);
     grid->setFitColumns(true);
     for (const auto &[field, mode] : def.keyFilters)

@@ -15,6 +15,43 @@ ValidationRule ValidationRule::validDate(const QString &control, const QString &
             page};
 }
 
+QString formatDigits(qint64 number, const QString &pattern)
+{
+    const bool negative = number < 0;
+    // The digits of 0 are none: a "#" place shows nothing for it.
+    const QString digits = number == 0 ? QString() : QString::number(negative ? -number : number);
+    QString text;
+    if (negative)
+        text += QLatin1Char('-');
+    // The places left of the digits: "0" shows a zero, "#" nothing.
+    for (qsizetype place = 0; place < pattern.size() - digits.size(); ++place) {
+        if (pattern.at(place) == QLatin1Char('0'))
+            text += QLatin1Char('0');
+    }
+    return text + digits;
+}
+
+std::function<QString(const RowValues &, int)> listTextOf(const QList<ListTextPart> &parts,
+                                                          const QString &separator)
+{
+    return [parts, separator](const RowValues &row, int) {
+        QString text;
+        for (const ListTextPart &part : parts) {
+            if (&part != &parts.first())
+                text += separator;
+            const QVariant value = row(part.column);
+            if (part.numberPattern.isEmpty()) {
+                text += FieldToText(value, 0).toString();
+            } else {
+                // A stored number or a box's text; what is not a number counts as 0.
+                const qint64 number = FieldToText(value, 4).toString().trimmed().toLongLong();
+                text += formatDigits(number, part.numberPattern);
+            }
+        }
+        return text;
+    };
+}
+
 void EditorDefinition::addInternetPage(int page, const QString &emailBox, const QString &homeBox,
                                        const QString &mailButton, const QString &browseButton,
                                        const QString &mailTooltip)

@@ -77,6 +77,7 @@ struct LookupDef
     QString textLabelCaption{}; // caption before that label ("By")
     bool passValue = true;    // hand the field's text to the lookup window, else ""
     std::function<QString()> categoryNow{}; // category decided at the click, when it varies
+    QStringList categoryByOption{};         // category by the optTYPE choice at the click (1, 2, ...)
 };
 
 // Option buttons standing for a small number stored in a column (the stars).
@@ -88,6 +89,7 @@ struct OptionGroupDef
     QStringList labels{};
     QString column{};
     bool bottomUp = false; // option 1 at the bottom
+    QStringList accessibleNames{}; // what a screen reader says for each option, where the labels do not tell
 };
 
 // One rule of ValidateRecord.
@@ -101,6 +103,21 @@ struct ValidationRule
     static ValidationRule required(const QString &control, const QString &message);
     static ValidationRule validDate(const QString &control, const QString &message, int page = -1);
 };
+
+// A part of a list text: a column's text, or its number (null counts as 0)
+// in a digit pattern such as "000#": "0" shows a digit or a zero, "#" a
+// digit or nothing, so 7 gives "0007", 12345 "12345" and 0 "000".
+struct ListTextPart
+{
+    QString column{};
+    QString numberPattern{};
+};
+
+// The number in a pattern of "0" and "#" digit places (see ListTextPart).
+[[nodiscard]] QString formatDigits(qint64 number, const QString &pattern);
+// A list text of the parts joined by the separator, for stored rows and boxes alike.
+[[nodiscard]] std::function<QString(const RowValues &row, int sortOption)>
+listTextOf(const QList<ListTextPart> &parts, const QString &separator = QStringLiteral(" "));
 
 // One choice of the optTYPE pair: its label and the two queries it selects.
 struct SortOption
@@ -123,6 +140,7 @@ struct ChildGridDef
     QString focusFieldAfterWrite{};          // current column after a row is written
     std::function<void(RowBuffer &)> beforeUpdate{};
     QString tooltip{};
+    QString accessibleName{};
 };
 
 // A control that comes first on the tab control: while another page shows,
@@ -159,6 +177,11 @@ struct EditorDefinition
     QList<SortOption> sortOptions{};
     QString listQuery{};
     QString dynasetQuery{};
+    // Set when the optTYPE pair chooses a kind of record (its queries filter
+    // by it) rather than an order: the column holding the kind. Records saved
+    // or copied take the kind shown; choosing a kind ends new-record state and,
+    // when that kind has no records, starts a new record of it.
+    QString kindColumn{};
 
     std::function<QString(const RowValues &row, int sortOption)> listText{};
     EntryText newEntryText{};    // entry after saving a new record; default: listText of the stored row
@@ -173,6 +196,7 @@ struct EditorDefinition
     QList<LookupDef> lookups{};
     QList<OptionGroupDef> optionGroups{};
     QList<QPair<QString, QVariant>> fixedColumns{}; // stored on every save and copy
+    QStringList storeOrder{}; // columns in the order a save stores them, where not the fields' order
     QList<ValidationRule> rules{};
     QList<ChildGridDef> childGrids{};
     QList<TabRedirect> redirects{};

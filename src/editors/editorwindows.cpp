@@ -1,8 +1,10 @@
 #include "editorwindows.h"
 
 #include "mdata.h"
+#include "psdata.h"
 #include "svalgbox.h"
 #include "tdata.h"
+#include "vdata.h"
 #include "windowregistry.h"
 
 namespace fjk {
@@ -12,6 +14,8 @@ void registerEditorWindows(WindowRegistry &registry)
     registry.add(QStringLiteral("SVALGBOX"), [](AppContext &ctx, QWidget *parent) { return new SVALGBOX(ctx, parent); });
     registry.add(QStringLiteral("TDATA"), [](AppContext &ctx, QWidget *parent) { return new TDATA(ctx, parent); });
     registry.add(QStringLiteral("MDATA"), [](AppContext &ctx, QWidget *parent) { return new MDATA(ctx, parent); });
+    registry.add(QStringLiteral("VDATA"), [](AppContext &ctx, QWidget *parent) { return new VDATA(ctx, parent); });
+    registry.add(QStringLiteral("PSDATA"), [](AppContext &ctx, QWidget *parent) { return new PSDATA(ctx, parent); });
 }
 
 } // namespace fjk

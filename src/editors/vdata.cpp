@@ -1,0 +1,171 @@
+#include "vdata.h"
+
+namespace fjk {
+
+namespace {
+
+const QString FilmFrame = QStringLiteral("Film");
+const QString StarFrame = QStringLiteral("Stjerner");
+const QString MediaFrame = QStringLiteral("Medie");
+const QString ActorsGrid = QStringLiteral("TDBGrid1");
+
+QString listQuery(const char *order)
+{
+    return QStringLiteral("SELECT VIDEOID ") + QStringLiteral(",TITEL ") + QStringLiteral(",NUMMER ")
+           + QStringLiteral("FROM VFILM ") + QString::fromLatin1(order);
+}
+
+QString dynasetQuery(const char *order)
+{
+    return QStringLiteral("SELECT * ") + QStringLiteral("FROM VFILM ") + QString::fromLatin1(order);
+}
+
+FieldDef text(const char *control, const char *label, const QString &frame, int maxLength)
+{
+    return FieldDef{.control = QString::fromLatin1(control), .label = QString::fromUtf8(label), .frame = frame,
+                    .maxLength = maxLength};
+}
+
+FieldDef number(const char *control, const char *label, const QString &frame, int maxLength)
+{
+    return FieldDef{.control = QString::fromLatin1(control), .label = QString::fromUtf8(label), .frame = frame,
+                    .maxLength = maxLength, .saveMode = 1, .showMode = 1, .keyFilter = 1};
+}
+
+FieldDef sameRow(FieldDef field)
+{
+    field.sameRow = true;
+    return field;
+}
+
+LookupDef lookup(const char *button, const char *tooltip, const char *field, const char *category, const char *word)
+{
+    return LookupDef{.button = QString::fromLatin1(button), .tooltip = QString::fromUtf8(tooltip),
+                     .field = QString::fromLatin1(field), .category = QString::fromLatin1(category),
+                     .captionWord = QString::fromUtf8(word)};
+}
+
+QStringList starNames()
+{
+    return {QStringLiteral("1 stjerne"), QStringLiteral("2 stjerner"), QStringLiteral("3 stjerner"),
+            QStringLiteral("4 stjerner"), QStringLiteral("5 stjerner")};
+}
+
+ChildGridDef actorsGrid()
+{
+    ChildGridDef g;
+    g.control = ActorsGrid;
+    g.page = 0;
+    g.parentKeyColumn = QStringLiteral("VIDEOID");
+    g.queryHead = QStringLiteral("SELECT *") + QStringLiteral(" FROM VMEDVIRK ") + QStringLiteral(" WHERE VIDEOID = ");
+    g.queryTail = QStringLiteral(" ORDER BY NAVN");
+    g.columns = {
+        {QStringLiteral("VIDEOID"), QStringLiteral("VIDEOID"), 0, false},
+        {QStringLiteral("NAVN"), QStringLiteral("Navn"), 4313, true},
+        {QStringLiteral("KOMMENTAR"), QStringLiteral("Kommentar"), 4313, true},
+    };
+    // Ready for the next actor once one is written.
+    g.focusFieldAfterWrite = QStringLiteral("NAVN");
+    g.accessibleName = QStringLiteral("Skuespillere");
+    return g;
+}
+
+} // namespace
+
+EditorDefinition VDATA::makeDefinition()
+{
+    EditorDefinition d;
+    d.windowName = QStringLiteral("VDATA");
+    d.collection = Collection::Video;
+    d.caption = QStringLiteral("Fjordkisten: Videofilm databasen");
+    d.widthTwips = 8595;
+    d.heightTwips = 6315;
+    d.table = QStringLiteral("VFILM");
+    d.keyColumn = QStringLiteral("VIDEOID");
+
+    d.sortFrameTitle = QStringLiteral("Sorter efter");
+    d.sortOptions = {
+        {QStringLiteral("Video nr."), listQuery("ORDER BY NUMMER, TITEL"), dynasetQuery("ORDER BY NUMMER, TITEL")},
+        {QStringLiteral("Titel"), listQuery("ORDER BY TITEL, NUMMER"), dynasetQuery("ORDER BY TITEL, NUMMER")},
+    };
+    // In both orders the tape number comes first: stored rows and, after an
+    // edit, the boxes alike.
+    d.listText = listTextOf({{QStringLiteral("NUMMER"), QStringLiteral("000#")}, {QStringLiteral("TITEL")}});
+    // A copy is listed by its title alone until the list is filled again.
+    d.copyEntryText = [](const RowValues &stored, const RowValues &, int) {
+        return stored(QStringLiteral("TITEL")).toString();
+    };
+
+    d.frames = {{FilmFrame, -1, 0, 0}, {StarFrame, -1, 0, 1}, {MediaFrame, -1, 1, 0, 1, 2}};
+    d.pages = {QStringLiteral("&Skuespillere"), QStringLiteral("&Udlån && note"), QStringLiteral("&Internet"),
+               QStringLiteral("&Multimedie")};
+    d.tabGrows = true;
+
+    FieldDef spilletid = sameRow(number("SPILLETID", "&Spilletid", FilmFrame, 4));
+    spilletid.unit = QStringLiteral("min.");
+    d.fields = {
+        text("TITEL", "&Titel", FilmFrame, 50),
+        text("GENRE", "&Genre", FilmFrame, 50),
+        number("ARSTAL", "&Udg. år", FilmFrame, 4),
+        spilletid,
+        text("INSTRUKTOR", "&Instruktør", FilmFrame, 50),
+        text("PRODUCENT", "&Producent", FilmFrame, 50),
+        text("MEDIE", "&Medie", MediaFrame, 20),
+        sameRow(number("NUMMER", "&Video nr.", MediaFrame, 4)),
+        number("STARTPOS", "&Start pos.", MediaFrame, 6),
+        sameRow(number("SLUTPOS", "&Slut pos.", MediaFrame, 6)),
+        sameRow(FieldDef{.control = QStringLiteral("LONGPLAY"), .label = QStringLiteral("Longplay"),
+                         .frame = MediaFrame, .saveMode = 0, .showMode = 2, .kind = FieldDef::Kind::Check}),
+        FieldDef{.control = QStringLiteral("UDLNAVN"), .label = QStringLiteral("&Udlånt til"), .page = 1,
+                 .maxLength = 50},
+        FieldDef{.control = QStringLiteral("UDLDATO"), .label = QStringLiteral("&Udlåns-dato"), .page = 1,
+                 .maxLength = 10, .saveMode = 2, .showMode = 3, .keyFilter = 2},
+        // The note brings its page to the front but keeps its text unselected.
+        FieldDef{.control = QStringLiteral("NOTER"), .label = QStringLiteral("&Note"), .page = 1, .maxLength = 255,
+                 .kind = FieldDef::Kind::Note, .selectAll = false},
+    };
+    d.addMediaPage(3);
+    d.addInternetPage(2);
+
+    d.optionGroups = {{QStringLiteral("STJERNER"), StarFrame,
+                       {QStringLiteral("*"), QStringLiteral("* *"), QStringLiteral("* * *"),
+                        QStringLiteral("* * * *"), QStringLiteral("* * * * *")},
+                       QStringLiteral("STJERNER"), false, starNames()}};
+
+    d.lookups = {
+        lookup("cmdGenreHent", "Hent genre", "GENRE", "VIDEOGENRE", "Genre"),
+        lookup("cmdInstruktorHent", "Hent instruktør", "INSTRUKTOR", "VIDEOINSTRUKTOR", "Instruktør"),
+        lookup("cmdProducentHent", "Hent producent", "PRODUCENT", "VIDEOPRODUCENT", "Producent"),
+        lookup("cmdMedieHent", "Hent medie", "MEDIE", "VIDEOMEDIE", "Medie"),
+    };
+
+    d.childGrids = {actorsGrid()};
+    // The actors grid comes first on the tab control: tabbing in lands on the page shown.
+    d.redirects = {{ActorsGrid, {QString(), QStringLiteral("UDLNAVN"), QStringLiteral("EMAIL"),
+                                 QStringLiteral("BILLEDREF")}}};
+
+    d.rules = {
+        ValidationRule::required(QStringLiteral("TITEL"), QStringLiteral("Titel skal altid udfyldes.")),
+        ValidationRule::validDate(QStringLiteral("UDLDATO"),
+                                  QStringLiteral("Den indtastede udlånsdato er ikke en valid dato. Eks. '01-01-1997'."),
+                                  1),
+    };
+
+    d.firstRequiredField = QStringLiteral("TITEL");
+    d.deleteQuestion = QStringLiteral("Skal videofilmen slettes ?");
+    d.deletedMessage = QStringLiteral("Filmen er blevet slettet.");
+    d.copyPrompt = QStringLiteral("Indtast ny titel: ");
+    d.copyColumn = QStringLiteral("TITEL");
+    d.copyLength = 50;
+    d.reportCaption = QStringLiteral("Fjordkisten: Udskrivningslister til Videofilm databasen");
+    d.onLostFocus = EditorDefinition::LostFocus::CancelRecord;
+    d.cancelOnUnload = true;
+    return d;
+}
+
+VDATA::VDATA(AppContext &ctx, QWidget *parent) : EditorBase(ctx, makeDefinition(), parent)
+{
+    Form_Load();
+}
+
+} // namespace fjk
