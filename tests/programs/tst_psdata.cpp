@@ -412,8 +412,11 @@ private Q_SLOTS:
         trigger("New");
         QTest::keyClicks(box(QStringLiteral("TITEL")), QStringLiteral("Halvfærdig"));
         QVERIFY(h->open(QStringLiteral("TDATA")));
-        QTRY_COMPARE(w->findChild<QAction *>(QStringLiteral("Delete"))->property("tag").toString(),
-                     QStringLiteral("Delete"));
+        QTest::qWait(0);
+        // The buttons stay with the record being typed: browse buttons here
+        // would offer to delete a record that is not on screen.
+        QCOMPARE(w->findChild<QAction *>(QStringLiteral("Delete"))->property("tag").toString(),
+                 QStringLiteral("Cancel"));
         QCOMPARE(w->addMode(), QStringLiteral("Add"));
         QCOMPARE(box(QStringLiteral("TITEL"))->text(), QStringLiteral("Halvfærdig"));
     }

@@ -491,16 +491,18 @@ private Q_SLOTS:
         QCOMPARE(opened, (QStringList{QStringLiteral("SRAPPORT"), QStringLiteral("VSØG")}));
     }
 
-    // Another window taking over abandons a film being entered.
-    void leavingTheWindowCancelsANewFilm()
+    // Another window taking over while a box has the focus is the box losing
+    // it, not the window: the film being typed is kept, ready to be saved.
+    void leavingTheWindowKeepsANewFilm()
     {
         QVERIFY(open());
         trigger("New");
         QTest::keyClicks(box(QStringLiteral("TITEL")), QStringLiteral("Halvfærdig"));
         QVERIFY(h->open(QStringLiteral("TDATA")));
-        QTRY_COMPARE(w->addMode(), QString());
-        QCOMPARE(box(QStringLiteral("TITEL"))->text(), QStringLiteral("Alien"));
-        QVERIFY(actors()->isEnabled());
+        QTest::qWait(0);
+        QCOMPARE(w->addMode(), QStringLiteral("Add"));
+        QCOMPARE(box(QStringLiteral("TITEL"))->text(), QStringLiteral("Halvfærdig"));
+        QCOMPARE(w->findChild<QAction *>(QStringLiteral("Delete"))->property("tag").toString(), QStringLiteral("Cancel"));
         QCOMPARE(h->db.count(QStringLiteral("VFILM"), QStringLiteral("TITEL = 'Halvfærdig'")), 0);
     }
 
