@@ -47,9 +47,12 @@ public:
     [[nodiscard]] Dialogs &dialogs() const noexcept { return *m_dialogs; }
     void setDialogs(Dialogs &dialogs) noexcept { m_dialogs = &dialogs; }
 
-    // The program folder: the executable's folder (FJKISTE.MDB, help, reports).
+    // The program folder: where the program's own files lie (help pages,
+    // report layouts, the error picture). The executable's folder, or for an
+    // installed program its shared folder (<prefix>/share/fjordkisten).
     QString programFolder;
-    QString helpFile; // program folder + "/help/index.html"
+    QString helpFile;     // program folder + "/help/index.html"
+    QString databaseFile; // the FJKISTE.MDB in use (beside the program, or the user's own)
 
     // Each collection's current key; 0 = none.
     [[nodiscard]] int currentKey(Collection c) const { return m_currentKey[static_cast<int>(c)]; }

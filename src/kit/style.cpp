@@ -257,13 +257,20 @@ QIcon inColour(const QIcon &icon)
 
 QIcon icon(const QString &meaning)
 {
+    // The program's own picture, drawn for it and kept in its resources.
+    if (meaning == QLatin1String("program")) {
+        QIcon own;
+        for (const int size : {16, 24, 32, 48, 64, 128, 256})
+            own.addFile(QStringLiteral(":/fjordkisten/fjordkisten-%1.png").arg(size), QSize(size, size));
+        return own;
+    }
+
     struct Source
     {
         const char *themeName;
         QStyle::StandardPixmap fallback;
     };
     static const QHash<QString, Source> sources = {
-        {QStringLiteral("program"), {"package-x-generic", QStyle::SP_ComputerIcon}},
         {QStringLiteral("help"), {"help-browser", QStyle::SP_DialogHelpButton}},
         {QStringLiteral("new"), {"document-new", QStyle::SP_FileIcon}},
         {QStringLiteral("save"), {"document-save", QStyle::SP_DialogSaveButton}},

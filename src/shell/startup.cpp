@@ -69,6 +69,9 @@ Startup::Startup(AppContext &ctx, const WindowRegistry &registry) : m_ctx(ctx), 
             m_splash->hide();
         m_splash.reset();
     };
+    steps.locateData = [](const QString &programFolder) {
+        return fjk::locateData(programFolder, defaultUserDataFolder());
+    };
     // SQLite needs no workspace; the step stays so that the order is kept.
     steps.dataInit = [] { return QString(); };
     steps.openDatabase = [this](const QString &path, const QString &password) {
@@ -110,8 +113,20 @@ bool Startup::run()
 
     if (m_ctx.programFolder.isEmpty())
         m_ctx.programFolder = QCoreApplication::applicationDirPath();
-    if (DataInit(m_ctx, steps.dataInit))
-        DataOpen(m_ctx, m_ctx.programFolder + QStringLiteral("/FJKISTE.MDB"), steps.openDatabase);
+    const DataLocation where = steps.locateData(m_ctx.programFolder);
+    m_ctx.programFolder = where.filesFolder;
+    m_ctx.databaseFile = where.databaseFile;
+    if (!where.failure.isEmpty()) {
+        m_ctx.dialogs().message(where.failure, Dialogs::Icon::Critical);
+    } else if (DataInit(m_ctx, steps.dataInit) && DataOpen(m_ctx, where.databaseFile, steps.openDatabase)
+               && m_ctx.database().isOpen()) {
+        // A file of another version is left as it is: nothing is written to it.
+        const QString foreign = foreignSchema(m_ctx.database());
+        if (!foreign.isEmpty()) {
+            m_ctx.database().close();
+            m_ctx.dialogs().message(foreign, Dialogs::Icon::Critical);
+        }
+    }
 
     m_ctx.helpFile = m_ctx.programFolder + QStringLiteral("/help/index.html");
 

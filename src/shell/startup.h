@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datalocation.h"
+
 #include <QString>
 
 #include <functional>
@@ -24,6 +26,7 @@ struct StartupSteps
     std::function<bool()> claimSingleInstance;  // false: another copy is running
     std::function<void()> showSplash;
     std::function<void()> closeSplash;
+    std::function<DataLocation(const QString &programFolder)> locateData; // the file and the program's files
     std::function<QString()> dataInit;          // empty when it succeeded, else the description
     std::function<void(const QString &path, const QString &password)> openDatabase; // throws DbError
     std::function<QWidget *()> loadMainWindow;
