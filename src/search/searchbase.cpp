@@ -212,8 +212,18 @@ void SearchBase::buildCriteria(QGroupBox *frame)
                 connect(button, &QToolButton::clicked, this, [this, i] { lookupButton_Click(i); });
                 cellLayout->addWidget(button);
             }
-            if (c.widthTwips > 0)
+            if (!c.textLabel.isEmpty()) {
+                QLabel *caption = Style::fieldLabel(c.textLabelCaption, nullptr, cell);
+                caption->setObjectName(QStringLiteral("lbl") + c.textLabel);
+                cellLayout->addWidget(caption);
+                QLabel *text = Style::borderedLabel(cell, c.textLabel);
+                if (!c.textLabelCaption.isEmpty())
+                    text->setAccessibleName(withoutAccessMarks(c.textLabelCaption));
+                cellLayout->addWidget(text, 1);
+                m_textLabels.insert(i, text);
+            } else if (c.widthTwips > 0) {
                 cellLayout->addStretch(1);
+            }
 
             const int column = slot == 0 ? 0 : 2;
             grid->addWidget(label, row, column);
@@ -279,29 +289,6 @@ void SearchBase::setCaption(const QString &caption)
 {
     m_config.caption = caption;
     setWindowTitle(caption);
-}
-
-void SearchBase::addBesideCriterion(const QString &name, QWidget *widget, int stretch)
-{
-    for (int i = 0; i < m_boxes.size(); ++i) {
-        if (m_boxes.at(i)->objectName() != name)
-            continue;
-        auto *layout = static_cast<QHBoxLayout *>(m_cells.at(i)->layout());
-        widget->setParent(m_cells.at(i));
-        // A fixed-width box ends its row with a stretch; a widget that
-        // stretches itself takes that place, otherwise it goes before it.
-        QLayoutItem *last = layout->count() > 0 ? layout->itemAt(layout->count() - 1) : nullptr;
-        if (last && last->spacerItem()) {
-            if (stretch > 0)
-                delete layout->takeAt(layout->count() - 1);
-            else {
-                layout->insertWidget(layout->count() - 1, widget, stretch);
-                return;
-            }
-        }
-        layout->addWidget(widget, stretch);
-        return;
-    }
 }
 
 QLineEdit *SearchBase::criterion(const QString &name) const
@@ -405,6 +392,11 @@ void SearchBase::Form_Resize()
 
 bool SearchBase::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::FocusOut) {
+        const int index = static_cast<int>(m_boxes.indexOf(qobject_cast<QLineEdit *>(watched)));
+        if (index >= 0 && m_textLabels.contains(index))
+            refreshTextLabel(index);
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
@@ -594,7 +586,8 @@ void SearchBase::lookupButton_Click(int index)
             return;
         if (picked.transferred && !picked.value.isEmpty()) {
             box->setText(picked.value);
-            lookupPicked(index, picked.value, picked.text);
+            if (QLabel *label = m_textLabels.value(index))
+                label->setText(picked.text);
         }
         box->setFocus();
     });
@@ -607,8 +600,16 @@ QString SearchBase::lookupCategory(const SearchCriterion &c) const
     return c.lookupCategory;
 }
 
-void SearchBase::lookupPicked(int, const QString &, const QString &)
+// The text of the typed value in the criterion's lookup list; none (or no
+// value) empties the label.
+void SearchBase::refreshTextLabel(int index)
 {
+    QLabel *label = m_textLabels.value(index);
+    const SearchCriterion &c = m_config.criteria.at(index);
+    guarded(m_ctx, this, m_config.caption, [&](Procedure &) {
+        LookupText(m_ctx, 1, lookupCategory(c), m_boxes.at(index)->text());
+        label->setText(m_ctx.lookup.Text);
+    });
 }
 
 } // namespace fjk

@@ -44,6 +44,11 @@ struct SearchCriterion
     QStringList lookupCategoryByKind{};
     QString lookupCaption{};      // the word naming the list: "Postnr."
     bool lookupPassesText = true; // hand the box's text to the lookup window as its current value
+    // A bordered label after the box showing the text of the typed value in
+    // the lookup list (the town of a postal code): refreshed when the box
+    // loses the focus and when a pick comes back. "" for none.
+    QString textLabel{};        // objectName of the label ("BY")
+    QString textLabelCaption{}; // caption before it ("By")
 
     // Joining word written before this criterion when another one precedes it;
     // unset: the window's joining word.
@@ -162,10 +167,6 @@ public:
 protected:
     // A caption known only when the window loads (the own database's name).
     void setCaption(const QString &caption);
-    // Adds a widget after a criterion's box (and its "..." button) on its row.
-    void addBesideCriterion(const QString &name, QWidget *widget, int stretch = 0);
-    // A pick came back from the lookup window for criterion `index`.
-    virtual void lookupPicked(int index, const QString &value, const QString &text);
 
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -182,6 +183,7 @@ private:
     void Form_Resize();
     void Toolbar1_ButtonClick(const QString &key);
     void lookupButton_Click(int index);
+    void refreshTextLabel(int index);
     // The first number criterion that holds something else than digits, or -1.
     [[nodiscard]] int badNumberCriterion() const;
     [[nodiscard]] bool anyFilled() const;
@@ -194,6 +196,7 @@ private:
     QToolBar *m_toolbar = nullptr;
     QList<QLineEdit *> m_boxes;
     QList<QLabel *> m_labels;
+    QHash<int, QLabel *> m_textLabels; // criterion index -> its lookup text label
     QList<QWidget *> m_cells; // the place of each box: box, button, extras
     QList<QRadioButton *> m_sorts;
     QList<QRadioButton *> m_kinds;

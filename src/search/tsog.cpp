@@ -1,13 +1,5 @@
 #include "tsog.h"
 
-#include "errorpolicy.h"
-#include "lookuppick.h"
-#include "style.h"
-
-#include <QEvent>
-#include <QLabel>
-#include <QLineEdit>
-
 namespace fjk {
 
 namespace {
@@ -33,7 +25,8 @@ SearchConfig contactsSearch()
         {.name = QStringLiteral("POSTNR"), .label = QStringLiteral("&Postnr."), .maxLength = 10,
          .piece = QStringLiteral(" POSTNR = "), .mode = 10, .widthTwips = 900,
          .lookupButton = QStringLiteral("cmdPostnrHent"), .lookupTooltip = QStringLiteral("Hent postnr."),
-         .lookupCategory = QStringLiteral("TLFPOSTNR"), .lookupCaption = QStringLiteral("Postnr.")},
+         .lookupCategory = QStringLiteral("TLFPOSTNR"), .lookupCaption = QStringLiteral("Postnr."),
+         .textLabel = QStringLiteral("BY"), .textLabelCaption = QStringLiteral("By")},
         {.name = QStringLiteral("FODSELSDATO"), .label = QStringLiteral("&Fødselsdato"), .maxLength = 10,
          .piece = QStringLiteral(" FODSELSDATO LIKE "), .mode = 20, .keyFilter = 2, .widthTwips = 1300},
     };
@@ -67,36 +60,6 @@ SearchConfig contactsSearch()
 
 } // namespace
 
-TSOG::TSOG(AppContext &ctx, QWidget *parent) : SearchBase(ctx, contactsSearch(), parent)
-{
-    auto *caption = Style::fieldLabel(QStringLiteral("By"), nullptr, this);
-    caption->setObjectName(QStringLiteral("lblBY"));
-    addBesideCriterion(QStringLiteral("POSTNR"), caption);
-    m_by = Style::borderedLabel(this, QStringLiteral("BY"));
-    addBesideCriterion(QStringLiteral("POSTNR"), m_by, 1);
-    criterion(QStringLiteral("POSTNR"))->installEventFilter(this);
-}
-
-bool TSOG::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::FocusOut && watched == criterion(QStringLiteral("POSTNR")))
-        POSTNR_LostFocus();
-    return SearchBase::eventFilter(watched, event);
-}
-
-// The town of the typed code; none (or no code) empties it.
-void TSOG::POSTNR_LostFocus()
-{
-    guarded(context(), this, config().caption, [&](Procedure &) {
-        const QString code = criterion(QStringLiteral("POSTNR"))->text();
-        LookupText(context(), 1, QStringLiteral("TLFPOSTNR"), code);
-        m_by->setText(context().lookup.Text);
-    });
-}
-
-void TSOG::lookupPicked(int, const QString &, const QString &text)
-{
-    m_by->setText(text);
-}
+TSOG::TSOG(AppContext &ctx, QWidget *parent) : SearchBase(ctx, contactsSearch(), parent) {}
 
 } // namespace fjk
