@@ -49,6 +49,7 @@ private Q_SLOTS:
     {
         QVERIFY2(h->dialogs.unexpected().isEmpty(), qPrintable(h->dialogs.unexpected().join(QLatin1String(" | "))));
         h.reset();
+        fjk::test::verifyNoWindowsLeft();
     }
 
     void showsTheListAsked()
@@ -131,7 +132,7 @@ private Q_SLOTS:
         QVERIFY(model->isNewRow(newRow));
         grid->setFocus();
         grid->setCurrentCell(newRow, QStringLiteral("VALGALFA"));
-        EditorHarness::typeIntoCell(grid, QStringLiteral("Zydeco"));
+        fjk::test::typeIntoCell(grid, QStringLiteral("Zydeco"));
         QVERIFY(grid->commitCurrentRow());
         QCOMPARE(h->db.count(QStringLiteral("SVALGBOX"),
                              QStringLiteral("VALGALFA = 'Zydeco' AND VALGNAVN = 'MUSIKGENRE' AND VALGTYPE = 1")),
@@ -199,7 +200,7 @@ private Q_SLOTS:
         grid->setCurrentIndex(model->index(0, number));
         QTest::keyClicks(grid, QStringLiteral("x"));
         QVERIFY(!model->isDirty(0));
-        EditorHarness::typeIntoCell(grid, QStringLiteral("4a2"));
+        fjk::test::typeIntoCell(grid, QStringLiteral("4a2"));
         QVERIFY(grid->commitCurrentRow());
         QCOMPARE(h->db.scalar(QStringLiteral("SELECT VALGNUM FROM SVALGBOX WHERE VALGNAVN = 'MUSIKGENRE' "
                                              "AND VALGALFA = 'Blues'"))

@@ -1,0 +1,662 @@
+// One table of cases over every registered editor and search window: what
+// every window of the framework promises, whichever collection it shows. A
+// window joins by being registered and described below; a registered window
+// that is not described fails the first test.
+
+#include "appcontext.h"
+#include "datagrid.h"
+#include "dberror.h"
+#include "editorbase.h"
+#include "editorwindows.h"
+#include "gridmodel.h"
+#include "guidrivers.h"
+#include "mdihost.h"
+#include "namelistmodel.h"
+#include "scripteddialogs.h"
+#include "searchbase.h"
+#include "searchwindows.h"
+#include "testdb.h"
+#include "windowregistry.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QTabWidget>
+#include <QtTest>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+using namespace fjk;
+using namespace fjk::test;
+
+namespace {
+
+// What the suite needs to know of an editor beyond its registration.
+struct EditorDescription
+{
+    QString window;
+    QString table;
+    QString keyColumn;
+    QString requiredField;   // the first field that must be filled
+    QString requiredMessage; // what saving without it says
+    QString copyColumn;      // the column the copy's answer goes to
+    // Stores a record whose required field holds `name` (fixtures).
+    std::function<void(TestDb &, const QString &name)> store;
+    // Types a valid record, its required field `name`, into the editor on screen.
+    std::function<void(QWidget *editor, const QString &name)> fill;
+    // A grid cell that cannot be written (pasted text where a number belongs);
+    // every editor with child grids names one.
+    QString badGrid, badField, badValue;
+};
+
+struct SearchDescription
+{
+    QString window;
+    QString editor;    // the described editor that "Vis data" opens
+    QString criterion; // a box that finds records by that editor's required field
+};
+
+const QList<EditorDescription> &editorDescriptions()
+{
+    static const QList<EditorDescription> list{
+        {QStringLiteral("TDATA"), QStringLiteral("TPERSON"), QStringLiteral("PERSONID"), QStringLiteral("FORNAVN"),
+         QStringLiteral("Fornavn skal altid udfyldes."), QStringLiteral("FORNAVN"),
+         [](TestDb &db, const QString &name) {
+             db.exec(QStringLiteral("INSERT INTO TPERSON (FORNAVN, EFTERNAVN, VALGNAVN) VALUES ('%1', 'Holm', "
+                                    "'TLFPOSTNR')")
+                         .arg(name));
+         },
+         [](QWidget *editor, const QString &name) {
+             fillBox(editor, QStringLiteral("FORNAVN"), name);
+             fillBox(editor, QStringLiteral("EFTERNAVN"), QStringLiteral("Holm"));
+         },
+         {}, {}, {}},
+        {QStringLiteral("MDATA"), QStringLiteral("MMUSIK"), QStringLiteral("MUSIKID"), QStringLiteral("TITEL"),
+         QStringLiteral("Titel skal altid udfyldes."), QStringLiteral("TITEL"),
+         [](TestDb &db, const QString &name) {
+             db.exec(QStringLiteral("INSERT INTO MMUSIK (TITEL, GRUPPE, optGRUPPE) VALUES ('%1', 'Gruppe', 1)")
+                         .arg(name));
+         },
+         [](QWidget *editor, const QString &name) {
+             fillBox(editor, QStringLiteral("TITEL"), name);
+             fillBox(editor, QStringLiteral("GRUPPE"), QStringLiteral("Gruppe"));
+         },
+         QStringLiteral("TDBGrid1"), QStringLiteral("NUMMER"), QStringLiteral("fire")},
+    };
+    return list;
+}
+
+const QList<SearchDescription> &searchDescriptions()
+{
+    static const QList<SearchDescription> list{
+        {QStringLiteral("TSØG"), QStringLiteral("TDATA"), QStringLiteral("FORNAVN")},
+    };
+    return list;
+}
+
+// Windows that are registered with the editors but are neither: the lookup window.
+const QStringList notEditorsNorSearches{QStringLiteral("SVALGBOX")};
+
+const EditorDescription *editorDescription(const QString &window)
+{
+    for (const EditorDescription &d : editorDescriptions()) {
+        if (d.window == window)
+            return &d;
+    }
+    return nullptr;
+}
+
+const SearchDescription *searchDescription(const QString &window)
+{
+    for (const SearchDescription &d : searchDescriptions()) {
+        if (d.window == window)
+            return &d;
+    }
+    return nullptr;
+}
+
+void registerAll(WindowRegistry &registry)
+{
+    registerEditorWindows(registry);
+    registerSearchWindows(registry);
+}
+
+// The registered windows in an MDI area over a fresh database, scripted dialogs.
+struct Fixture
+{
+    Fixture() : ctx(db.db(), dialogs)
+    {
+        resetSettings();
+        registerAll(registry);
+        ctx.exitProgram = [this](int code) { exitCode = code; };
+        area.resize(1400, 1000);
+        area.show();
+        host = std::make_unique<MdiHost>(ctx, registry, &area);
+    }
+    ~Fixture()
+    {
+        area.closeAllSubWindows();
+        host.reset();
+    }
+
+    // Opens a window as the program does, with every model in it under
+    // Qt's model checks from here on.
+    template<typename T>
+    T *open(const QString &name)
+    {
+        QWidget *window = ctx.openWindow(name);
+        if (!window || !QTest::qWaitForWindowExposed(window))
+            return nullptr;
+        for (QAbstractItemModel *model : window->findChildren<QAbstractItemModel *>()) {
+            if (qobject_cast<GridModel *>(model) || qobject_cast<NameListModel *>(model))
+                new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
+        }
+        return qobject_cast<T *>(window);
+    }
+
+    [[nodiscard]] int keyOf(const EditorDescription &d, const QString &name)
+    {
+        return db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = '%4'")
+                             .arg(d.keyColumn, d.table, d.requiredField, name))
+            .toInt();
+    }
+    [[nodiscard]] QString requiredOf(const EditorDescription &d, int key)
+    {
+        return db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
+                             .arg(d.requiredField, d.table, d.keyColumn)
+                             .arg(key))
+            .toString();
+    }
+
+    TestDb db;
+    ScriptedDialogs dialogs;
+    AppContext ctx;
+    WindowRegistry registry;
+    QMdiArea area;
+    std::unique_ptr<MdiHost> host;
+    int exitCode = -1;
+};
+
+// A database refusal of every new row of the table.
+void refuseInserts(TestDb &db, const QString &table)
+{
+    db.exec(QStringLiteral("CREATE TRIGGER FJK_REFUSE BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, "
+                           "'afvist af prøven'); END")
+                .arg(table));
+}
+
+const char *const ChildScenario = "FJK_CONFORMANCE_CHILD";
+const char *const StillRunning = "still running after the error dialog";
+
+// Run in a child process: "Afslut" in the error dialog of a refused save ends
+// the program there and then, as the program's own exit does.
+int runRefusalEndsChild(const QString &window)
+{
+    const EditorDescription *d = editorDescription(window);
+    if (!d)
+        return 90;
+    Fixture f;
+    f.ctx.exitProgram = [&f](int code) {
+        f.db.db().close();
+        std::fflush(nullptr);
+        std::_Exit(code);
+    };
+    refuseInserts(f.db, d->table);
+    auto *editor = f.open<EditorBase>(window);
+    if (!editor)
+        return 91;
+    d->fill(editor, QStringLiteral("Anna"));
+    f.dialogs.onError = [](const ErrorReport &report) {
+        std::printf("error dialog %d: %s\n", report.number, qPrintable(report.description));
+    };
+    f.dialogs.answerError(ErrorAnswer::End);
+    trigger(editor, QStringLiteral("Save"));
+    std::printf("%s\n", StillRunning);
+    return 0;
+}
+
+} // namespace
+
+class TstConformance : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void everyRegisteredWindowIsDescribed();
+
+    void editorOpens_data();
+    void editorOpens();
+    void requiredFieldMissingStoresNothing_data() { editorRows(); }
+    void requiredFieldMissingStoresNothing();
+    void saveNewAndEdited_data() { editorRows(); }
+    void saveNewAndEdited();
+    void copy_data() { editorRows(); }
+    void copy();
+    void deleteRecords_data() { editorRows(); }
+    void deleteRecords();
+    void moves_data() { editorRows(); }
+    void moves();
+    void refusalRetriedOnce_data() { editorRows(); }
+    void refusalRetriedOnce();
+    void refusalClosesTheWindow_data() { editorRows(); }
+    void refusalClosesTheWindow();
+    void refusalEndsTheProgram_data() { editorRows(); }
+    void refusalEndsTheProgram();
+    void closingWithAnUnwritableGridRow_data();
+    void closingWithAnUnwritableGridRow();
+
+    void searchOpens_data();
+    void searchOpens();
+    void searchWithoutCriteriaRunsNothing_data() { searchRows(); }
+    void searchWithoutCriteriaRunsNothing();
+    void showDataOpensTheEditorOnTheHit_data() { searchRows(); }
+    void showDataOpensTheEditorOnTheHit();
+
+private:
+    static void editorRows();
+    static void searchRows();
+    // The editor of the current row, opened over the stored `names`.
+    EditorBase *openEditor(const QStringList &names = {});
+    // The shown record is the list's selected entry and the stored row of the current key.
+    void verifyShown(EditorBase *editor, int index);
+
+    std::unique_ptr<Fixture> f;
+    const EditorDescription *d = nullptr;
+};
+
+void TstConformance::init()
+{
+    f = std::make_unique<Fixture>();
+    d = nullptr;
+}
+
+void TstConformance::cleanup()
+{
+    QVERIFY2(f->dialogs.unexpected().isEmpty(), qPrintable(f->dialogs.unexpected().join(QLatin1String(" | "))));
+    f.reset();
+    verifyNoWindowsLeft();
+}
+
+void TstConformance::editorRows()
+{
+    QTest::addColumn<QString>("window");
+    for (const EditorDescription &e : editorDescriptions())
+        QTest::newRow(qPrintable(e.window)) << e.window;
+}
+
+void TstConformance::searchRows()
+{
+    QTest::addColumn<QString>("window");
+    for (const SearchDescription &s : searchDescriptions())
+        QTest::newRow(qPrintable(s.window)) << s.window;
+}
+
+EditorBase *TstConformance::openEditor(const QStringList &names)
+{
+    QFETCH(QString, window);
+    d = editorDescription(window);
+    if (!d)
+        return nullptr;
+    for (const QString &name : names)
+        d->store(f->db, name);
+    return f->open<EditorBase>(window);
+}
+
+void TstConformance::verifyShown(EditorBase *editor, int index)
+{
+    QCOMPARE(editor->selectedIndex(), index);
+    const int key = f->ctx.currentKey(editor->definition().collection);
+    QCOMPARE(key, editor->names()->key(index));
+    QCOMPARE(editor->fieldText(d->requiredField), f->requiredOf(*d, key));
+    QCOMPARE(editor->addMode(), QString());
+}
+
+// Every window the program registers is an editor or a search window this
+// suite describes, or one it knows to be neither.
+void TstConformance::everyRegisteredWindowIsDescribed()
+{
+    int editors = 0, searches = 0;
+    for (const QString &name : f->registry.names()) {
+        if (notEditorsNorSearches.contains(name))
+            continue;
+        std::unique_ptr<QWidget> window(f->registry.create(name, f->ctx, nullptr));
+        QVERIFY2(window, qPrintable(name));
+        if (auto *editor = qobject_cast<EditorBase *>(window.get())) {
+            QVERIFY2(editorDescription(name), qPrintable(name + QStringLiteral(" is an editor no case describes")));
+            ++editors;
+            if (!editor->definition().childGrids.isEmpty())
+                QVERIFY2(!editorDescription(name)->badGrid.isEmpty(),
+                         qPrintable(name + QStringLiteral(" has grids but no cell that cannot be written")));
+        } else if (qobject_cast<SearchBase *>(window.get())) {
+            const SearchDescription *s = searchDescription(name);
+            QVERIFY2(s, qPrintable(name + QStringLiteral(" is a search window no case describes")));
+            QVERIFY2(editorDescription(s->editor), qPrintable(s->editor));
+            ++searches;
+        } else {
+            QFAIL(qPrintable(name + QStringLiteral(" is neither an editor nor a search window")));
+        }
+    }
+    QCOMPARE(editors, editorDescriptions().size());
+    QCOMPARE(searches, searchDescriptions().size());
+}
+
+void TstConformance::editorOpens_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("stored");
+    for (const EditorDescription &e : editorDescriptions()) {
+        QTest::addRow("%s empty", qPrintable(e.window)) << e.window << 0;
+        QTest::addRow("%s filled", qPrintable(e.window)) << e.window << 3;
+    }
+}
+
+// Empty, it waits for a new record with the cursor in the required field;
+// filled, it shows the first entry.
+void TstConformance::editorOpens()
+{
+    QFETCH(int, stored);
+    const QStringList names = QStringList{QStringLiteral("Anna"), QStringLiteral("Bent"), QStringLiteral("Carl")}.mid(
+        0, stored);
+    EditorBase *editor = openEditor(names);
+    QVERIFY(editor);
+    QCOMPARE(editor->names()->count(), stored);
+    QCOMPARE(f->dialogs.shown().size(), 0);
+    if (stored == 0) {
+        QCOMPARE(editor->addMode(), QStringLiteral("Add"));
+        QCOMPARE(editor->fieldText(d->requiredField), QString());
+        QTRY_COMPARE(QApplication::focusWidget(), editor->findChild<QWidget *>(d->requiredField));
+        QVERIFY(!findAction(editor, QStringLiteral("New"))->isEnabled());
+        return;
+    }
+    verifyShown(editor, 0);
+    QVERIFY(findAction(editor, QStringLiteral("New"))->isEnabled());
+}
+
+void TstConformance::requiredFieldMissingStoresNothing()
+{
+    EditorBase *editor = openEditor();
+    QVERIFY(editor);
+    d->fill(editor, QString());
+    trigger(editor, QStringLiteral("Save"));
+    QCOMPARE(f->dialogs.texts(), QStringList{d->requiredMessage});
+    QCOMPARE(f->db.count(d->table), 0);
+    QCOMPARE(editor->addMode(), QStringLiteral("Add"));
+    QCOMPARE(editor->names()->count(), 0);
+    QTRY_COMPARE(QApplication::focusWidget(), editor->findChild<QWidget *>(d->requiredField));
+}
+
+void TstConformance::saveNewAndEdited()
+{
+    EditorBase *editor = openEditor();
+    QVERIFY(editor);
+    d->fill(editor, QStringLiteral("Anna"));
+    trigger(editor, QStringLiteral("Save"));
+    QCOMPARE(f->db.count(d->table), 1);
+    const int key = f->keyOf(*d, QStringLiteral("Anna"));
+    QVERIFY(key > 0);
+    QCOMPARE(editor->names()->count(), 1);
+    verifyShown(editor, 0);
+
+    fillBox(editor, d->requiredField, QStringLiteral("Berit"));
+    trigger(editor, QStringLiteral("Save"));
+    QCOMPARE(f->db.count(d->table), 1);
+    QCOMPARE(f->requiredOf(*d, key), QStringLiteral("Berit"));
+    QVERIFY2(editor->names()->text(0).contains(QStringLiteral("Berit")), qPrintable(editor->names()->text(0)));
+    QCOMPARE(f->dialogs.shown().size(), 0);
+}
+
+void TstConformance::copy()
+{
+    EditorBase *editor = openEditor({QStringLiteral("Anna")});
+    QVERIFY(editor);
+    f->dialogs.answer(QStringLiteral("Kopi"));
+    trigger(editor, QStringLiteral("CopyRecord"));
+    QCOMPARE(f->dialogs.shown().size(), 1);
+    QCOMPARE(f->dialogs.shown().first().kind, QStringLiteral("input"));
+    QCOMPARE(f->db.count(d->table), 2);
+    QCOMPARE(f->db.count(d->table, QStringLiteral("%1 = 'Kopi'").arg(d->copyColumn)), 1);
+    QCOMPARE(f->db.count(d->table, QStringLiteral("%1 = 'Anna'").arg(d->requiredField)), 1);
+    QCOMPARE(editor->names()->count(), 2);
+    verifyShown(editor, 1);
+    QCOMPARE(f->ctx.currentKey(editor->definition().collection),
+             f->db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 'Kopi'").arg(d->keyColumn, d->table, d->copyColumn))
+                 .toInt());
+}
+
+void TstConformance::deleteRecords()
+{
+    EditorBase *editor = openEditor({QStringLiteral("Anna"), QStringLiteral("Bent")});
+    QVERIFY(editor);
+    const int shown = f->ctx.currentKey(editor->definition().collection);
+    f->dialogs.answer(true);
+    trigger(editor, QStringLiteral("Delete"));
+    QCOMPARE(f->dialogs.shown().size(), 1);
+    QCOMPARE(f->dialogs.shown().first().kind, QStringLiteral("question"));
+    QCOMPARE(f->db.count(d->table), 1);
+    QCOMPARE(f->db.count(d->table, QStringLiteral("%1 = %2").arg(d->keyColumn).arg(shown)), 0);
+    QCOMPARE(editor->names()->count(), 1);
+    verifyShown(editor, 0);
+
+    // The last one gone: a new record waits.
+    f->dialogs.answer(true);
+    trigger(editor, QStringLiteral("Delete"));
+    QCOMPARE(f->db.count(d->table), 0);
+    QCOMPARE(editor->names()->count(), 0);
+    QCOMPARE(editor->addMode(), QStringLiteral("Add"));
+    QCOMPARE(editor->fieldText(d->requiredField), QString());
+}
+
+void TstConformance::moves()
+{
+    EditorBase *editor = openEditor({QStringLiteral("Anna"), QStringLiteral("Bent"), QStringLiteral("Carl")});
+    QVERIFY(editor);
+    const QList<std::pair<const char *, int>> steps{{"Last", 2}, {"Next", 2},  {"Previus", 1},
+                                                    {"First", 0}, {"Previus", 0}, {"Next", 1}};
+    for (const auto &[button, index] : steps) {
+        trigger(editor, QString::fromLatin1(button));
+        verifyShown(editor, index);
+        if (QTest::currentTestFailed())
+            qWarning("after %s", button);
+    }
+    QCOMPARE(f->dialogs.shown().size(), 0);
+}
+
+// "Forsøg igen" runs the refused write once more: one row, no duplicate.
+void TstConformance::refusalRetriedOnce()
+{
+    EditorBase *editor = openEditor();
+    QVERIFY(editor);
+    refuseInserts(f->db, d->table);
+    d->fill(editor, QStringLiteral("Anna"));
+    f->dialogs.onError = [this](const ErrorReport &) { f->db.exec(QStringLiteral("DROP TRIGGER FJK_REFUSE")); };
+    f->dialogs.answerError(ErrorAnswer::Retry);
+    trigger(editor, QStringLiteral("Save"));
+
+    QCOMPARE(f->dialogs.shown().size(), 1);
+    const ScriptedDialogs::Shown &shown = f->dialogs.shown().first();
+    QCOMPARE(shown.kind, QStringLiteral("error"));
+    QVERIFY2(shown.text.contains(QStringLiteral("afvist af prøven")), qPrintable(shown.text));
+    QVERIFY(errorNumber(shown) != 0);
+    QCOMPARE(shown.error.place, editor->windowTitle());
+    QCOMPARE(f->db.count(d->table), 1);
+    QCOMPARE(f->db.count(d->table, QStringLiteral("%1 = 'Anna'").arg(d->requiredField)), 1);
+    QCOMPARE(editor->names()->count(), 1);
+    verifyShown(editor, 0);
+    QVERIFY(f->host->find(d->window));
+}
+
+void TstConformance::refusalClosesTheWindow()
+{
+    EditorBase *editor = openEditor();
+    QVERIFY(editor);
+    refuseInserts(f->db, d->table);
+    d->fill(editor, QStringLiteral("Anna"));
+    f->dialogs.answerError(ErrorAnswer::Close);
+    trigger(editor, QStringLiteral("Save"));
+    QCOMPARE(f->dialogs.shown().size(), 1);
+    QCOMPARE(f->dialogs.shown().first().kind, QStringLiteral("error"));
+    QTRY_VERIFY(!f->host->find(d->window));
+    QCOMPARE(f->db.count(d->table), 0);
+    QCOMPARE(f->exitCode, -1);
+}
+
+// In a child process, as "Afslut" ends the whole program.
+void TstConformance::refusalEndsTheProgram()
+{
+    QFETCH(QString, window);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(ChildScenario), QStringLiteral("refusal-ends:") + window);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForStarted());
+    QVERIFY(child.waitForFinished(120000));
+    const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(out.contains(QStringLiteral("error dialog")), qPrintable(out));
+    QVERIFY2(!out.contains(QLatin1String(StillRunning)), qPrintable(out));
+    QCOMPARE(child.exitCode(), static_cast<int>(ErrorAnswer::End));
+}
+
+void TstConformance::closingWithAnUnwritableGridRow_data()
+{
+    QTest::addColumn<QString>("window");
+    for (const EditorDescription &e : editorDescriptions()) {
+        if (!e.badGrid.isEmpty())
+            QTest::newRow(qPrintable(e.window + u' ' + e.badGrid)) << e.window;
+    }
+}
+
+// The close is refused with the grid's message; what was typed stays.
+void TstConformance::closingWithAnUnwritableGridRow()
+{
+    EditorBase *editor = openEditor({QStringLiteral("Anna")});
+    QVERIFY(editor);
+    auto *grid = editor->findChild<DataGrid *>(d->badGrid);
+    QVERIFY(grid);
+    if (auto *tabs = editor->findChild<QTabWidget *>(QStringLiteral("SSTab1"))) {
+        for (int page = 0; page < tabs->count(); ++page) {
+            if (tabs->widget(page)->isAncestorOf(grid))
+                tabs->setCurrentIndex(page);
+        }
+    }
+    GridModel *model = grid->gridModel();
+    const int row = model->rowCount() - 1;
+    QVERIFY(model->isNewRow(row));
+    const QModelIndex cell = model->index(row, model->columnForField(d->badField));
+    grid->setFocus();
+    grid->setCurrentIndex(cell);
+    // Pasted, as typing refuses what the column cannot hold.
+    QVERIFY(model->setData(cell, d->badValue));
+
+    auto *sub = qobject_cast<QMdiSubWindow *>(editor->parentWidget());
+    QVERIFY(sub);
+    sub->close();
+    QCoreApplication::processEvents();
+    QVERIFY(f->host->find(d->window));
+    QVERIFY(editor->isVisible());
+    QCOMPARE(f->dialogs.shown().size(), 1);
+    QCOMPARE(f->dialogs.shown().first().kind, QStringLiteral("message"));
+    QCOMPARE(lastErrorNumber(f->dialogs), ErrorNo::TypeMismatch);
+    QVERIFY2(f->dialogs.texts().first().contains(d->badValue), qPrintable(f->dialogs.texts().first()));
+    QVERIFY(model->isDirty(row));
+    QCOMPARE(cell.data().toString(), d->badValue);
+
+    // Put right, the window closes with the row written.
+    model->revertRow(row);
+    sub->close();
+    QTRY_VERIFY(!f->host->find(d->window));
+}
+
+void TstConformance::searchOpens_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("stored");
+    for (const SearchDescription &s : searchDescriptions()) {
+        QTest::addRow("%s empty", qPrintable(s.window)) << s.window << 0;
+        QTest::addRow("%s filled", qPrintable(s.window)) << s.window << 2;
+    }
+}
+
+// It opens with empty criteria and runs nothing until asked.
+void TstConformance::searchOpens()
+{
+    QFETCH(QString, window);
+    QFETCH(int, stored);
+    const SearchDescription *s = searchDescription(window);
+    const EditorDescription *e = editorDescription(s->editor);
+    for (int i = 0; i < stored; ++i)
+        e->store(f->db, QStringLiteral("Navn%1").arg(i));
+    auto *search = f->open<SearchBase>(window);
+    QVERIFY(search);
+    QCOMPARE(search->objectName(), window);
+    QCOMPARE(search->gridModel()->resultRowCount(), 0);
+    QCOMPARE(search->lastQuery(), QString());
+    QCOMPARE(search->criterion(s->criterion)->text(), QString());
+    QCOMPARE(f->dialogs.shown().size(), 0);
+}
+
+void TstConformance::searchWithoutCriteriaRunsNothing()
+{
+    QFETCH(QString, window);
+    const SearchDescription *s = searchDescription(window);
+    const EditorDescription *e = editorDescription(s->editor);
+    e->store(f->db, QStringLiteral("Anna"));
+    auto *search = f->open<SearchBase>(window);
+    QVERIFY(search);
+    trigger(search, QStringLiteral("Søg"));
+    QTest::keyClick(search->criterion(s->criterion), Qt::Key_Return);
+    QCOMPARE(search->lastQuery(), QString());
+    QCOMPARE(search->gridModel()->resultRowCount(), 0);
+    QCOMPARE(f->dialogs.shown().size(), 0);
+}
+
+void TstConformance::showDataOpensTheEditorOnTheHit()
+{
+    QFETCH(QString, window);
+    const SearchDescription *s = searchDescription(window);
+    d = editorDescription(s->editor);
+    for (const char *name : {"Anna", "Bent", "Carl"})
+        d->store(f->db, QString::fromLatin1(name));
+    const int bent = f->keyOf(*d, QStringLiteral("Bent"));
+    auto *search = f->open<SearchBase>(window);
+    QVERIFY(search);
+    fillBox(search, s->criterion, QStringLiteral("Bent"));
+    trigger(search, QStringLiteral("Søg"));
+    QCOMPARE(search->gridModel()->resultRowCount(), 1);
+    int column = 0;
+    while (search->grid()->isColumnHidden(column))
+        ++column;
+    clickEntry(search->grid(), 0, column);
+    QVERIFY(!f->host->find(s->editor));
+    trigger(search, QStringLiteral("Open"));
+
+    auto *editor = qobject_cast<EditorBase *>(f->host->find(s->editor));
+    QVERIFY(editor);
+    QCOMPARE(f->host->activeChild(), editor);
+    QCOMPARE(f->ctx.currentKey(editor->definition().collection), bent);
+    QTRY_COMPARE(editor->fieldText(d->requiredField), QStringLiteral("Bent"));
+    verifyShown(editor, editor->names()->indexOfKey(bent));
+    QCOMPARE(f->dialogs.shown().size(), 0);
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QString scenario = qEnvironmentVariable(ChildScenario);
+    if (scenario.startsWith(QLatin1String("refusal-ends:")))
+        return runRefusalEndsChild(scenario.section(u':', 1));
+    TstConformance test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_conformance.moc"
