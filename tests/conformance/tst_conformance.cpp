@@ -20,13 +20,16 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
+#include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QTabWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -182,12 +185,72 @@ struct Fixture
     int exitCode = -1;
 };
 
-// A database refusal of every new row of the table.
-void refuseInserts(TestDb &db, const QString &table)
+// A database refusal of every INSERT, UPDATE or DELETE of the table's rows.
+void refuse(TestDb &db, const QString &table, const char *event = "INSERT")
 {
-    db.exec(QStringLiteral("CREATE TRIGGER FJK_REFUSE BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, "
+    db.exec(QStringLiteral("CREATE TRIGGER FJK_REFUSE BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, "
                            "'afvist af prøven'); END")
-                .arg(table));
+                .arg(QString::fromLatin1(event), table));
+}
+
+// The writing operations of an editor, each as a user starts it, with what
+// the table holds before and after it.
+struct Write
+{
+    const char *name;
+    const char *event;      // what the database sees
+    QStringList stored;     // records there before
+    QStringList after;      // required fields of the table's rows when it is done, sorted
+};
+
+const QList<Write> &writes()
+{
+    static const QList<Write> list{
+        {"new", "INSERT", {}, {QStringLiteral("Anna")}},
+        {"edit", "UPDATE", {QStringLiteral("Anna")}, {QStringLiteral("Berit")}},
+        {"delete", "DELETE", {QStringLiteral("Anna"), QStringLiteral("Bent")}, {QStringLiteral("Bent")}},
+        {"copy", "INSERT", {QStringLiteral("Anna")}, {QStringLiteral("Anna"), QStringLiteral("Kopi")}},
+    };
+    return list;
+}
+
+const Write *writeNamed(const QString &name)
+{
+    for (const Write &w : writes()) {
+        if (QLatin1String(w.name) == name)
+            return &w;
+    }
+    return nullptr;
+}
+
+// Runs the write on the editor as a user does; the error dialog it meets gets `answer`.
+void runWrite(const Write &w, const EditorDescription &d, EditorBase *editor, ScriptedDialogs &dialogs,
+              ErrorAnswer answer)
+{
+    const QString name = QLatin1String(w.name);
+    if (name == QLatin1String("new"))
+        d.fill(editor, QStringLiteral("Anna"));
+    else if (name == QLatin1String("edit"))
+        fillBox(editor, d.requiredField, QStringLiteral("Berit"));
+    else if (name == QLatin1String("delete"))
+        dialogs.answer(true); // the delete question
+    else if (name == QLatin1String("copy"))
+        dialogs.answer(QStringLiteral("Kopi")); // the copy prompt
+    dialogs.answerError(answer);
+    const bool saves = name == QLatin1String("new") || name == QLatin1String("edit");
+    trigger(editor, saves ? QStringLiteral("Save")
+                          : name == QLatin1String("delete") ? QStringLiteral("Delete") : QStringLiteral("CopyRecord"));
+}
+
+QStringList requiredFields(TestDb &db, const EditorDescription &d)
+{
+    QStringList out;
+    for (int i = 0, n = db.count(d.table); i < n; ++i)
+        out << db.scalar(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1 LIMIT 1 OFFSET %3")
+                             .arg(d.requiredField, d.table)
+                             .arg(i))
+                   .toString();
+    return out;
 }
 
 const char *const ChildScenario = "FJK_CONFORMANCE_CHILD";
@@ -206,7 +269,7 @@ int runRefusalEndsChild(const QString &window)
         std::fflush(nullptr);
         std::_Exit(code);
     };
-    refuseInserts(f.db, d->table);
+    refuse(f.db, d->table);
     auto *editor = f.open<EditorBase>(window);
     if (!editor)
         return 91;
@@ -244,9 +307,15 @@ private Q_SLOTS:
     void deleteRecords();
     void moves_data() { editorRows(); }
     void moves();
-    void refusalRetriedOnce_data() { editorRows(); }
+    void cancelInNewRecordState_data() { editorRows(); }
+    void cancelInNewRecordState();
+    void entryDeletedMeanwhile_data() { editorRows(); }
+    void entryDeletedMeanwhile();
+    void unreadableTableClosesTheWindow_data() { editorRows(); }
+    void unreadableTableClosesTheWindow();
+    void refusalRetriedOnce_data() { refusalRows(); }
     void refusalRetriedOnce();
-    void refusalClosesTheWindow_data() { editorRows(); }
+    void refusalClosesTheWindow_data() { refusalRows(); }
     void refusalClosesTheWindow();
     void refusalEndsTheProgram_data() { editorRows(); }
     void refusalEndsTheProgram();
@@ -262,11 +331,13 @@ private Q_SLOTS:
 
 private:
     static void editorRows();
+    static void refusalRows();
     static void searchRows();
     // The editor of the current row, opened over the stored `names`.
     EditorBase *openEditor(const QStringList &names = {});
     // The shown record is the list's selected entry and the stored row of the current key.
     void verifyShown(EditorBase *editor, int index);
+    static void verifyState(EditorBase *editor, bool newRecord);
 
     std::unique_ptr<Fixture> f;
     const EditorDescription *d = nullptr;
@@ -292,6 +363,16 @@ void TstConformance::editorRows()
         QTest::newRow(qPrintable(e.window)) << e.window;
 }
 
+void TstConformance::refusalRows()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("write");
+    for (const EditorDescription &e : editorDescriptions()) {
+        for (const Write &w : writes())
+            QTest::addRow("%s %s", qPrintable(e.window), w.name) << e.window << QString::fromLatin1(w.name);
+    }
+}
+
 void TstConformance::searchRows()
 {
     QTest::addColumn<QString>("window");
@@ -308,6 +389,21 @@ EditorBase *TstConformance::openEditor(const QStringList &names)
     for (const QString &name : names)
         d->store(f->db, name);
     return f->open<EditorBase>(window);
+}
+
+// The controls that the browse and new-record states switch.
+void TstConformance::verifyState(EditorBase *editor, bool newRecord)
+{
+    QCOMPARE(editor->addMode(), newRecord ? QStringLiteral("Add") : QString());
+    QCOMPARE(editor->findChild<QListView *>(QStringLiteral("lstNavne"))->isEnabled(), !newRecord);
+    for (const char *key : {"New", "First", "Previus", "Next", "Last", "CopyRecord", "Search", "Print"})
+        QVERIFY2(findAction(editor, QString::fromLatin1(key))->isEnabled() == !newRecord, key);
+    for (const char *key : {"Save", "Help", "Delete"})
+        QVERIFY2(findAction(editor, QString::fromLatin1(key))->isEnabled(), key);
+    QCOMPARE(findAction(editor, QStringLiteral("Delete"))->property("tag").toString(),
+             newRecord ? QStringLiteral("Cancel") : QStringLiteral("Delete"));
+    for (const DataGrid *grid : editor->findChildren<DataGrid *>())
+        QVERIFY2(grid->isEnabled() == !newRecord, qPrintable(grid->objectName()));
 }
 
 void TstConformance::verifyShown(EditorBase *editor, int index)
@@ -369,15 +465,13 @@ void TstConformance::editorOpens()
     QVERIFY(editor);
     QCOMPARE(editor->names()->count(), stored);
     QCOMPARE(f->dialogs.shown().size(), 0);
+    verifyState(editor, stored == 0);
     if (stored == 0) {
-        QCOMPARE(editor->addMode(), QStringLiteral("Add"));
         QCOMPARE(editor->fieldText(d->requiredField), QString());
         QTRY_COMPARE(QApplication::focusWidget(), editor->findChild<QWidget *>(d->requiredField));
-        QVERIFY(!findAction(editor, QStringLiteral("New"))->isEnabled());
         return;
     }
     verifyShown(editor, 0);
-    QVERIFY(findAction(editor, QStringLiteral("New"))->isEnabled());
 }
 
 void TstConformance::requiredFieldMissingStoresNothing()
@@ -466,45 +560,107 @@ void TstConformance::moves()
         if (QTest::currentTestFailed())
             qWarning("after %s", button);
     }
+    // In new-record state the moves, called by name as the main window's
+    // F5 to F8 call them, change nothing.
+    trigger(editor, QStringLiteral("New"));
+    d->fill(editor, QStringLiteral("Dora"));
+    for (const char *move : {"MoveFirst", "MovePrevius", "MoveNext", "MoveLast"})
+        QVERIFY(QMetaObject::invokeMethod(editor, move));
+    verifyState(editor, true);
+    QCOMPARE(editor->fieldText(d->requiredField), QStringLiteral("Dora"));
     QCOMPARE(f->dialogs.shown().size(), 0);
 }
 
-// "Forsøg igen" runs the refused write once more: one row, no duplicate.
+// F4 in new-record state drops what was typed and shows the stored record again.
+void TstConformance::cancelInNewRecordState()
+{
+    EditorBase *editor = openEditor({QStringLiteral("Anna")});
+    QVERIFY(editor);
+    trigger(editor, QStringLiteral("New"));
+    verifyState(editor, true);
+    QCOMPARE(editor->fieldText(d->requiredField), QString());
+    d->fill(editor, QStringLiteral("Halv"));
+    trigger(editor, QStringLiteral("Delete"));
+    verifyState(editor, false);
+    verifyShown(editor, 0);
+    QCOMPARE(editor->fieldText(d->requiredField), QStringLiteral("Anna"));
+    QCOMPARE(f->db.count(d->table), 1);
+    QCOMPARE(f->dialogs.shown().size(), 0);
+}
+
+// A record deleted behind the window's back: said so, its entry goes, the next one shows.
+void TstConformance::entryDeletedMeanwhile()
+{
+    EditorBase *editor = openEditor({QStringLiteral("Anna"), QStringLiteral("Bent")});
+    QVERIFY(editor);
+    const int gone = editor->names()->key(1);
+    f->db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = %3").arg(d->table, d->keyColumn).arg(gone));
+    trigger(editor, QStringLiteral("Next"));
+    QCOMPARE(f->dialogs.shown().size(), 1);
+    QCOMPARE(f->dialogs.shown().first().kind, QStringLiteral("message"));
+    QCOMPARE(editor->names()->count(), 1);
+    QCOMPARE(editor->names()->indexOfKey(gone), -1);
+    verifyShown(editor, 0);
+}
+
+// A table that cannot be read: the error dialog with the window's caption,
+// and "Luk funktion" leaves no window behind.
+void TstConformance::unreadableTableClosesTheWindow()
+{
+    QFETCH(QString, window);
+    d = editorDescription(window);
+    f->db.exec(QStringLiteral("ALTER TABLE %1 RENAME TO FJK_GONE").arg(d->table));
+    f->dialogs.answerError(ErrorAnswer::Close);
+    QWidget *opened = f->ctx.openWindow(window);
+    QCOMPARE(f->dialogs.shown().size(), 1);
+    QCOMPARE(f->dialogs.shown().first().kind, QStringLiteral("error"));
+    QVERIFY(errorNumber(f->dialogs.shown().first()) != 0);
+    QVERIFY(!f->dialogs.shown().first().error.place.isEmpty());
+    QVERIFY(!opened);
+    QTRY_VERIFY(!f->host->find(window));
+    QVERIFY(f->area.subWindowList().isEmpty());
+}
+
+// "Forsøg igen" runs the refused write once more: done once, no duplicate row.
 void TstConformance::refusalRetriedOnce()
 {
-    EditorBase *editor = openEditor();
+    QFETCH(QString, write);
+    const Write *w = writeNamed(write);
+    EditorBase *editor = openEditor(w->stored);
     QVERIFY(editor);
-    refuseInserts(f->db, d->table);
-    d->fill(editor, QStringLiteral("Anna"));
+    refuse(f->db, d->table, w->event);
     f->dialogs.onError = [this](const ErrorReport &) { f->db.exec(QStringLiteral("DROP TRIGGER FJK_REFUSE")); };
-    f->dialogs.answerError(ErrorAnswer::Retry);
-    trigger(editor, QStringLiteral("Save"));
+    runWrite(*w, *d, editor, f->dialogs, ErrorAnswer::Retry);
 
-    QCOMPARE(f->dialogs.shown().size(), 1);
-    const ScriptedDialogs::Shown &shown = f->dialogs.shown().first();
+    QCOMPARE(f->dialogs.pendingAnswers(), 0);
+    const ScriptedDialogs::Shown &shown = f->dialogs.shown().last();
     QCOMPARE(shown.kind, QStringLiteral("error"));
     QVERIFY2(shown.text.contains(QStringLiteral("afvist af prøven")), qPrintable(shown.text));
     QVERIFY(errorNumber(shown) != 0);
     QCOMPARE(shown.error.place, editor->windowTitle());
-    QCOMPARE(f->db.count(d->table), 1);
-    QCOMPARE(f->db.count(d->table, QStringLiteral("%1 = 'Anna'").arg(d->requiredField)), 1);
-    QCOMPARE(editor->names()->count(), 1);
-    verifyShown(editor, 0);
+    QCOMPARE(std::count_if(f->dialogs.shown().cbegin(), f->dialogs.shown().cend(),
+                           [](const ScriptedDialogs::Shown &x) { return x.kind == QLatin1String("error"); }),
+             1);
+    QCOMPARE(requiredFields(f->db, *d), w->after);
+    QCOMPARE(editor->names()->count(), w->after.size());
     QVERIFY(f->host->find(d->window));
+    verifyShown(editor, editor->selectedIndex());
 }
 
 void TstConformance::refusalClosesTheWindow()
 {
-    EditorBase *editor = openEditor();
+    QFETCH(QString, write);
+    const Write *w = writeNamed(write);
+    EditorBase *editor = openEditor(w->stored);
     QVERIFY(editor);
-    refuseInserts(f->db, d->table);
-    d->fill(editor, QStringLiteral("Anna"));
-    f->dialogs.answerError(ErrorAnswer::Close);
-    trigger(editor, QStringLiteral("Save"));
-    QCOMPARE(f->dialogs.shown().size(), 1);
-    QCOMPARE(f->dialogs.shown().first().kind, QStringLiteral("error"));
+    refuse(f->db, d->table, w->event);
+    QStringList before = w->stored;
+    before.sort();
+    runWrite(*w, *d, editor, f->dialogs, ErrorAnswer::Close);
+    QCOMPARE(f->dialogs.pendingAnswers(), 0);
+    QCOMPARE(f->dialogs.shown().last().kind, QStringLiteral("error"));
     QTRY_VERIFY(!f->host->find(d->window));
-    QCOMPARE(f->db.count(d->table), 0);
+    QCOMPARE(requiredFields(f->db, *d), before);
     QCOMPARE(f->exitCode, -1);
 }
 
@@ -538,11 +694,11 @@ void TstConformance::closingWithAnUnwritableGridRow_data()
 // The close is refused with the grid's message; what was typed stays.
 void TstConformance::closingWithAnUnwritableGridRow()
 {
-    EditorBase *editor = openEditor({QStringLiteral("Anna")});
-    QVERIFY(editor);
-    auto *grid = editor->findChild<DataGrid *>(d->badGrid);
+    EditorBase *editorWindow = openEditor({QStringLiteral("Anna")});
+    QVERIFY(editorWindow);
+    auto *grid = editorWindow->findChild<DataGrid *>(d->badGrid);
     QVERIFY(grid);
-    if (auto *tabs = editor->findChild<QTabWidget *>(QStringLiteral("SSTab1"))) {
+    if (auto *tabs = editorWindow->findChild<QTabWidget *>(QStringLiteral("SSTab1"))) {
         for (int page = 0; page < tabs->count(); ++page) {
             if (tabs->widget(page)->isAncestorOf(grid))
                 tabs->setCurrentIndex(page);
@@ -554,15 +710,21 @@ void TstConformance::closingWithAnUnwritableGridRow()
     const QModelIndex cell = model->index(row, model->columnForField(d->badField));
     grid->setFocus();
     grid->setCurrentIndex(cell);
-    // Pasted, as typing refuses what the column cannot hold.
-    QVERIFY(model->setData(cell, d->badValue));
+    // Pasted into the open cell, as typing refuses what the column cannot hold.
+    grid->edit(cell);
+    auto *editor = qobject_cast<QLineEdit *>(grid->indexWidget(cell));
+    QVERIFY(editor);
+    QApplication::clipboard()->setText(d->badValue);
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QVERIFY(model->isDirty(row));
 
-    auto *sub = qobject_cast<QMdiSubWindow *>(editor->parentWidget());
+    auto *sub = qobject_cast<QMdiSubWindow *>(editorWindow->parentWidget());
     QVERIFY(sub);
     sub->close();
     QCoreApplication::processEvents();
     QVERIFY(f->host->find(d->window));
-    QVERIFY(editor->isVisible());
+    QVERIFY(editorWindow->isVisible());
     QCOMPARE(f->dialogs.shown().size(), 1);
     QCOMPARE(f->dialogs.shown().first().kind, QStringLiteral("message"));
     QCOMPARE(lastErrorNumber(f->dialogs), ErrorNo::TypeMismatch);
