@@ -326,8 +326,14 @@ private Q_SLOTS:
     void searchOpens();
     void searchWithoutCriteriaRunsNothing_data() { searchRows(); }
     void searchWithoutCriteriaRunsNothing();
-    void showDataOpensTheEditorOnTheHit_data() { searchRows(); }
+    void showDataOpensTheEditorOnTheHit_data();
     void showDataOpensTheEditorOnTheHit();
+    void showDataWithoutAHitDoesNothing_data() { searchRows(); }
+    void showDataWithoutAHitDoesNothing();
+    void clearSearch_data() { searchRows(); }
+    void clearSearch();
+    void searchFailure_data();
+    void searchFailure();
 
 private:
     static void editorRows();
@@ -766,6 +772,7 @@ void TstConformance::searchOpens()
     QCOMPARE(f->dialogs.shown().size(), 0);
 }
 
+// Also when the grid shows an earlier result: it stays.
 void TstConformance::searchWithoutCriteriaRunsNothing()
 {
     QFETCH(QString, window);
@@ -778,17 +785,46 @@ void TstConformance::searchWithoutCriteriaRunsNothing()
     QTest::keyClick(search->criterion(s->criterion), Qt::Key_Return);
     QCOMPARE(search->lastQuery(), QString());
     QCOMPARE(search->gridModel()->resultRowCount(), 0);
+
+    fillBox(search, s->criterion, QStringLiteral("Anna"));
+    trigger(search, QStringLiteral("Søg"));
+    const QString query = search->lastQuery();
+    QCOMPARE(search->gridModel()->resultRowCount(), 1);
+    QLineEdit *box = fillBox(search, s->criterion, QString());
+    QTest::keyClick(box, Qt::Key_Return);
+    trigger(search, QStringLiteral("Søg"));
+    QCOMPARE(search->lastQuery(), query);
+    QCOMPARE(search->gridModel()->resultRowCount(), 1);
     QCOMPARE(f->dialogs.shown().size(), 0);
+}
+
+void TstConformance::showDataOpensTheEditorOnTheHit_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("doubleClick");
+    QTest::addColumn<bool>("editorOpen"); // already open on another record
+    for (const SearchDescription &s : searchDescriptions()) {
+        QTest::addRow("%s button", qPrintable(s.window)) << s.window << false << false;
+        QTest::addRow("%s double click", qPrintable(s.window)) << s.window << true << false;
+        QTest::addRow("%s editor open", qPrintable(s.window)) << s.window << false << true;
+    }
 }
 
 void TstConformance::showDataOpensTheEditorOnTheHit()
 {
     QFETCH(QString, window);
+    QFETCH(bool, doubleClick);
+    QFETCH(bool, editorOpen);
     const SearchDescription *s = searchDescription(window);
     d = editorDescription(s->editor);
     for (const char *name : {"Anna", "Bent", "Carl"})
         d->store(f->db, QString::fromLatin1(name));
     const int bent = f->keyOf(*d, QStringLiteral("Bent"));
+    if (editorOpen) {
+        auto *editor = f->open<EditorBase>(s->editor);
+        QVERIFY(editor);
+        QVERIFY(editor->fieldText(d->requiredField) != QLatin1String("Bent"));
+    }
     auto *search = f->open<SearchBase>(window);
     QVERIFY(search);
     fillBox(search, s->criterion, QStringLiteral("Bent"));
@@ -797,9 +833,13 @@ void TstConformance::showDataOpensTheEditorOnTheHit()
     int column = 0;
     while (search->grid()->isColumnHidden(column))
         ++column;
-    clickEntry(search->grid(), 0, column);
-    QVERIFY(!f->host->find(s->editor));
-    trigger(search, QStringLiteral("Open"));
+    QCOMPARE(f->host->find(s->editor) != nullptr, editorOpen);
+    if (doubleClick) {
+        doubleClickEntry(search->grid(), search->gridModel()->index(0, column));
+    } else {
+        clickEntry(search->grid(), 0, column);
+        trigger(search, QStringLiteral("Open"));
+    }
 
     auto *editor = qobject_cast<EditorBase *>(f->host->find(s->editor));
     QVERIFY(editor);
@@ -808,6 +848,87 @@ void TstConformance::showDataOpensTheEditorOnTheHit()
     QTRY_COMPARE(editor->fieldText(d->requiredField), QStringLiteral("Bent"));
     verifyShown(editor, editor->names()->indexOfKey(bent));
     QCOMPARE(f->dialogs.shown().size(), 0);
+}
+
+void TstConformance::showDataWithoutAHitDoesNothing()
+{
+    QFETCH(QString, window);
+    const SearchDescription *s = searchDescription(window);
+    d = editorDescription(s->editor);
+    d->store(f->db, QStringLiteral("Anna"));
+    auto *search = f->open<SearchBase>(window);
+    QVERIFY(search);
+    const Collection collection = search->config().collection;
+    f->ctx.setCurrentKey(collection, 77);
+    trigger(search, QStringLiteral("Open")); // no search yet
+    fillBox(search, s->criterion, QStringLiteral("Ingen sådan"));
+    trigger(search, QStringLiteral("Søg"));
+    QCOMPARE(search->gridModel()->resultRowCount(), 0);
+    trigger(search, QStringLiteral("Open"));
+    QCOMPARE(f->ctx.currentKey(collection), 77);
+    QVERIFY(!f->host->find(s->editor));
+    QCOMPARE(f->dialogs.shown().size(), 0);
+}
+
+// "Rens skærm": criteria and result gone, the cursor in the first criterion.
+void TstConformance::clearSearch()
+{
+    QFETCH(QString, window);
+    const SearchDescription *s = searchDescription(window);
+    editorDescription(s->editor)->store(f->db, QStringLiteral("Anna"));
+    auto *search = f->open<SearchBase>(window);
+    QVERIFY(search);
+    fillBox(search, s->criterion, QStringLiteral("Anna"));
+    trigger(search, QStringLiteral("Søg"));
+    QCOMPARE(search->gridModel()->resultRowCount(), 1);
+    trigger(search, QStringLiteral("Clear"));
+    for (int i = 0; search->criterionAt(i); ++i)
+        QCOMPARE(search->criterionAt(i)->text(), QString());
+    QCOMPARE(search->gridModel()->resultRowCount(), 0);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(search->criterionAt(0)));
+    QCOMPARE(f->dialogs.shown().size(), 0);
+}
+
+void TstConformance::searchFailure_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("retry");
+    for (const SearchDescription &s : searchDescriptions()) {
+        QTest::addRow("%s Forsøg igen", qPrintable(s.window)) << s.window << true;
+        QTest::addRow("%s Luk funktion", qPrintable(s.window)) << s.window << false;
+    }
+}
+
+// A search the database cannot run (its table is gone): the error dialog
+// with the window's caption; "Forsøg igen" runs it again, "Luk funktion"
+// closes the window.
+void TstConformance::searchFailure()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, retry);
+    const SearchDescription *s = searchDescription(window);
+    d = editorDescription(s->editor);
+    d->store(f->db, QStringLiteral("Anna"));
+    auto *search = f->open<SearchBase>(window);
+    QVERIFY(search);
+    const QString caption = search->windowTitle();
+    f->db.exec(QStringLiteral("ALTER TABLE %1 RENAME TO FJK_GONE").arg(d->table));
+    f->dialogs.onError = [this](const ErrorReport &) {
+        f->db.exec(QStringLiteral("ALTER TABLE FJK_GONE RENAME TO %1").arg(d->table));
+    };
+    f->dialogs.answerError(retry ? ErrorAnswer::Retry : ErrorAnswer::Close);
+    fillBox(search, s->criterion, QStringLiteral("Anna"));
+    trigger(search, QStringLiteral("Søg"));
+    QCOMPARE(f->dialogs.shown().size(), 1);
+    QCOMPARE(f->dialogs.shown().first().kind, QStringLiteral("error"));
+    QCOMPARE(f->dialogs.shown().first().error.place, caption);
+    QVERIFY(errorNumber(f->dialogs.shown().first()) != 0);
+    if (retry) {
+        QVERIFY(f->host->find(window));
+        QCOMPARE(search->gridModel()->resultRowCount(), 1);
+    } else {
+        QTRY_VERIFY(!f->host->find(window));
+    }
 }
 
 int main(int argc, char *argv[])
