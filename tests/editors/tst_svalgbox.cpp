@@ -4,6 +4,7 @@
 #include "gridmodel.h"
 #include "lookuppick.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QToolBar>
 #include <QtTest>
@@ -26,6 +27,8 @@ private:
         h->ctx.lookup.Category = category;
         h->ctx.lookup.Caption = caption;
         SVALGBOX *box = h->open<SVALGBOX>(QStringLiteral("SVALGBOX"));
+        GridModel *model = box->grid()->gridModel();
+        new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
         box->Form_Activate();
         return box;
     }
