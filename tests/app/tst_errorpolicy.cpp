@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolBar>
 #include <QtTest>
 
@@ -39,6 +40,7 @@ private slots:
     void printKeepsDialogOpen();
     void closeBoxKeepsThePreviousAnswer();
     void messageAndQuestionBoxes();
+    void modalHelperNeverWaitsForEver();
 
 private:
     Database m_db;
@@ -333,6 +335,26 @@ void TstErrorPolicy::messageAndQuestionBoxes()
                 b->click();
     }));
     QVERIFY(yes);
+}
+
+// The tests above rely on it: a dialog that never shows, or one the test
+// leaves open, fails the test instead of waiting for the runner's time-out.
+void TstErrorPolicy::modalHelperNeverWaitsForEver()
+{
+    QtDialogs real;
+    Dialogs &dialogs = real;
+    QTest::ignoreMessage(QtWarningMsg, "no modal dialog showed");
+    QVERIFY(!test::whileModal([] {}, [](QWidget *) {}, 50));
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^modal dialog left open")));
+    bool returned = false;
+    QVERIFY(!test::whileModal(
+        [&] {
+            dialogs.message(QStringLiteral("Besked"));
+            returned = true;
+        },
+        [](QWidget *) {}, 50));
+    QVERIFY(returned);
 }
 
 QTEST_MAIN(TstErrorPolicy)
