@@ -256,12 +256,14 @@ QStringList requiredFields(TestDb &db, const EditorDescription &d)
 const char *const ChildScenario = "FJK_CONFORMANCE_CHILD";
 const char *const StillRunning = "still running after the error dialog";
 
-// Run in a child process: "Afslut" in the error dialog of a refused save ends
-// the program there and then, as the program's own exit does.
-int runRefusalEndsChild(const QString &window)
+// Run in a child process: "Afslut" in the error dialog ends the program there
+// and then, as the program's own exit does. An editor meets it saving a
+// record the database refuses, a search window searching a table that is gone.
+int runErrorEndsChild(const QString &window)
 {
-    const EditorDescription *d = editorDescription(window);
-    if (!d)
+    const EditorDescription *editorCase = editorDescription(window);
+    const SearchDescription *searchCase = searchDescription(window);
+    if (!editorCase && !searchCase)
         return 90;
     Fixture f;
     f.ctx.exitProgram = [&f](int code) {
@@ -269,16 +271,25 @@ int runRefusalEndsChild(const QString &window)
         std::fflush(nullptr);
         std::_Exit(code);
     };
-    refuse(f.db, d->table);
-    auto *editor = f.open<EditorBase>(window);
-    if (!editor)
-        return 91;
-    d->fill(editor, QStringLiteral("Anna"));
     f.dialogs.onError = [](const ErrorReport &report) {
         std::printf("error dialog %d: %s\n", report.number, qPrintable(report.description));
     };
     f.dialogs.answerError(ErrorAnswer::End);
-    trigger(editor, QStringLiteral("Save"));
+    if (editorCase) {
+        refuse(f.db, editorCase->table);
+        auto *editor = f.open<EditorBase>(window);
+        if (!editor)
+            return 91;
+        editorCase->fill(editor, QStringLiteral("Anna"));
+        trigger(editor, QStringLiteral("Save"));
+    } else {
+        auto *search = f.open<SearchBase>(window);
+        if (!search)
+            return 91;
+        f.db.exec(QStringLiteral("ALTER TABLE %1 RENAME TO FJK_GONE").arg(editorDescription(searchCase->editor)->table));
+        fillBox(search, searchCase->criterion, QStringLiteral("Anna"));
+        trigger(search, QStringLiteral("Søg"));
+    }
     std::printf("%s\n", StillRunning);
     return 0;
 }
@@ -317,8 +328,8 @@ private Q_SLOTS:
     void refusalRetriedOnce();
     void refusalClosesTheWindow_data() { refusalRows(); }
     void refusalClosesTheWindow();
-    void refusalEndsTheProgram_data() { editorRows(); }
-    void refusalEndsTheProgram();
+    void errorEndsTheProgram_data();
+    void errorEndsTheProgram();
     void closingWithAnUnwritableGridRow_data();
     void closingWithAnUnwritableGridRow();
 
@@ -671,12 +682,19 @@ void TstConformance::refusalClosesTheWindow()
 }
 
 // In a child process, as "Afslut" ends the whole program.
-void TstConformance::refusalEndsTheProgram()
+void TstConformance::errorEndsTheProgram_data()
+{
+    editorRows();
+    for (const SearchDescription &search : searchDescriptions())
+        QTest::newRow(qPrintable(search.window)) << search.window;
+}
+
+void TstConformance::errorEndsTheProgram()
 {
     QFETCH(QString, window);
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(ChildScenario), QStringLiteral("refusal-ends:") + window);
+    env.insert(QString::fromLatin1(ChildScenario), QStringLiteral("error-ends:") + window);
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {});
     QVERIFY(child.waitForStarted());
@@ -935,8 +953,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     const QString scenario = qEnvironmentVariable(ChildScenario);
-    if (scenario.startsWith(QLatin1String("refusal-ends:")))
-        return runRefusalEndsChild(scenario.section(u':', 1));
+    if (scenario.startsWith(QLatin1String("error-ends:")))
+        return runErrorEndsChild(scenario.section(u':', 1));
     TstConformance test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
