@@ -286,7 +286,8 @@ int runErrorEndsChild(const QString &window)
         auto *search = f.open<SearchBase>(window);
         if (!search)
             return 91;
-        f.db.exec(QStringLiteral("ALTER TABLE %1 RENAME TO FJK_GONE").arg(editorDescription(searchCase->editor)->table));
+        const QString table = editorDescription(searchCase->editor)->table;
+        f.db.exec(QStringLiteral("ALTER TABLE %1 RENAME TO FJK_GONE").arg(table));
         fillBox(search, searchCase->criterion, QStringLiteral("Anna"));
         trigger(search, QStringLiteral("Søg"));
     }
@@ -538,7 +539,8 @@ void TstConformance::copy()
     QCOMPARE(editor->names()->count(), 2);
     verifyShown(editor, 1);
     QCOMPARE(f->ctx.currentKey(editor->definition().collection),
-             f->db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 'Kopi'").arg(d->keyColumn, d->table, d->copyColumn))
+             f->db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 'Kopi'")
+                              .arg(d->keyColumn, d->table, d->copyColumn))
                  .toInt());
 }
 

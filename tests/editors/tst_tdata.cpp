@@ -73,8 +73,10 @@ private:
     TDATA *openEditor()
     {
         TDATA *w = h->open<TDATA>(QStringLiteral("TDATA"));
-        if (w)
-            new QAbstractItemModelTester(w->names(), QAbstractItemModelTester::FailureReportingMode::QtTest, w->names());
+        if (w) {
+            using Tester = QAbstractItemModelTester;
+            new Tester(w->names(), Tester::FailureReportingMode::QtTest, w->names());
+        }
         return w;
     }
     static QLineEdit *box(QWidget *w, const char *name) { return w->findChild<QLineEdit *>(QString::fromLatin1(name)); }
