@@ -219,7 +219,7 @@ void TestHelp::backForwardHome()
     QVERIFY(forward->isEnabled());
     forward->trigger();
     QCOMPARE(viewer->currentPage(), QStringLiteral("smenu"));
-    viewer->findChild<QAction *>(QStringLiteral("helpHome"))->trigger();
+    test::trigger(viewer, QStringLiteral("helpHome"));
     QCOMPARE(viewer->currentPage(), QStringLiteral("index"));
 }
 

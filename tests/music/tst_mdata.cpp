@@ -467,8 +467,7 @@ void tst_MDATA::saveWithoutOptionsKeepsStoredValues()
     for (int i = 1; i <= 5; ++i)
         QVERIFY(!m_w->findChild<QRadioButton *>(QStringLiteral("STJERNER(%1)").arg(i))->isChecked());
     QVERIFY(box(QStringLiteral("GRUPPE"))->isEnabled());
-    box(QStringLiteral("TITEL"))->selectAll();
-    QTest::keyClicks(box(QStringLiteral("TITEL")), QStringLiteral("Zoot Allures"));
+    fjk::test::fillBox(m_w, QStringLiteral("TITEL"), QStringLiteral("Zoot Allures"));
     fjk::test::trigger(m_w, QStringLiteral("Save"));
     QCOMPARE(m_db->scalar(QStringLiteral("SELECT TITEL FROM MMUSIK WHERE MUSIKID = %1").arg(odd)).toString(),
              QStringLiteral("Zoot Allures"));
