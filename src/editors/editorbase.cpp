@@ -78,9 +78,10 @@ void EditorBase::Form_Load()
             m_skipActivate = false;
         },
         {}, OnClose::LeaveOnly);
-    // "Luk funktion" while loading: the window goes as soon as it has been made.
+    // "Luk funktion" while loading: the window closes before it is shown,
+    // so the host never shows or activates it.
     if (!loaded)
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        close();
 }
 
 QString EditorBase::currentListQuery() const

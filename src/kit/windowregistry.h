@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -22,6 +23,13 @@ public:
 
     void add(const QString &name, Factory factory) { m_factories.insert(name, std::move(factory)); }
     [[nodiscard]] bool contains(const QString &name) const { return m_factories.contains(name); }
+    // Every registered name, sorted (tests run their cases over each window).
+    [[nodiscard]] QStringList names() const
+    {
+        QStringList out = m_factories.keys();
+        out.sort();
+        return out;
+    }
     [[nodiscard]] QWidget *create(const QString &name, AppContext &ctx, QWidget *parent) const
     {
         auto it = m_factories.constFind(name);

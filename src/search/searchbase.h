@@ -92,7 +92,10 @@ struct GridPlacement
     bool eachSizeOnItsOwn = false;
 };
 
-struct SortOption
+// One sort choice of a search window. Named apart from the editors' sort
+// option: both libraries live in one program, and two classes of one name
+// would share one set of inline members.
+struct SearchSort
 {
     QString label{};
     QString order{}; // " ORDER BY TPERSON.FORNAVN"
@@ -119,7 +122,7 @@ struct SearchConfig
     QList<FromVariant> fromVariants;
     QString joiner = QStringLiteral("AND");
     std::optional<KindChoice> kind;
-    QList<SortOption> sorts;
+    QList<SearchSort> sorts;
 
     QList<GridColumn> columns; // first: the record key, hidden
     QString emptyQuery;        // asks for key 0: an empty grid

@@ -4,6 +4,7 @@
 #include "sqlstatement.h"
 
 #include <QDate>
+#include <QScopedValueRollback>
 
 #include <sqlite3.h>
 
@@ -72,7 +73,13 @@ struct GridModel::Impl
     }
 
     bool editable() const { return updatable && (allowAddNew || allowUpdate || allowDelete); }
-    bool hasNewRow() const { return updatable && allowAddNew && !pending; }
+    bool hasNewRow() const { return updatable && allowAddNew && !pending && !newRowWithheld; }
+    // While a written new row takes the place of the empty row, before the
+    // next empty row is announced.
+    bool newRowWithheld = false;
+    // fetchMore() is running: a call from a slot of its own insert signals
+    // (a view, a checker) would read rows in between and scramble the order.
+    bool fetching = false;
 
     // The heading of the shown grid column bound to field; empty when none.
     QString shownCaption(const QString &field) const
@@ -434,11 +441,16 @@ void GridModel::submitRow(int row)
     d->dirty = -1;
     const int last = columnCount() - 1;
     if (isNew) {
+        // The written row takes the empty row's place (a change of that row),
+        // then a new empty row is added after it (an insert that changes no
+        // other row).
         const int newIndex = static_cast<int>(d->rows.size());
-        beginInsertRows({}, newIndex + 1, newIndex + 1); // the empty row for the next one
+        d->newRowWithheld = true;
         d->rows.append(written);
-        endInsertRows();
         Q_EMIT dataChanged(index(newIndex, 0), index(newIndex, qMax(0, last)));
+        beginInsertRows({}, newIndex + 1, newIndex + 1);
+        d->newRowWithheld = false;
+        endInsertRows();
     } else {
         d->rows[row] = written;
         Q_EMIT dataChanged(index(row, 0), index(row, qMax(0, last)));
@@ -607,8 +619,9 @@ bool GridModel::canFetchMore(const QModelIndex &parent) const
 
 void GridModel::fetchMore(const QModelIndex &parent)
 {
-    if (parent.isValid() || !d->pending)
+    if (parent.isValid() || !d->pending || d->fetching)
         return;
+    QScopedValueRollback fetching(d->fetching, true);
     QList<Impl::Row> more;
     try {
         more = d->fetch(FetchBatch);

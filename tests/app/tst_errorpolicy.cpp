@@ -2,6 +2,7 @@
 #include "database.h"
 #include "dberror.h"
 #include "errorpolicy.h"
+#include "guidrivers.h"
 #include "qtdialogs.h"
 #include "scripteddialogs.h"
 #include "serror.h"
@@ -12,30 +13,12 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolBar>
 #include <QtTest>
 
 using namespace fjk;
 
-namespace {
-
-// Runs `act` on the modal dialog as soon as it is shown.
-void whenModal(std::function<void(QWidget *)> act)
-{
-    QTimer::singleShot(0, qApp, [act] {
-        QWidget *modal = QApplication::activeModalWidget();
-        QVERIFY(modal);
-        act(modal);
-    });
-}
-
-QAction *button(QWidget *dialog, const char *key)
-{
-    auto *bar = dialog->findChild<QToolBar *>(QStringLiteral("Toolbar1"));
-    return bar ? bar->findChild<QAction *>(QString::fromLatin1(key)) : nullptr;
-}
-
-} // namespace
 
 class TstErrorPolicy : public QObject
 {
@@ -57,6 +40,7 @@ private slots:
     void printKeepsDialogOpen();
     void closeBoxKeepsThePreviousAnswer();
     void messageAndQuestionBoxes();
+    void modalHelperNeverWaitsForEver();
 
 private:
     Database m_db;
@@ -78,6 +62,7 @@ void TstErrorPolicy::cleanup()
     m_ctx.reset();
     QVERIFY2(m_dialogs.unexpected().isEmpty(), qPrintable(m_dialogs.unexpected().join(u'|')));
     QVERIFY(!QApplication::activeModalWidget());
+    test::verifyNoWindowsLeft();
 }
 
 void TstErrorPolicy::retryRunsOnlyTheFailingStepAgain()
@@ -259,7 +244,7 @@ void TstErrorPolicy::errorDialogAnswers()
     for (const auto &[key, answer] : cases) {
         SError dialog(ErrorReport{1, QStringLiteral("x"), QStringLiteral("y")}, ErrorAnswer::Close);
         dialog.show();
-        button(&dialog, key)->trigger();
+        test::trigger(&dialog, QString::fromLatin1(key));
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.answer(), answer);
     }
@@ -278,7 +263,7 @@ void TstErrorPolicy::printKeepsDialogOpen()
     };
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    button(&dialog, "Print")->trigger();
+    test::trigger(&dialog, QStringLiteral("Print"));
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.answer(), ErrorAnswer::Close);
     QVERIFY(QFileInfo(pdf).size() > 0);
@@ -286,7 +271,7 @@ void TstErrorPolicy::printKeepsDialogOpen()
     // A cancelled print dialog prints nothing.
     QFile::remove(pdf);
     dialog.preparePrinter = [](QPrinter &) { return false; };
-    button(&dialog, "Print")->trigger();
+    test::trigger(&dialog, QStringLiteral("Print"));
     QVERIFY(!QFile::exists(pdf));
     dialog.close();
 }
@@ -295,19 +280,21 @@ void TstErrorPolicy::closeBoxKeepsThePreviousAnswer()
 {
     QtDialogs dialogs;
     const ErrorReport report{3021, QStringLiteral("Ingen aktuel post."), QStringLiteral("Video")};
-    whenModal([](QWidget *modal) { button(modal, "ExtiFunction")->trigger(); });
-    QCOMPARE(dialogs.errorDialog(report), ErrorAnswer::Close);
+    ErrorAnswer answer = ErrorAnswer::End;
+    const auto ask = [&] { answer = dialogs.errorDialog(report); };
+    QVERIFY(test::whileModal(ask, [](QWidget *modal) { test::trigger(modal, QStringLiteral("ExtiFunction")); }));
+    QCOMPARE(answer, ErrorAnswer::Close);
 
-    whenModal([](QWidget *modal) {
+    QVERIFY(test::whileModal(ask, [](QWidget *modal) {
         QCOMPARE(modal->objectName(), QStringLiteral("SError"));
         qobject_cast<QDialog *>(modal)->reject(); // the close box
-    });
-    QCOMPARE(dialogs.errorDialog(report), ErrorAnswer::Close);
+    }));
+    QCOMPARE(answer, ErrorAnswer::Close);
 
-    whenModal([](QWidget *modal) { button(modal, "Resume")->trigger(); });
-    QCOMPARE(dialogs.errorDialog(report), ErrorAnswer::Retry);
-    whenModal([](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); });
-    QCOMPARE(dialogs.errorDialog(report), ErrorAnswer::Retry);
+    QVERIFY(test::whileModal(ask, [](QWidget *modal) { test::trigger(modal, QStringLiteral("Resume")); }));
+    QCOMPARE(answer, ErrorAnswer::Retry);
+    QVERIFY(test::whileModal(ask, [](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); }));
+    QCOMPARE(answer, ErrorAnswer::Retry);
 }
 
 void TstErrorPolicy::messageAndQuestionBoxes()
@@ -315,35 +302,59 @@ void TstErrorPolicy::messageAndQuestionBoxes()
     QtDialogs real;
     Dialogs &dialogs = real;
     QString title, buttonTexts;
-    whenModal([&](QWidget *modal) {
+    QVERIFY(test::whileModal([&] { dialogs.message(QStringLiteral("Besked")); }, [&](QWidget *modal) {
         auto *box = qobject_cast<QMessageBox *>(modal);
         QVERIFY(box);
         title = box->windowTitle();
         for (QAbstractButton *b : box->buttons())
             buttonTexts += b->text() + u'|';
         box->buttons().first()->click();
-    });
-    dialogs.message(QStringLiteral("Besked"));
+    }));
     QCOMPARE(title, QStringLiteral("Fjordkisten"));
     QCOMPARE(buttonTexts, QStringLiteral("OK|"));
 
-    whenModal([&](QWidget *modal) {
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        title = box->windowTitle();
-        for (QAbstractButton *b : box->buttons())
-            if (b->text() == u"&Nej")
-                b->click();
-    });
-    QVERIFY(!dialogs.question(QStringLiteral("Skal Fjordkisten afsluttes"), Dialogs::Icon::Critical,
-                              QStringLiteral("Egen titel")));
+    bool yes = true;
+    QVERIFY(test::whileModal(
+        [&] {
+            yes = dialogs.question(QStringLiteral("Skal Fjordkisten afsluttes"), Dialogs::Icon::Critical,
+                                   QStringLiteral("Egen titel"));
+        },
+        [&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            title = box->windowTitle();
+            for (QAbstractButton *b : box->buttons())
+                if (b->text() == u"&Nej")
+                    b->click();
+        }));
+    QVERIFY(!yes);
     QCOMPARE(title, QStringLiteral("Egen titel"));
 
-    whenModal([](QWidget *modal) {
+    QVERIFY(test::whileModal([&] { yes = dialogs.question(QStringLiteral("Spørgsmål")); }, [](QWidget *modal) {
         for (QAbstractButton *b : qobject_cast<QMessageBox *>(modal)->buttons())
             if (b->text() == u"&Ja")
                 b->click();
-    });
-    QVERIFY(dialogs.question(QStringLiteral("Spørgsmål")));
+    }));
+    QVERIFY(yes);
+}
+
+// The tests above rely on it: a dialog that never shows, or one the test
+// leaves open, fails the test instead of waiting for the runner's time-out.
+void TstErrorPolicy::modalHelperNeverWaitsForEver()
+{
+    QtDialogs real;
+    Dialogs &dialogs = real;
+    QTest::ignoreMessage(QtWarningMsg, "no modal dialog showed");
+    QVERIFY(!test::whileModal([] {}, [](QWidget *) {}, 50));
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^modal dialog left open")));
+    bool returned = false;
+    QVERIFY(!test::whileModal(
+        [&] {
+            dialogs.message(QStringLiteral("Besked"));
+            returned = true;
+        },
+        [](QWidget *) {}, 50));
+    QVERIFY(returned);
 }
 
 QTEST_MAIN(TstErrorPolicy)

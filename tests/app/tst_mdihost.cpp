@@ -1,5 +1,6 @@
 #include "appcontext.h"
 #include "database.h"
+#include "guidrivers.h"
 #include "mdihost.h"
 #include "scripteddialogs.h"
 #include "standins.h"
@@ -59,6 +60,7 @@ void TstMdiHost::cleanup()
     m_ctx.reset();
     QVERIFY(m_dialogs.unexpected().isEmpty());
     QVERIFY(!QApplication::activeModalWidget());
+    test::verifyNoWindowsLeft();
 }
 
 void TstMdiHost::opensOnceAndActivates()

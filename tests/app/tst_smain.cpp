@@ -1,5 +1,6 @@
 #include "appcontext.h"
 #include "database.h"
+#include "guidrivers.h"
 #include "mdihost.h"
 #include "scripteddialogs.h"
 #include "settings.h"
@@ -102,6 +103,7 @@ void TstSMain::cleanup()
     m_ctx.reset();
     QVERIFY2(m_dialogs.unexpected().isEmpty(), qPrintable(m_dialogs.unexpected().join(u'|')));
     QVERIFY(!QApplication::activeModalWidget());
+    test::verifyNoWindowsLeft();
 }
 
 SMain *TstSMain::makeMain()
@@ -320,7 +322,7 @@ void TstSMain::deleteRoutesByTheButtonTag()
     editor->deleteButton->setProperty("tag", QStringLiteral("Cancel"));
     QTest::keyClick(main, Qt::Key_F4);
     editor->deleteButton->setProperty("tag", QString());
-    main->findChild<QAction *>(QStringLiteral("mnuFileDelete"))->trigger();
+    test::trigger(main, QStringLiteral("mnuFileDelete"));
     QCOMPARE(m_log.calls, QStringList({QStringLiteral("TDATA.DeleteRecord"), QStringLiteral("TDATA.CancelRecord"),
                                        QStringLiteral("TDATA.CancelRecord")}));
     m_ctx->openWindow(QStringLiteral("NODELETE")); // no "Delete" button: deletion is tried
@@ -340,9 +342,9 @@ void TstSMain::clipboardOnTextBoxesOnly()
     window->grid->setFocus();
     window->grid->setCurrentCell(0, 0);
     QTRY_VERIFY(window->grid->hasFocus());
-    main->findChild<QAction *>(QStringLiteral("mnuEditCopy"))->trigger();
-    main->findChild<QAction *>(QStringLiteral("mnuEditCut"))->trigger();
-    main->findChild<QAction *>(QStringLiteral("mnuEditPaste"))->trigger();
+    test::trigger(main, QStringLiteral("mnuEditCopy"));
+    test::trigger(main, QStringLiteral("mnuEditCut"));
+    test::trigger(main, QStringLiteral("mnuEditPaste"));
     QCOMPARE(clipboard->text(), QStringLiteral("før"));
     QCOMPARE(window->grid->item(0, 0)->text(), QStringLiteral("celle"));
     QVERIFY(m_dialogs.shown().isEmpty());
@@ -350,14 +352,14 @@ void TstSMain::clipboardOnTextBoxesOnly()
     window->box->setFocus();
     QTRY_VERIFY(window->box->hasFocus());
     window->box->setSelection(0, 5); // "Fjord"
-    main->findChild<QAction *>(QStringLiteral("mnuEditCut"))->trigger();
+    test::trigger(main, QStringLiteral("mnuEditCut"));
     QCOMPARE(clipboard->text(), QStringLiteral("Fjord"));
     QCOMPARE(window->box->text(), QStringLiteral("kisten"));
     window->box->setSelection(0, 3);
-    main->findChild<QAction *>(QStringLiteral("mnuEditCopy"))->trigger();
+    test::trigger(main, QStringLiteral("mnuEditCopy"));
     QCOMPARE(clipboard->text(), QStringLiteral("kis"));
     window->box->setSelection(3, 3);
-    main->findChild<QAction *>(QStringLiteral("mnuEditPaste"))->trigger();
+    test::trigger(main, QStringLiteral("mnuEditPaste"));
     QCOMPARE(window->box->text(), QStringLiteral("kiskis"));
 }
 
@@ -369,7 +371,7 @@ void TstSMain::exitQuestion()
     window->box->setText(QStringLiteral("ikke gemt"));
 
     m_dialogs.answer(false);
-    main->findChild<QAction *>(QStringLiteral("mnuFileExit"))->trigger();
+    test::trigger(main, QStringLiteral("mnuFileExit"));
     QVERIFY(main->isVisible());
     QCOMPARE(main->mdiArea()->subWindowList().size(), 3);
     QCOMPARE(window->box->text(), QStringLiteral("ikke gemt"));
@@ -388,33 +390,33 @@ void TstSMain::viewMenuOpensWindowsAndReports()
 {
     Settings::write(Settings::ShowMenu, QStringLiteral("False"));
     SMain *main = makeMain();
-    main->findChild<QAction *>(QStringLiteral("mnuViewTLFsøg"))->trigger();
+    test::trigger(main, QStringLiteral("mnuViewTLFsøg"));
     QCOMPARE(main->host().activeChild()->objectName(), QStringLiteral("TSØG"));
-    main->findChild<QAction *>(QStringLiteral("mnuViewMusikData"))->trigger();
+    test::trigger(main, QStringLiteral("mnuViewMusikData"));
     QCOMPARE(main->host().activeChild()->objectName(), QStringLiteral("MDATA"));
 
-    main->findChild<QAction *>(QStringLiteral("mnuViewTLFudskriv"))->trigger();
+    test::trigger(main, QStringLiteral("mnuViewTLFudskriv"));
     QCOMPARE(m_ctx->reportSystem, QStringLiteral("TDATA"));
     QCOMPARE(m_ctx->reportCaption,
              QStringLiteral("Fjordkisten: Udskrivningslister til Telefon & Adresse databasen"));
     QCOMPARE(main->host().activeChild()->objectName(), QStringLiteral("SRAPPORT"));
-    main->findChild<QAction *>(QStringLiteral("mnuViewSpilProgramUdskriv"))->trigger();
+    test::trigger(main, QStringLiteral("mnuViewSpilProgramUdskriv"));
     QCOMPARE(m_ctx->reportSystem, QStringLiteral("PSDATA"));
     QCOMPARE(m_ctx->reportCaption,
              QStringLiteral("Fjordkisten: Udskrivningslister til Program & spil databasen"));
     m_ctx->ownDatabaseName = QStringLiteral("Vin");
-    main->findChild<QAction *>(QStringLiteral("mnuViewEgenUdskriv"))->trigger();
+    test::trigger(main, QStringLiteral("mnuViewEgenUdskriv"));
     QCOMPARE(m_ctx->reportSystem, QStringLiteral("EDATA"));
     QCOMPARE(m_ctx->reportCaption, QStringLiteral("Fjordkisten: Udskrivningslister til Vin databasen"));
 
     // A name nobody registered opens nothing and says nothing.
     const int children = int(main->mdiArea()->subWindowList().size());
-    main->findChild<QAction *>(QStringLiteral("mnuViewOptions"))->trigger();
-    main->findChild<QAction *>(QStringLiteral("mnuViewEgenRediger"))->trigger();
+    test::trigger(main, QStringLiteral("mnuViewOptions"));
+    test::trigger(main, QStringLiteral("mnuViewEgenRediger"));
     QCOMPARE(main->mdiArea()->subWindowList().size(), children);
 
     // The about box runs modally through the dialog seam.
-    main->findChild<QAction *>(QStringLiteral("mnuHelpAbout"))->trigger();
+    test::trigger(main, QStringLiteral("mnuHelpAbout"));
     QCOMPARE(m_dialogs.shown().size(), 1);
     QCOMPARE(m_dialogs.shown().first().kind, QStringLiteral("modal"));
     QCOMPARE(m_dialogs.shown().first().text, QStringLiteral("SABOUT"));
@@ -434,8 +436,8 @@ void TstSMain::helpTopics()
     // The F1 a window's Help button sends reaches the help as well.
     QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
     QCoreApplication::sendEvent(window, &f1);
-    main->findChild<QAction *>(QStringLiteral("mnuHelpContents"))->trigger();
-    main->findChild<QAction *>(QStringLiteral("mnuHelpSearch"))->trigger();
+    test::trigger(main, QStringLiteral("mnuHelpContents"));
+    test::trigger(main, QStringLiteral("mnuHelpSearch"));
     QCOMPARE(topics, QStringList({QStringLiteral("smain"), QStringLiteral("bsog"), QStringLiteral("faelles"),
                                   QStringLiteral("bsog"), QStringLiteral("index"), QStringLiteral("?search")}));
     QVERIFY(m_dialogs.shown().isEmpty());
@@ -467,11 +469,11 @@ void TstSMain::windowList()
     Q_EMIT menu->aboutToShow();
     QVERIFY(main->findChild<QAction *>(QStringLiteral("mnuWindowList1"))->isChecked());
 
-    main->findChild<QAction *>(QStringLiteral("mnuWindowTileVertical"))->trigger();
+    test::trigger(main, QStringLiteral("mnuWindowTileVertical"));
     const QList<QMdiSubWindow *> subs = main->mdiArea()->subWindowList();
     QCOMPARE(subs.at(0)->y(), subs.at(1)->y());
     QVERIFY(subs.at(0)->x() != subs.at(1)->x());
-    main->findChild<QAction *>(QStringLiteral("mnuWindowTileHorizontal"))->trigger();
+    test::trigger(main, QStringLiteral("mnuWindowTileHorizontal"));
     QCOMPARE(subs.at(0)->x(), subs.at(1)->x());
     QVERIFY(subs.at(0)->y() != subs.at(1)->y());
 }

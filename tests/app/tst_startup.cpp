@@ -2,6 +2,7 @@
 #include "database.h"
 #include "dberror.h"
 #include "errorpolicy.h"
+#include "guidrivers.h"
 #include "scripteddialogs.h"
 #include "settings.h"
 #include "singleinstance.h"
@@ -9,6 +10,8 @@
 #include "startup.h"
 #include "testdb.h"
 
+#include <QProcess>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QLockFile>
 #include <QtTest>
@@ -81,6 +84,7 @@ void TstStartup::cleanup()
     m_db.close();
     QVERIFY2(m_dialogs.unexpected().isEmpty(), qPrintable(m_dialogs.unexpected().join(u'|')));
     QVERIFY(!QApplication::activeModalWidget());
+    test::verifyNoWindowsLeft();
 }
 
 void TstStartup::watch(Startup &startup, QList<int> seconds)
@@ -188,7 +192,7 @@ void TstStartup::missingDatabaseStillStartsTheProgram()
     QCOMPARE(m_dialogs.shown().size(), 2);
     const auto &open = m_dialogs.shown().at(0);
     QCOMPARE(open.kind, QStringLiteral("message"));
-    QVERIFY2(open.text.endsWith(QStringLiteral(" ") + QString::number(ErrorNo::FileNotFound)), qPrintable(open.text));
+    QCOMPARE(test::errorNumber(open), ErrorNo::FileNotFound);
     QCOMPARE(open.title, QString());
     QCOMPARE(open.icon, Dialogs::Icon::None);
     QCOMPARE(m_dialogs.shown().at(1).kind, QStringLiteral("error"));
@@ -234,10 +238,17 @@ void TstStartup::staleLockDoesNotBlock()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("FJKISTE.lock"));
     {
-        // What a crashed copy leaves: a lock naming a process that is gone.
+        // What a crashed copy leaves: a lock naming a process that is gone,
+        // one this test started and saw end.
+        QProcess gone;
+        gone.start(QStandardPaths::findExecutable(QStringLiteral("true")), {});
+        QVERIFY(gone.waitForStarted());
+        const qint64 pid = gone.processId();
+        QVERIFY(gone.waitForFinished());
+        QVERIFY(pid > 0);
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray::number(2147483) + '\n' + QCoreApplication::applicationName().toUtf8() + '\n'
+        file.write(QByteArray::number(pid) + '\n' + QCoreApplication::applicationName().toUtf8() + '\n'
                    + QSysInfo::machineHostName().toUtf8() + '\n');
     }
     SingleInstance copy(path);

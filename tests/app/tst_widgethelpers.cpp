@@ -1,5 +1,6 @@
 #include "appcontext.h"
 #include "database.h"
+#include "guidrivers.h"
 #include "scripteddialogs.h"
 #include "style.h"
 #include "widgethelpers.h"
@@ -25,6 +26,7 @@ class TstWidgetHelpers : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup() { test::verifyNoWindowsLeft(); }
     void keyPasses_data();
     void keyPasses();
     void typedKeysAreFiltered_data();

@@ -3,6 +3,7 @@
 #include "appcontext.h"
 #include "datagrid.h"
 #include "editorwindows.h"
+#include "guidrivers.h"
 #include "mdihost.h"
 #include "scripteddialogs.h"
 #include "svalgbox.h"
@@ -68,30 +69,11 @@ public:
     // Picks the first row whose value begins with `value`, by double click.
     static void pick(SVALGBOX &box, const QString &value)
     {
-        auto *search = box.findChild<QLineEdit *>(QStringLiteral("SØGVÆRDI"));
-        search->clear();
-        QTest::keyClicks(search, value);
-        DataGrid *grid = box.grid();
-        // A double click as the window system delivers it: press, release, double click.
-        const QPoint at = grid->visualRect(grid->currentIndex()).center();
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
-    }
-
-    // Types into the grid's current cell as a user does: the first key opens
-    // the cell's editor, the rest go to it, Return closes it.
-    static void typeIntoCell(DataGrid *grid, const QString &text)
-    {
-        QTest::keyClicks(grid, text.left(1));
-        QLineEdit *editor = nullptr;
-        for (QLineEdit *e : grid->viewport()->findChildren<QLineEdit *>()) {
-            if (e->isVisible())
-                editor = e;
-        }
-        if (!editor)
+        QLineEdit *search = fillBox(&box, QStringLiteral("SØGVÆRDI"), value);
+        if (!search)
             return;
-        QTest::keyClicks(editor, text.mid(1));
-        QTest::keyClick(editor, Qt::Key_Return);
+        DataGrid *grid = box.grid();
+        doubleClickEntry(grid, grid->currentIndex());
     }
 
     TestDb db;

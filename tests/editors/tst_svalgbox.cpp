@@ -4,6 +4,7 @@
 #include "gridmodel.h"
 #include "lookuppick.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QHeaderView>
 #include <QToolBar>
@@ -27,6 +28,8 @@ private:
         h->ctx.lookup.Category = category;
         h->ctx.lookup.Caption = caption;
         SVALGBOX *box = h->open<SVALGBOX>(QStringLiteral("SVALGBOX"));
+        GridModel *model = box->grid()->gridModel();
+        new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
         box->Form_Activate();
         return box;
     }
@@ -50,6 +53,7 @@ private Q_SLOTS:
     {
         QVERIFY2(h->dialogs.unexpected().isEmpty(), qPrintable(h->dialogs.unexpected().join(QLatin1String(" | "))));
         h.reset();
+        fjk::test::verifyNoWindowsLeft();
     }
 
     void showsTheListAsked()
@@ -132,7 +136,7 @@ private Q_SLOTS:
         QVERIFY(model->isNewRow(newRow));
         grid->setFocus();
         grid->setCurrentCell(newRow, QStringLiteral("VALGALFA"));
-        EditorHarness::typeIntoCell(grid, QStringLiteral("Zydeco"));
+        fjk::test::typeIntoCell(grid, QStringLiteral("Zydeco"));
         QVERIFY(grid->commitCurrentRow());
         QCOMPARE(h->db.count(QStringLiteral("SVALGBOX"),
                              QStringLiteral("VALGALFA = 'Zydeco' AND VALGNAVN = 'MUSIKGENRE' AND VALGTYPE = 1")),
@@ -239,7 +243,7 @@ private Q_SLOTS:
         grid->setCurrentIndex(model->index(0, number));
         QTest::keyClicks(grid, QStringLiteral("x"));
         QVERIFY(!model->isDirty(0));
-        EditorHarness::typeIntoCell(grid, QStringLiteral("4a2"));
+        fjk::test::typeIntoCell(grid, QStringLiteral("4a2"));
         QVERIFY(grid->commitCurrentRow());
         QCOMPARE(h->db.scalar(QStringLiteral("SELECT VALGNUM FROM SVALGBOX WHERE VALGNAVN = 'MUSIKGENRE' "
                                              "AND VALGALFA = 'Blues'"))

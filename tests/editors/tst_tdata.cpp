@@ -6,6 +6,7 @@
 #include "namelistmodel.h"
 #include "tdata.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -69,17 +70,22 @@ private:
                                   "'%3', 'TLFPOSTNR')")
                        .arg(first, last, postnr));
     }
-    TDATA *openEditor() { return h->open<TDATA>(QStringLiteral("TDATA")); }
+    TDATA *openEditor()
+    {
+        TDATA *w = h->open<TDATA>(QStringLiteral("TDATA"));
+        if (w) {
+            using Tester = QAbstractItemModelTester;
+            new Tester(w->names(), Tester::FailureReportingMode::QtTest, w->names());
+        }
+        return w;
+    }
     static QLineEdit *box(QWidget *w, const char *name) { return w->findChild<QLineEdit *>(QString::fromLatin1(name)); }
     static QStringList entries(TDATA *w) { return w->names()->texts(); }
     static QString selectedText(TDATA *w)
     {
         return w->selectedIndex() < 0 ? QString() : w->names()->text(w->selectedIndex());
     }
-    static QAction *action(QWidget *w, const char *key)
-    {
-        return w->findChild<QToolBar *>(QStringLiteral("Toolbar1"))->findChild<QAction *>(QString::fromLatin1(key));
-    }
+    static QAction *action(QWidget *w, const char *key) { return fjk::test::findAction(w, QString::fromLatin1(key)); }
     QString scalar(const QString &sql) { return h->db.scalar(sql).toString(); }
 
 private Q_SLOTS:
@@ -88,6 +94,7 @@ private Q_SLOTS:
     {
         QVERIFY2(h->dialogs.unexpected().isEmpty(), qPrintable(h->dialogs.unexpected().join(QLatin1String(" | "))));
         h.reset();
+        fjk::test::verifyNoWindowsLeft();
     }
 
     // The road of one request: an empty collection, a first name, a postal
@@ -220,12 +227,12 @@ private Q_SLOTS:
         for (const char *name : {"Anne", "Bent", "Carl"})
             addPerson(QString::fromLatin1(name), QString());
         TDATA *w = openEditor();
-        action(w, "Last")->trigger();
+        fjk::test::trigger(w, QStringLiteral("Last"));
         QCOMPARE(box(w, "FORNAVN")->text(), QStringLiteral("Carl"));
-        action(w, "Previus")->trigger();
+        fjk::test::trigger(w, QStringLiteral("Previus"));
         QCOMPARE(box(w, "FORNAVN")->text(), QStringLiteral("Bent"));
-        action(w, "First")->trigger();
-        action(w, "Next")->trigger();
+        fjk::test::trigger(w, QStringLiteral("First"));
+        fjk::test::trigger(w, QStringLiteral("Next"));
         QCOMPARE(box(w, "FORNAVN")->text(), QStringLiteral("Bent"));
     }
 
@@ -394,7 +401,7 @@ private Q_SLOTS:
         TDATA *w = openEditor();
         w->NewRecord();
         box(w, "FORNAVN")->setText(QStringLiteral("Halv"));
-        action(w, "Delete")->trigger(); // the Cancel button in new-record state
+        fjk::test::trigger(w, QStringLiteral("Delete")); // the Cancel button in new-record state
         QCOMPARE(w->addMode(), QString());
         QCOMPARE(box(w, "FORNAVN")->text(), QStringLiteral("Bo"));
         QCOMPARE(h->db.count(QStringLiteral("TPERSON")), 1);
@@ -515,7 +522,10 @@ private Q_SLOTS:
         // The labels are the boxes' buddies, so their access keys reach them.
         QCOMPARE(w->findChild<QLabel *>(QStringLiteral("lblFORNAVN"))->buddy(), box(w, "FORNAVN"));
         QCOMPARE(box(w, "POSTNR")->maxLength(), 10);
-        QCOMPARE(w->findChild<QPlainTextEdit *>(QStringLiteral("NOTER"))->objectName(), QStringLiteral("NOTER"));
+        // The note's access key reaches the note, on the first page.
+        auto *note = w->findChild<QPlainTextEdit *>(QStringLiteral("NOTER"));
+        QCOMPARE(w->findChild<QLabel *>(QStringLiteral("lblNOTER"))->buddy(), note);
+        QVERIFY(tabs->widget(0)->isAncestorOf(note));
     }
 
     void noteIsLimitedTo255Characters()

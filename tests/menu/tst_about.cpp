@@ -2,6 +2,7 @@
 
 #include "appcontext.h"
 #include "database.h"
+#include "guidrivers.h"
 #include "sabout.h"
 #include "scripteddialogs.h"
 #include "settings.h"
@@ -52,6 +53,7 @@ void TestAbout::cleanup()
     m_ctx.reset();
     m_dialogs.reset();
     m_db.reset();
+    test::verifyNoWindowsLeft();
 }
 
 void TestAbout::load()

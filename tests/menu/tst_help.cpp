@@ -2,6 +2,7 @@
 
 #include "appcontext.h"
 #include "database.h"
+#include "guidrivers.h"
 #include "help.h"
 #include "helpviewer.h"
 #include "scripteddialogs.h"
@@ -100,6 +101,7 @@ void TestHelp::cleanup()
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget *w : windows)
         QVERIFY2(w->objectName() != QLatin1String("HelpViewer"), "the viewer outlived its context");
+    test::verifyNoWindowsLeft();
 }
 
 void TestHelp::topics_data()
@@ -217,7 +219,7 @@ void TestHelp::backForwardHome()
     QVERIFY(forward->isEnabled());
     forward->trigger();
     QCOMPARE(viewer->currentPage(), QStringLiteral("smenu"));
-    viewer->findChild<QAction *>(QStringLiteral("helpHome"))->trigger();
+    test::trigger(viewer, QStringLiteral("helpHome"));
     QCOMPARE(viewer->currentPage(), QStringLiteral("index"));
 }
 

@@ -4,6 +4,7 @@
 #include "appcontext.h"
 #include "appwindows.h"
 #include "database.h"
+#include "guidrivers.h"
 #include "mdihost.h"
 #include "scripteddialogs.h"
 #include "settings.h"
@@ -121,9 +122,7 @@ void TestStartMenu::cleanup()
     m_ctx.reset();
     m_dialogs.reset();
     m_db.reset();
-    const auto windows = QApplication::topLevelWidgets();
-    for (QWidget *w : windows)
-        QVERIFY2(!w->isVisible() || w->inherits("QComboBoxPrivateContainer"), qPrintable(w->objectName()));
+    test::verifyNoWindowsLeft();
 }
 
 void TestStartMenu::firstStart()

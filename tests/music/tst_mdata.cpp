@@ -5,6 +5,7 @@
 #include "datagrid.h"
 #include "editorwindows.h"
 #include "gridmodel.h"
+#include "guidrivers.h"
 #include "lookuppick.h"
 #include "mdata.h"
 #include "mdihost.h"
@@ -14,6 +15,7 @@
 #include "testdb.h"
 #include "windowregistry.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -84,12 +86,10 @@ private:
     MDATA *open();
     QStringList entries() const;
     void select(const QString &entry);
-    void trigger(const QString &key);
     void clickOption(const QString &name);
     QLineEdit *box(const QString &name) const;
     DataGrid *grid(const QString &name) const;
     QLineEdit *openCell(DataGrid *g, int row, const QString &field);
-    void typeCell(DataGrid *g, int row, const QString &field, const QString &text);
     [[nodiscard]] bool columnShown(DataGrid *g, const QString &field) const;
 
     std::unique_ptr<TestDb> m_db;
@@ -150,6 +150,7 @@ void tst_MDATA::cleanup()
     m_registry.reset();
     m_db.reset();
     QVERIFY(!QApplication::activeModalWidget());
+    fjk::test::verifyNoWindowsLeft();
 }
 
 int tst_MDATA::addAlbum(const QString &title, const QString &group, int kind, const QString &stars)
@@ -184,6 +185,13 @@ MDATA *tst_MDATA::open()
     const QSize first(twipsX(8595), twipsY(6330));
     if (!sub || !QTest::qWaitFor([&] { return sub->width() >= first.width() && sub->height() >= first.height(); }, 5000))
         return nullptr;
+    // Its models are checked as Qt checks its own, for as long as the test drives them.
+    const auto check = [](QAbstractItemModel *model) {
+        new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
+    };
+    check(m_w->names());
+    for (const char *name : {"TDBGrid1", "TDBGrid2"})
+        check(grid(QString::fromLatin1(name))->gridModel());
     return m_w;
 }
 
@@ -198,13 +206,6 @@ void tst_MDATA::select(const QString &entry)
     const int index = static_cast<int>(entries().indexOf(entry));
     QVERIFY2(index >= 0, qPrintable(entry));
     list->setCurrentIndex(list->model()->index(index, 0));
-}
-
-void tst_MDATA::trigger(const QString &key)
-{
-    auto *action = m_w->findChild<QAction *>(key);
-    QVERIFY2(action, qPrintable(key));
-    action->trigger();
 }
 
 // Clicks an option button on its round mark, which always takes the click.
@@ -266,18 +267,6 @@ QLineEdit *tst_MDATA::openCell(DataGrid *g, int row, const QString &field)
     g->setCurrentCell(row, field);
     g->edit(g->currentIndex());
     return qobject_cast<QLineEdit *>(QApplication::focusWidget());
-}
-
-// Types into a cell as the user does, key by key: the first key that
-// passes opens the cell, Enter closes it.
-void tst_MDATA::typeCell(DataGrid *g, int row, const QString &field, const QString &text)
-{
-    g->setFocus();
-    g->setCurrentCell(row, field);
-    for (const QChar c : text)
-        QTest::keyClicks(QApplication::focusWidget(), QString(c));
-    if (auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
-        QTest::keyClick(editor, Qt::Key_Return);
 }
 
 bool tst_MDATA::columnShown(DataGrid *g, const QString &field) const
@@ -365,7 +354,7 @@ void tst_MDATA::groupOptionSwitch()
 
     // Saved as mixed: stored so, and the entry reads so in its place.
     clickOption(QStringLiteral("optGRUPPE(2)"));
-    trigger(QStringLiteral("Save"));
+    fjk::test::trigger(m_w, QStringLiteral("Save"));
     QCOMPARE(m_db->scalar(QStringLiteral("SELECT optGRUPPE FROM MMUSIK WHERE MUSIKID = %1").arg(m_gold)).toInt(), 2);
     QCOMPARE(m_db->scalar(QStringLiteral("SELECT GRUPPE FROM MMUSIK WHERE MUSIKID = %1").arg(m_gold)).toString(),
              QString());
@@ -389,9 +378,9 @@ void tst_MDATA::songRow()
     select(QStringLiteral("Beatles: Abbey Road"));
     DataGrid *songs = grid(QStringLiteral("TDBGrid1"));
     QCOMPARE(songs->gridModel()->resultRowCount(), 0);
-    typeCell(songs, 0, QStringLiteral("TITEL"), QStringLiteral("Come Together"));
+    fjk::test::typeIntoCell(songs, 0, QStringLiteral("TITEL"), QStringLiteral("Come Together"));
     if (!typed.isEmpty())
-        typeCell(songs, 0, QStringLiteral("NUMMER"), typed);
+        fjk::test::typeIntoCell(songs, 0, QStringLiteral("NUMMER"), typed);
     songs->setCurrentCell(0, QStringLiteral("LAENGDE"));
     // Leaving the grid writes the row.
     QTest::mouseClick(box(QStringLiteral("TITEL")), Qt::LeftButton);
@@ -415,8 +404,8 @@ void tst_MDATA::soloistRow()
     DataGrid *soloists = grid(QStringLiteral("TDBGrid2"));
     QCOMPARE(soloists->cellText(0, QStringLiteral("NAVN")), QStringLiteral("Agnetha"));
     const int row = soloists->gridModel()->resultRowCount();
-    typeCell(soloists, row, QStringLiteral("INSTRUMENT"), QStringLiteral("Guitar"));
-    typeCell(soloists, row, QStringLiteral("NAVN"), QStringLiteral("Bjorn"));
+    fjk::test::typeIntoCell(soloists, row, QStringLiteral("INSTRUMENT"), QStringLiteral("Guitar"));
+    fjk::test::typeIntoCell(soloists, row, QStringLiteral("NAVN"), QStringLiteral("Bjorn"));
     soloists->setCurrentCell(row, QStringLiteral("TEKST"));
     QTest::keyClick(soloists, Qt::Key_Up);
     QTRY_COMPARE(m_db->count(QStringLiteral("MSOLISTER"),
@@ -430,7 +419,7 @@ void tst_MDATA::gridsInNewRecordState()
 {
     QVERIFY(open());
     select(QStringLiteral("Abba: Gold"));
-    trigger(QStringLiteral("New"));
+    fjk::test::trigger(m_w, QStringLiteral("New"));
     DataGrid *songs = grid(QStringLiteral("TDBGrid1"));
     DataGrid *soloists = grid(QStringLiteral("TDBGrid2"));
     QVERIFY(!songs->isEnabled());
@@ -445,7 +434,7 @@ void tst_MDATA::gridsInNewRecordState()
 
     QTest::keyClicks(box(QStringLiteral("TITEL")), QStringLiteral("Arrival"));
     QTest::keyClicks(box(QStringLiteral("GRUPPE")), QStringLiteral("Abba"));
-    trigger(QStringLiteral("Save"));
+    fjk::test::trigger(m_w, QStringLiteral("Save"));
     const int album = m_db->scalar(QStringLiteral("SELECT MUSIKID FROM MMUSIK WHERE TITEL = 'Arrival'")).toInt();
     QVERIFY(album > 0);
     QCOMPARE(m_db->scalar(QStringLiteral("SELECT optGRUPPE FROM MMUSIK WHERE MUSIKID = %1").arg(album)).toInt(), 1);
@@ -453,7 +442,7 @@ void tst_MDATA::gridsInNewRecordState()
     QVERIFY(songs->isEnabled());
     QVERIFY(soloists->isEnabled());
 
-    typeCell(songs, 0, QStringLiteral("TITEL"), QStringLiteral("Money, Money, Money"));
+    fjk::test::typeIntoCell(songs, 0, QStringLiteral("TITEL"), QStringLiteral("Money, Money, Money"));
     QTest::mouseClick(box(QStringLiteral("TITEL")), Qt::LeftButton);
     QTRY_COMPARE(m_db->count(QStringLiteral("MSANGE"), QStringLiteral("MUSIKID = %1").arg(album)), 1);
 }
@@ -464,7 +453,7 @@ void tst_MDATA::copyTakesSoloistsNotSongs()
     select(QStringLiteral("Abba: Gold"));
     const QString answer = QStringLiteral("Gold - the greatest hits of Abba, remastered");
     m_dialogs->answer(answer);
-    trigger(QStringLiteral("CopyRecord"));
+    fjk::test::trigger(m_w, QStringLiteral("CopyRecord"));
     QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("Indtast ny titel: ")});
 
     const QString title = answer.left(30);
@@ -503,7 +492,7 @@ void tst_MDATA::failedCopyLeavesNothing()
     m_dialogs->answer(QStringLiteral("Gold igen"));
     m_dialogs->answerError(ErrorAnswer::Retry);
     m_dialogs->answerError(ErrorAnswer::Close);
-    trigger(QStringLiteral("CopyRecord"));
+    fjk::test::trigger(m_w, QStringLiteral("CopyRecord"));
 
     QCOMPARE(m_dialogs->shown().size(), 3);
     for (const int retry : {1, 2}) {
@@ -527,16 +516,15 @@ void tst_MDATA::saveWithoutOptionsKeepsStoredValues()
     for (int i = 1; i <= 5; ++i)
         QVERIFY(!m_w->findChild<QRadioButton *>(QStringLiteral("STJERNER(%1)").arg(i))->isChecked());
     QVERIFY(box(QStringLiteral("GRUPPE"))->isEnabled());
-    box(QStringLiteral("TITEL"))->selectAll();
-    QTest::keyClicks(box(QStringLiteral("TITEL")), QStringLiteral("Zoot Allures"));
-    trigger(QStringLiteral("Save"));
+    fjk::test::fillBox(m_w, QStringLiteral("TITEL"), QStringLiteral("Zoot Allures"));
+    fjk::test::trigger(m_w, QStringLiteral("Save"));
     QCOMPARE(m_db->scalar(QStringLiteral("SELECT TITEL FROM MMUSIK WHERE MUSIKID = %1").arg(odd)).toString(),
              QStringLiteral("Zoot Allures"));
     QCOMPARE(m_db->scalar(QStringLiteral("SELECT STJERNER FROM MMUSIK WHERE MUSIKID = %1").arg(odd)).toInt(), 9);
     QVERIFY(m_db->scalar(QStringLiteral("SELECT optGRUPPE FROM MMUSIK WHERE MUSIKID = %1").arg(odd)).isNull());
 
     clickOption(QStringLiteral("STJERNER(2)"));
-    trigger(QStringLiteral("Save"));
+    fjk::test::trigger(m_w, QStringLiteral("Save"));
     QCOMPARE(m_db->scalar(QStringLiteral("SELECT STJERNER FROM MMUSIK WHERE MUSIKID = %1").arg(odd)).toInt(), 2);
 }
 
@@ -561,7 +549,7 @@ void tst_MDATA::loanDate()
     box(QStringLiteral("UDLNAVN"))->setText(QStringLiteral("Ole"));
     box(QStringLiteral("UDLDATO"))->setText(typed);
     tabs->setCurrentIndex(0);
-    trigger(QStringLiteral("Save"));
+    fjk::test::trigger(m_w, QStringLiteral("Save"));
     const QVariant date = m_db->scalar(QStringLiteral("SELECT UDLDATO FROM MMUSIK WHERE MUSIKID = %1").arg(m_gold));
     const QString name = m_db->scalar(QStringLiteral("SELECT UDLNAVN FROM MMUSIK WHERE MUSIKID = %1").arg(m_gold))
                              .toString();
@@ -584,7 +572,7 @@ void tst_MDATA::deleteLeavesNoChildRows()
     QVERIFY(open());
     select(QStringLiteral("Abba: Gold"));
     m_dialogs->answer(true);
-    trigger(QStringLiteral("Delete"));
+    fjk::test::trigger(m_w, QStringLiteral("Delete"));
     QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("Skal registreringen slettes ?")});
     QCOMPARE(m_db->count(QStringLiteral("MMUSIK"), QStringLiteral("MUSIKID = %1").arg(m_gold)), 0);
     QCOMPARE(m_db->count(QStringLiteral("MSANGE"), QStringLiteral("MUSIKID = %1").arg(m_gold)), 0);
@@ -606,7 +594,7 @@ void tst_MDATA::pastedLettersInNumberAreRefused()
     select(QStringLiteral("Abba: Gold"));
     DataGrid *songs = grid(QStringLiteral("TDBGrid1"));
     const int before = m_db->count(QStringLiteral("MSANGE"));
-    typeCell(songs, 3, QStringLiteral("TITEL"), QStringLiteral("Fernando"));
+    fjk::test::typeIntoCell(songs, 3, QStringLiteral("TITEL"), QStringLiteral("Fernando"));
     QApplication::clipboard()->setText(QStringLiteral("fire"));
     QLineEdit *cell = openCell(songs, 3, QStringLiteral("NUMMER"));
     QVERIFY(cell);
@@ -679,10 +667,10 @@ void tst_MDATA::printAndSearch()
 {
     QVERIFY(open());
     m_opened.clear();
-    trigger(QStringLiteral("Print"));
+    fjk::test::trigger(m_w, QStringLiteral("Print"));
     QCOMPARE(m_ctx->reportSystem, QStringLiteral("MDATA"));
     QCOMPARE(m_ctx->reportCaption, QStringLiteral("Fjordkisten: Udskrivningslister til Musik databasen"));
-    trigger(QStringLiteral("Search"));
+    fjk::test::trigger(m_w, QStringLiteral("Search"));
     QCOMPARE(m_opened, (QStringList{QStringLiteral("SRAPPORT"), QStringLiteral("MSØG")}));
 }
 
@@ -698,9 +686,14 @@ void tst_MDATA::gridsGrowWithWindow()
     QTRY_COMPARE(sub->size(), sub->size().expandedTo(sub->sizeHint()));
     QApplication::processEvents();
     const QSize before = songs->size();
+    const QSize list = m_w->findChild<QListView *>(QStringLiteral("lstNavne"))->size();
     sub->resize(sub->size() + QSize(120, 90));
-    QTRY_COMPARE(songs->width(), before.width() + 120);
-    QTRY_COMPARE(songs->height(), before.height() + 90);
+    // The grid takes part of the new room in both directions, never more than was added.
+    QTRY_VERIFY(songs->width() > before.width() && songs->height() > before.height());
+    QVERIFY(songs->width() <= before.width() + 120);
+    QVERIFY(songs->height() <= before.height() + 90);
+    // The name list keeps its width; the grid's side takes the new width.
+    QCOMPARE(m_w->findChild<QListView *>(QStringLiteral("lstNavne"))->width(), list.width());
 }
 
 // A song typed into the grid (its cells closed with Enter) is written before

@@ -2,6 +2,7 @@
 #include "datagrid.h"
 #include "editorwindows.h"
 #include "gridmodel.h"
+#include "guidrivers.h"
 #include "lookuppick.h"
 #include "mdihost.h"
 #include "scripteddialogs.h"
@@ -96,8 +97,6 @@ private Q_SLOTS:
 private:
     int addContact(const QString &fornavn, const QString &efternavn, const QString &adresse, const QString &postnr,
                    const QString &isoBirthDate = {});
-    void type(SearchBase &w, const QString &box, const QString &text);
-    void trigger(SearchBase &w, const QString &key);
     QStringList names(const SearchBase &w) const; // the grid's "Navn" column, in order
     void showAndActivate(QWidget &w);
 
@@ -153,8 +152,7 @@ void tst_Search::cleanup()
     m_ctx.reset();
     m_dialogs.reset();
     m_db.reset();
-    for (QWidget *w : QApplication::topLevelWidgets())
-        QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+    fjk::test::verifyNoWindowsLeft();
 }
 
 int tst_Search::addContact(const QString &fornavn, const QString &efternavn, const QString &adresse,
@@ -165,30 +163,6 @@ int tst_Search::addContact(const QString &fornavn, const QString &efternavn, con
                    .arg(sqlText(fornavn), sqlText(efternavn), sqlText(adresse), sqlText(postnr),
                         sqlText(isoBirthDate)));
     return m_db->scalar(QStringLiteral("SELECT last_insert_rowid()")).toInt();
-}
-
-void tst_Search::type(SearchBase &w, const QString &box, const QString &text)
-{
-    QLineEdit *edit = w.findChild<QLineEdit *>(box);
-    QVERIFY2(edit, qPrintable(box));
-    edit->setFocus();
-    edit->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Delete);
-    else
-        QTest::keyClicks(edit, text);
-}
-
-void tst_Search::trigger(SearchBase &w, const QString &key)
-{
-    auto *toolbar = w.findChild<QToolBar *>(QStringLiteral("Toolbar1"));
-    QVERIFY(toolbar);
-    QAction *action = nullptr;
-    for (QAction *a : toolbar->actions())
-        if (a->objectName() == key)
-            action = a;
-    QVERIFY2(action, qPrintable(key));
-    action->trigger();
 }
 
 QStringList tst_Search::names(const SearchBase &w) const
@@ -243,9 +217,9 @@ void tst_Search::assembledQuery()
     showAndActivate(w);
     const QStringList boxes{"FORNAVN", "EFTERNAVN", "ADRESSE", "POSTNR", "FODSELSDATO"};
     for (int i = 0; i < boxes.size(); ++i)
-        type(w, boxes.at(i), typed.at(i));
+        fjk::test::fillBox(&w, boxes.at(i), typed.at(i));
     w.findChild<QRadioButton *>(QStringLiteral("optSort%1").arg(sort))->click();
-    trigger(w, QStringLiteral("Søg"));
+    fjk::test::trigger(&w, QStringLiteral("Søg"));
 
     QCOMPARE(w.lastQuery(), Select + afterSelect);
     QCOMPARE(w.gridModel()->query(), Select + afterSelect);
@@ -257,18 +231,18 @@ void tst_Search::emptyCriteriaLeaveGridAlone()
 {
     TSOG w(*m_ctx);
     showAndActivate(w);
-    trigger(w, QStringLiteral("Søg"));
+    fjk::test::trigger(&w, QStringLiteral("Søg"));
     QCOMPARE(w.lastQuery(), QString());
     QCOMPARE(w.gridModel()->query(), QString());
     QCOMPARE(w.gridModel()->resultRowCount(), 0);
 
-    type(w, QStringLiteral("FORNAVN"), QStringLiteral("an"));
-    trigger(w, QStringLiteral("Søg"));
+    fjk::test::fillBox(&w, QStringLiteral("FORNAVN"), QStringLiteral("an"));
+    fjk::test::trigger(&w, QStringLiteral("Søg"));
     const QString query = w.lastQuery();
     const QStringList found = names(w);
     QCOMPARE(found.size(), 3);
 
-    type(w, QStringLiteral("FORNAVN"), QString());
+    fjk::test::fillBox(&w, QStringLiteral("FORNAVN"), QString());
     QTest::keyClick(w.findChild<QLineEdit *>(QStringLiteral("FORNAVN")), Qt::Key_Return);
     QCOMPARE(w.lastQuery(), query);
     QCOMPARE(names(w), found);
@@ -310,7 +284,7 @@ void tst_Search::finds()
 
     TSOG w(*m_ctx);
     showAndActivate(w);
-    type(w, box, typed);
+    fjk::test::fillBox(&w, box, typed);
     QTest::keyClick(w.findChild<QLineEdit *>(box), Qt::Key_Return);
 
     QVERIFY(!w.lastQuery().isEmpty());
@@ -322,8 +296,8 @@ void tst_Search::resultColumns()
 {
     TSOG w(*m_ctx);
     showAndActivate(w);
-    type(w, QStringLiteral("ADRESSE"), QStringLiteral("e"));
-    trigger(w, QStringLiteral("Søg"));
+    fjk::test::fillBox(&w, QStringLiteral("ADRESSE"), QStringLiteral("e"));
+    fjk::test::trigger(&w, QStringLiteral("Søg"));
 
     const GridModel *model = w.gridModel();
     QStringList captions;
@@ -352,15 +326,15 @@ void tst_Search::sortTakesEffectAtNextSearch()
     TSOG w(*m_ctx);
     showAndActivate(w);
     QVERIFY(w.findChild<QRadioButton *>(QStringLiteral("optSort1"))->isChecked());
-    type(w, QStringLiteral("FORNAVN"), QStringLiteral("an"));
-    trigger(w, QStringLiteral("Søg"));
+    fjk::test::fillBox(&w, QStringLiteral("FORNAVN"), QStringLiteral("an"));
+    fjk::test::trigger(&w, QStringLiteral("Søg"));
     const QStringList byFirstName{"Anne Hansen", "Jan Olsen", "Johan Østergaard"};
     QCOMPARE(names(w), byFirstName);
 
     w.findChild<QRadioButton *>(QStringLiteral("optSort3"))->click();
     QCOMPARE(names(w), byFirstName);
 
-    trigger(w, QStringLiteral("Søg"));
+    fjk::test::trigger(&w, QStringLiteral("Søg"));
     QCOMPARE(names(w), (QStringList{"Jan Olsen", "Anne Hansen", "Johan Østergaard"}));
     QVERIFY(w.lastQuery().endsWith(QLatin1String(" ORDER BY TPERSON.ADRESSE")));
 }
@@ -379,8 +353,8 @@ void tst_Search::showSelectedOpensEditorOnRow()
     auto *w = qobject_cast<SearchBase *>(host.open(QStringLiteral("TSØG")));
     QVERIFY(w);
     QCOMPARE(w->objectName(), QStringLiteral("TSØG"));
-    type(*w, QStringLiteral("EFTERNAVN"), QStringLiteral("jensen"));
-    trigger(*w, QStringLiteral("Søg"));
+    fjk::test::fillBox(w, QStringLiteral("EFTERNAVN"), QStringLiteral("jensen"));
+    fjk::test::trigger(w, QStringLiteral("Søg"));
     QCOMPARE(names(*w), (QStringList{"Jens Jensen", "Jens Jensen"}));
 
     // The second of the two namesakes, picked with the mouse.
@@ -390,13 +364,11 @@ void tst_Search::showSelectedOpensEditorOnRow()
     int row = 0;
     while (model->data(model->index(row, adresse)).toString() != QLatin1String("Bakken 9"))
         ++row;
-    const QRect cell = grid->visualRect(model->index(row, adresse));
-    QVERIFY(!cell.isEmpty());
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    fjk::test::clickEntry(grid, model->index(row, adresse));
     QCOMPARE(grid->currentIndex().row(), row);
 
     QVERIFY(!host.find(QStringLiteral("TDATA")));
-    trigger(*w, QStringLiteral("Open"));
+    fjk::test::trigger(w, QStringLiteral("Open"));
     QCOMPARE(m_ctx->currentKey(Collection::Contacts), m_id.value(QStringLiteral("Jens 2")));
     QWidget *editor = host.find(QStringLiteral("TDATA"));
     QVERIFY(editor);
@@ -404,9 +376,7 @@ void tst_Search::showSelectedOpensEditorOnRow()
 
     // A double click on the other row shows that one in the open editor.
     host.open(QStringLiteral("TSØG"));
-    const QPoint otherRow = grid->visualRect(model->index(1 - row, adresse)).center();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, otherRow);
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, otherRow);
+    fjk::test::doubleClickEntry(grid, model->index(1 - row, adresse));
     QCOMPARE(m_ctx->currentKey(Collection::Contacts), m_id.value(QStringLiteral("Jens 1")));
     QTRY_COMPARE(editor->findChild<QLineEdit *>(QStringLiteral("ADRESSE"))->text(), QStringLiteral("Bakken 4"));
     QCOMPARE(host.activeChild(), editor);
@@ -421,11 +391,11 @@ void tst_Search::showSelectedWithoutRowDoesNothing()
     TSOG w(*m_ctx);
     showAndActivate(w);
 
-    trigger(w, QStringLiteral("Open")); // no query yet
-    type(w, QStringLiteral("FORNAVN"), QStringLiteral("zzz"));
-    trigger(w, QStringLiteral("Søg"));
+    fjk::test::trigger(&w, QStringLiteral("Open")); // no query yet
+    fjk::test::fillBox(&w, QStringLiteral("FORNAVN"), QStringLiteral("zzz"));
+    fjk::test::trigger(&w, QStringLiteral("Søg"));
     QCOMPARE(w.gridModel()->resultRowCount(), 0);
-    trigger(w, QStringLiteral("Open"));
+    fjk::test::trigger(&w, QStringLiteral("Open"));
     QTest::mouseDClick(w.grid()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
 
     QCOMPARE(m_ctx->currentKey(Collection::Contacts), 77);
@@ -436,15 +406,15 @@ void tst_Search::clearSearch()
 {
     TSOG w(*m_ctx);
     showAndActivate(w);
-    type(w, QStringLiteral("FORNAVN"), QStringLiteral("an"));
-    type(w, QStringLiteral("POSTNR"), QStringLiteral("8000"));
-    type(w, QStringLiteral("ADRESSE"), QStringLiteral("e")); // POSTNR lost the focus: town shown
+    fjk::test::fillBox(&w, QStringLiteral("FORNAVN"), QStringLiteral("an"));
+    fjk::test::fillBox(&w, QStringLiteral("POSTNR"), QStringLiteral("8000"));
+    fjk::test::fillBox(&w, QStringLiteral("ADRESSE"), QStringLiteral("e")); // POSTNR lost the focus: town shown
     QCOMPARE(w.findChild<QLabel *>(QStringLiteral("BY"))->text(), QStringLiteral("Aarhus C"));
     w.findChild<QRadioButton *>(QStringLiteral("optSort2"))->click();
-    trigger(w, QStringLiteral("Søg"));
+    fjk::test::trigger(&w, QStringLiteral("Søg"));
     QCOMPARE(names(w).size(), 2);
 
-    trigger(w, QStringLiteral("Clear"));
+    fjk::test::trigger(&w, QStringLiteral("Clear"));
     for (const char *box : {"FORNAVN", "EFTERNAVN", "ADRESSE", "POSTNR", "FODSELSDATO"})
         QCOMPARE(w.findChild<QLineEdit *>(QString::fromLatin1(box))->text(), QString());
     QCOMPARE(w.findChild<QLabel *>(QStringLiteral("BY"))->text(), QString());
@@ -463,16 +433,16 @@ void tst_Search::townFollowsPostalCode()
     auto *by = w.findChild<QLabel *>(QStringLiteral("BY"));
     auto *fornavn = w.findChild<QLineEdit *>(QStringLiteral("FORNAVN"));
 
-    type(w, QStringLiteral("POSTNR"), QStringLiteral("5000"));
+    fjk::test::fillBox(&w, QStringLiteral("POSTNR"), QStringLiteral("5000"));
     fornavn->setFocus();
     QCOMPARE(by->text(), QStringLiteral("Odense C"));
-    type(w, QStringLiteral("POSTNR"), QStringLiteral("9999")); // only another list has it
+    fjk::test::fillBox(&w, QStringLiteral("POSTNR"), QStringLiteral("9999")); // only another list has it
     fornavn->setFocus();
     QCOMPARE(by->text(), QString());
-    type(w, QStringLiteral("POSTNR"), QStringLiteral("7100"));
+    fjk::test::fillBox(&w, QStringLiteral("POSTNR"), QStringLiteral("7100"));
     fornavn->setFocus();
     QCOMPARE(by->text(), QStringLiteral("Vejle"));
-    type(w, QStringLiteral("POSTNR"), QString());
+    fjk::test::fillBox(&w, QStringLiteral("POSTNR"), QString());
     fornavn->setFocus();
     QCOMPARE(by->text(), QString());
 }
@@ -509,8 +479,8 @@ void tst_Search::postalCodeLookup()
     };
     TSOG w(*m_ctx);
     showAndActivate(w);
-    type(w, QStringLiteral("POSTNR"), QStringLiteral("80"));
-    type(w, QStringLiteral("FORNAVN"), QStringLiteral("an"));
+    fjk::test::fillBox(&w, QStringLiteral("POSTNR"), QStringLiteral("80"));
+    fjk::test::fillBox(&w, QStringLiteral("FORNAVN"), QStringLiteral("an"));
     QTest::mouseClick(w.findChild<QToolButton *>(QStringLiteral("cmdPostnrHent")), Qt::LeftButton);
 
     QCOMPARE(m_opened, QStringList{QStringLiteral("SVALGBOX")});
@@ -539,9 +509,9 @@ void tst_Search::numberCriterion()
     showAndActivate(w);
     const QString anne = QString::number(m_id.value(QStringLiteral("Anne")));
     // Only digits are typed in; Enter still starts the search.
-    type(w, QStringLiteral("NUMMER"), anne.left(1) + QStringLiteral("x -") + anne.mid(1));
+    fjk::test::fillBox(&w, QStringLiteral("NUMMER"), anne.left(1) + QStringLiteral("x -") + anne.mid(1));
     QCOMPARE(w.findChild<QLineEdit *>(QStringLiteral("NUMMER"))->text(), anne);
-    type(w, QStringLiteral("FORNAVN"), QStringLiteral("an"));
+    fjk::test::fillBox(&w, QStringLiteral("FORNAVN"), QStringLiteral("an"));
     QTest::keyClick(w.findChild<QLineEdit *>(QStringLiteral("NUMMER")), Qt::Key_Enter);
 
     QCOMPARE(w.lastQuery(), QStringLiteral("SELECT FORNAVN, PERSONID FROM TPERSON WHERE  PERSONID = ") + anne +
@@ -555,8 +525,8 @@ void tst_Search::pastedNumberCriterionIsRefused()
 {
     SearchBase w(*m_ctx, numberSearch());
     showAndActivate(w);
-    type(w, QStringLiteral("FORNAVN"), QStringLiteral("an"));
-    trigger(w, QStringLiteral("Søg"));
+    fjk::test::fillBox(&w, QStringLiteral("FORNAVN"), QStringLiteral("an"));
+    fjk::test::trigger(&w, QStringLiteral("Søg"));
     const QString query = w.lastQuery();
     QCOMPARE(w.gridModel()->resultRowCount(), 3);
 
@@ -566,7 +536,7 @@ void tst_Search::pastedNumberCriterionIsRefused()
     QTest::keyClick(nummer, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(nummer->text(), QStringLiteral("12 a"));
     w.findChild<QLineEdit *>(QStringLiteral("FORNAVN"))->setFocus();
-    trigger(w, QStringLiteral("Søg"));
+    fjk::test::trigger(&w, QStringLiteral("Søg"));
 
     QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("Feltet 'Nummer' må kun indeholde tal.")});
     QCOMPARE(w.lastQuery(), query);
@@ -581,16 +551,16 @@ void tst_Search::engineErrorGoesToErrorDialog()
     config.from = QStringLiteral(" FROM TPERSONER");
     SearchBase w(*m_ctx, config);
     showAndActivate(w);
-    type(w, QStringLiteral("FORNAVN"), QStringLiteral("an"));
+    fjk::test::fillBox(&w, QStringLiteral("FORNAVN"), QStringLiteral("an"));
     m_dialogs->answerError(ErrorAnswer::Retry);
     m_dialogs->answerError(ErrorAnswer::Close);
-    trigger(w, QStringLiteral("Søg"));
+    fjk::test::trigger(&w, QStringLiteral("Søg"));
 
     QCOMPARE(m_dialogs->shown().size(), 2);
     for (const auto &shown : m_dialogs->shown()) {
         QCOMPARE(shown.kind, QStringLiteral("error"));
         QCOMPARE(shown.error.place, QStringLiteral("Fjordkisten: Søg efter nummer"));
-        QVERIFY(shown.error.number != 0);
+        QVERIFY(fjk::test::errorNumber(shown) != 0);
     }
     QVERIFY(!w.isVisible());
 }

@@ -1,6 +1,7 @@
 #include "gridmodel.h"
 #include "testdb.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -25,9 +26,16 @@ const QList<GridColumn> SongColumns{{QStringLiteral("MUSIKID"), QStringLiteral("
                                     {QStringLiteral("LAENGDE"), QStringLiteral("Længde"), 1270, true},
                                     {QStringLiteral("TEKST"), QStringLiteral("Bemærkninger"), 3122, true}};
 
+// Checks the model as Qt checks its own, for as long as it lives.
+void checkModel(GridModel &model)
+{
+    new QAbstractItemModelTester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest, &model);
+}
+
 // The songs grid of album 1, as the music editor sets it up.
 void setUpSongs(GridModel &model)
 {
+    checkModel(model);
     model.setColumns(SongColumns);
     model.setAllowAddNew(true);
     model.setAllowUpdate(true);
@@ -187,6 +195,7 @@ void TstGridModel::readOnlyOverJoin()
     m_t->exec(QStringLiteral("INSERT INTO TPERSON (FORNAVN, EFTERNAVN, POSTNR, VALGNAVN, FODSELSDATO) VALUES "
                              "('Anne', NULL, '0800', 'TLFPOSTNR', '1997-05-03')"));
     GridModel model(&m_t->db());
+    checkModel(model);
     model.setColumns({{QStringLiteral("PERSONID"), QStringLiteral("PERSONID"), 0, false},
                       {QStringLiteral("NAVN"), QStringLiteral("Navn"), 3784, true},
                       {QStringLiteral("POST"), QStringLiteral("Postnr. & by"), 2858, true},
@@ -228,6 +237,9 @@ void TstGridModel::largeResultIsFetchedInBatches()
                                   "TPERSON.POSTNR = SVALGBOX.VALGALFA AND TPERSON.VALGNAVN = SVALGBOX.VALGNAVN "
                                   "ORDER BY TPERSON.FORNAVN"));
     model.refresh();
+    // Checked from here on: Qt's checker reads more rows from inside its own
+    // handling of a reset and then takes that insert for one inside the reset.
+    checkModel(model);
     QVERIFY(model.rowCount() < 1000);
     QVERIFY(model.canFetchMore({}));
     const int first = model.rowCount();
@@ -251,6 +263,7 @@ void TstGridModel::largeResultIsFetchedInBatches()
 void TstGridModel::findFirst()
 {
     GridModel model(&m_t->db());
+    checkModel(model);
     model.setAllowAddNew(true);
     model.setQuery(QStringLiteral("SELECT * FROM SVALGBOX WHERE VALGNAVN = 'TLFPOSTNR'ORDER BY VALGALFA "));
     model.refresh();
@@ -266,6 +279,7 @@ void TstGridModel::findFirst()
     readOnly.setQuery(QStringLiteral("SELECT VALGALFA & ' ' & VALGTEKST AS T FROM SVALGBOX WHERE VALGNAVN = "
                                      "'TLFPOSTNR' ORDER BY VALGALFA"));
     readOnly.refresh();
+    checkModel(readOnly); // after the reset, as above
     QCOMPARE(readOnly.findFirst(QStringLiteral("T LIKE '8000*'")), row);
 }
 
@@ -295,6 +309,7 @@ void TstGridModel::columnsCaptionsAndVisibility()
 
     // without columns every result column shows under its own name
     GridModel plain(&m_t->db());
+    checkModel(plain);
     plain.setQuery(QStringLiteral("SELECT MUSIKID, TITEL FROM MSANGE WHERE MUSIKID = 2"));
     plain.refresh();
     QCOMPARE(plain.columnCount(), 2);

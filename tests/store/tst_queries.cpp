@@ -47,6 +47,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void query_data();
     void query();
+    void reportSortOrdersQueryIsAccepted();
     void malformedQueryIsRefused_data();
     void malformedQueryIsRefused();
 
@@ -214,9 +215,6 @@ void TstQueries::query_data()
            "BBILLED.BILLEDGRUPPEID WHERE  BBILLED.NAVN LIKE '*strand*' ORDER BY BBILLEDGRUPPE.NAVN"
         << L{"NAVN"} << L{"Ferie 1999", "Ferie 1999"};
     QTest::newRow("own database list") << "SELECT EID ,FELT1 FROM EDATA ORDER BY FELT1" << L{"FELT1"} << L{"a", "b"};
-    QTest::newRow("report sort orders")
-        << "SELECT SORTERING, SORTID FROM SRAPSORT WHERE RAPPORTID = 29 OR RAPPORTID = 30 OR RAPPORTID = 31 "
-        << L{"SORTID"} << QStringList(); // accepted; the rows are the catalogue's business
 }
 
 void TstQueries::query()
@@ -224,11 +222,20 @@ void TstQueries::query()
     QFETCH(QString, sql);
     QFETCH(QStringList, columns);
     QFETCH(QStringList, expected);
-    if (QByteArray(QTest::currentDataTag()) == "report sort orders") {
-        Snapshot s(m_t->db(), sql); // must be accepted
-        return;
-    }
     QCOMPARE(rows(m_t->db(), sql, columns), expected);
+}
+
+// The rows are the report catalogue's business; the query must be accepted
+// and give the two columns the report dialog reads.
+void TstQueries::reportSortOrdersQueryIsAccepted()
+{
+    try {
+        Snapshot s(m_t->db(), QStringLiteral("SELECT SORTERING, SORTID FROM SRAPSORT WHERE RAPPORTID = 29 OR "
+                                             "RAPPORTID = 30 OR RAPPORTID = 31 "));
+        QCOMPARE(s.columnNames(), (QStringList{QStringLiteral("SORTERING"), QStringLiteral("SORTID")}));
+    } catch (const DbError &e) {
+        QFAIL(qPrintable(e.description()));
+    }
 }
 
 void TstQueries::malformedQueryIsRefused_data()

@@ -59,6 +59,8 @@ QString ScriptedDialogs::openFile(const QString &title, const QString &folder, c
 ErrorAnswer ScriptedDialogs::errorDialog(const ErrorReport &report)
 {
     m_shown.append({QStringLiteral("error"), report.description, report.place, Icon::Critical, report});
+    if (onError)
+        onError(report);
     const QVariant v = take(QStringLiteral("error: ") + report.description);
     return v.isValid() ? static_cast<ErrorAnswer>(v.toInt()) : ErrorAnswer::Close;
 }

@@ -33,6 +33,9 @@ public:
     void answerError(ErrorAnswer a) { m_answers.enqueue(QVariant::fromValue(static_cast<int>(a))); }
     // Called with the dialog when a modal window runs (before its result is taken).
     std::function<int(QDialog &)> onModal;
+    // Called when the error dialog shows, before its answer is taken (a test
+    // lifts the fault it injected, so that "Forsøg igen" succeeds).
+    std::function<void(const ErrorReport &)> onError;
 
     [[nodiscard]] const QList<Shown> &shown() const { return m_shown; }
     [[nodiscard]] QStringList texts() const;   // texts of everything shown, in order
