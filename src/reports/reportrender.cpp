@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <vector>
 
 namespace fjk {
 
@@ -36,6 +37,8 @@ public:
         m_fonts[1].setBold(true);
         m_fonts[2] = QFont(QStringLiteral("Sans Serif"), 14, QFont::Bold);
         m_fonts[3] = QFont(QStringLiteral("Sans Serif"), 10, QFont::Bold);
+        for (int i = 0; i < 4; ++i)
+            m_metrics.emplace_back(m_fonts[i], &device);
         m_width = device.width();
         m_height = device.height();
         m_gap = device.logicalDpiY() * 0.06;
@@ -83,9 +86,9 @@ public:
             p.setFont(font(Font::Bold));
             for (int c = 0; c < m_columns.size(); ++c) {
                 const int field = m_doc.shown.at(c);
-                p.drawText(cell(c, top, captionsHeight()),
-                           int(m_doc.layout.fields.at(field).align) | Qt::AlignTop | Qt::TextWordWrap,
-                           m_doc.captions.at(field));
+                int flags = int(m_doc.layout.fields.at(field).align) | Qt::AlignTop;
+                (void)textHeight(Font::Bold, m_doc.captions.at(field), cell(c, 0, 0).width(), &flags);
+                p.drawText(cell(c, top, captionsHeight()), flags, m_doc.captions.at(field));
             }
             const double y = top + captionsHeight() + m_gap / 2;
             p.drawLine(QPointF(0, y), QPointF(m_width, y));
@@ -105,18 +108,27 @@ public:
     }
 
 private:
-    [[nodiscard]] double lineHeight(Font f) const { return QFontMetricsF(font(f), &m_device).height(); }
+    [[nodiscard]] const QFontMetricsF &metrics(Font f) const { return m_metrics[static_cast<std::size_t>(f)]; }
+    [[nodiscard]] double lineHeight(Font f) const { return metrics(f).height(); }
 
     // Height of a text in a width: one line when it fits, else wrapped.
     [[nodiscard]] double textHeight(Font f, const QString &text, double width, int *flags) const
     {
-        const QFontMetricsF fm(font(f), &m_device);
+        const QFontMetricsF &fm = metrics(f);
         if (text.isEmpty() || (fm.horizontalAdvance(text) <= width && !text.contains(QLatin1Char('\n')))) {
             *flags |= Qt::TextSingleLine;
             return fm.height();
         }
-        *flags |= Qt::TextWrapAnywhere;
-        return fm.boundingRect(QRectF(0, 0, width, 1e9), Qt::TextWrapAnywhere, text).height();
+        // Wrapped at blanks; a word wider than the column (an address of a
+        // web page) is broken anywhere rather than run into the margin.
+        int wrap = Qt::TextWordWrap;
+        for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            if (fm.horizontalAdvance(word) > width) {
+                wrap = Qt::TextWrapAnywhere;
+                break;
+            }
+        *flags |= wrap;
+        return fm.boundingRect(QRectF(0, 0, width, 1e9), wrap, text).height();
     }
 
     void layoutColumns()
@@ -305,6 +317,7 @@ private:
     const ReportDocument &m_doc;
     QPaintDevice &m_device;
     QFont m_fonts[4];
+    std::vector<QFontMetricsF> m_metrics;
     double m_width = 0;
     double m_height = 0;
     double m_gap = 0;

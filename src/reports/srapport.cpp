@@ -150,7 +150,7 @@ SRAPPORT::SRAPPORT(AppContext &ctx, PrintTarget &target, QWidget *parent)
     m_list->setFlow(QListView::TopToBottom);
     m_list->setWrapping(true);
     m_list->setResizeMode(QListView::Adjust);
-    m_list->setUniformItemSizes(true);
+    m_list->setTextElideMode(Qt::ElideNone);
     auto *listLabel = Style::fieldLabel(QStringLiteral("&Vælg den liste der skal  udskrives:"), m_list, frame);
 
     m_sort = new QComboBox(frame);
