@@ -97,6 +97,15 @@ std::optional<double> centimetres(const QString &text)
     return ok ? std::optional<double>(value) : std::nullopt;
 }
 
+// The buttons of our own have no menu item: a shortcut of the window's own
+// reaches them from the keyboard.
+void keyboardAccess(QWidget *window, QAction *action, const QKeySequence &keys)
+{
+    action->setShortcut(keys);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    window->addAction(action);
+}
+
 } // namespace
 
 SRAPPORT::SRAPPORT(AppContext &ctx, PrintTarget &target, QWidget *parent)
@@ -137,8 +146,10 @@ SRAPPORT::SRAPPORT(AppContext &ctx, PrintTarget &target, QWidget *parent)
             connect(action, &QAction::triggered, this, &SRAPPORT::PrintReport);
         } else if (key == QLatin1String("Preview")) {
             connect(action, &QAction::triggered, this, &SRAPPORT::PreviewReport);
+            keyboardAccess(this, action, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
         } else {
             connect(action, &QAction::triggered, this, &SRAPPORT::SaveReportAsPdf);
+            keyboardAccess(this, action, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
         }
     }
 

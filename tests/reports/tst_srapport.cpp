@@ -609,7 +609,10 @@ void tst_SRAPPORT::previewKeepsTheChoice()
         dialog.close();
         return int(QDialog::Rejected);
     };
-    trigger(w, QStringLiteral("Preview"));
+    // Its shortcut, with the focus in the dialog's list.
+    w->findChild<QListWidget *>(QStringLiteral("lstRAPPORT"))->setFocus();
+    QTest::keyClick(w->findChild<QListWidget *>(QStringLiteral("lstRAPPORT")), Qt::Key_P,
+                    Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(shownTitle, QStringLiteral("Fjordkisten: Vis udskrift - Telefonliste"));
     QCOMPARE(m_target->jobs.size(), 1);
     QCOMPARE(m_target->jobs.first().kind, QStringLiteral("preview"));
