@@ -30,7 +30,7 @@ using Page = QVector<Item>;
 class Pager
 {
 public:
-    Pager(const ReportDocument &doc, QPaintDevice &device) : m_doc(doc), m_device(device)
+    Pager(const ReportDocument &doc, QPaintDevice &device) : m_doc(doc)
     {
         m_fonts[0] = QFont(QStringLiteral("Sans Serif"), 9);
         m_fonts[1] = m_fonts[0];
@@ -315,7 +315,6 @@ private:
     }
 
     const ReportDocument &m_doc;
-    QPaintDevice &m_device;
     QFont m_fonts[4];
     std::vector<QFontMetricsF> m_metrics;
     double m_width = 0;

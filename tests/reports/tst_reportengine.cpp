@@ -242,6 +242,9 @@ void tst_ReportEngine::thousandContactsPageCleanly()
                       .arg(i, 4, 10, QLatin1Char('0'));
     m_db->exec(QStringLiteral("INSERT INTO TPERSON (FORNAVN, EFTERNAVN, ADRESSE, POSTNR, VALGNAVN) VALUES ")
                + values.join(QStringLiteral(", ")));
+    // A postal code the user added twice to the lookup list.
+    m_db->exec(QStringLiteral("INSERT INTO SVALGBOX (VALGTYPE, VALGNAVN, VALGALFA, VALGTEKST) "
+                              "VALUES (1, 'TLFPOSTNR', '8000', 'Aarhus C')"));
     const ReportDocument doc =
         readReport(m_db->db(), loadLayout(layoutPath(QStringLiteral("tlfliste.json"))), {}, {});
     QTemporaryDir dir;
@@ -258,6 +261,8 @@ void tst_ReportEngine::thousandContactsPageCleanly()
         QVERIFY2(pages.at(p).contains(QStringLiteral("Side %1 af %2").arg(p + 1).arg(pages.size())),
                  qPrintable(pages.at(p)));
     }
+    // The town of each postal code, once per contact (the lookup list joined, never multiplied).
+    QCOMPARE(text.count(QStringLiteral("Aarhus C")), 1000);
     for (int i = 1; i <= 1000; ++i) {
         const QString name = QStringLiteral("Æbleø%1").arg(i, 4, 10, QLatin1Char('0'));
         QCOMPARE(text.count(name), 1);
