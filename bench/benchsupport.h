@@ -28,11 +28,16 @@ public:
     int shown = 0;
     void message(const QString &, Icon, const QString &) override { ++shown; }
     bool question(const QString &, Icon, const QString &) override { return ++shown, false; }
+    YesNoCancel questionYesNoCancel(const QString &, Icon, const QString &) override
+    {
+        return ++shown, YesNoCancel::Cancel;
+    }
     QString inputBox(const QString &, const QString &, const QString &) override { return ++shown, QString(); }
     QString openFile(const QString &, const QString &, const QStringList &, int *) override
     {
         return ++shown, QString();
     }
+    QString saveFile(const QString &, const QString &, const QStringList &) override { return ++shown, QString(); }
     ErrorAnswer errorDialog(const ErrorReport &) override { return ++shown, ErrorAnswer::Close; }
     int execModal(QDialog &) override { return ++shown, 0; }
 };

@@ -4,6 +4,7 @@
 #include "editorwindows.h"
 #include "help.h"
 #include "qtdialogs.h"
+#include "reportwindows.h"
 #include "searchwindows.h"
 #include "smain.h"
 #include "startup.h"
@@ -26,6 +27,7 @@ int main(int argc, char *argv[])
     fjk::registerAppWindows(registry);
     fjk::registerEditorWindows(registry);
     fjk::registerSearchWindows(registry);
+    fjk::registerReportWindows(registry);
 
     fjk::Database db;
     fjk::QtDialogs dialogs;

@@ -20,6 +20,9 @@ struct ErrorReport
 // Answers of the error dialog.
 enum class ErrorAnswer { Retry = 0, End = 2, Close = 4 };
 
+// Answers of a question with Yes, No and Cancel.
+enum class YesNoCancel { Yes, No, Cancel };
+
 // Every modal interaction of the program goes through this interface: the real
 // implementation shows Qt dialogs, tests install a scripted one that records
 // each text shown and answers from a queue. No window calls QMessageBox.
@@ -34,11 +37,17 @@ public:
     virtual void message(const QString &text, Icon icon = Icon::None, const QString &title = {}) = 0;
     // Question with Yes and No; true for Yes.
     virtual bool question(const QString &text, Icon icon = Icon::Question, const QString &title = {}) = 0;
+    // Question with Yes, No and Cancel; Esc and the close box give Cancel.
+    virtual YesNoCancel questionYesNoCancel(const QString &text, Icon icon = Icon::Question,
+                                            const QString &title = {}) = 0;
     // Input box; cancel gives the empty text.
     virtual QString inputBox(const QString &prompt, const QString &title = {}, const QString &defaultText = {}) = 0;
     // File dialog; cancel gives the empty text. filterIndex (in/out) is 1-based.
     virtual QString openFile(const QString &title, const QString &folder, const QStringList &filters,
                              int *filterIndex = nullptr) = 0;
+    // Save-file dialog starting at suggestedPath (a folder or a file); it asks
+    // before replacing a file. Cancel gives the empty text.
+    virtual QString saveFile(const QString &title, const QString &suggestedPath, const QStringList &filters) = 0;
     // The error dialog SError; returns the user's answer.
     virtual ErrorAnswer errorDialog(const ErrorReport &report) = 0;
     // Runs a modal window of the program (settings window, about box, viewer).

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -70,6 +71,22 @@ bool QtDialogs::question(const QString &text, Icon icon, const QString &title)
     return box.clickedButton() == yes;
 }
 
+YesNoCancel QtDialogs::questionYesNoCancel(const QString &text, Icon icon, const QString &title)
+{
+    QMessageBox box(boxIcon(icon), titleOr(title), text, QMessageBox::NoButton, owner());
+    QPushButton *yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QStringLiteral("&Nej"), QMessageBox::NoRole);
+    QPushButton *cancel = box.addButton(QStringLiteral("Annuller"), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == yes)
+        return YesNoCancel::Yes;
+    if (box.clickedButton() == no)
+        return YesNoCancel::No;
+    return YesNoCancel::Cancel;
+}
+
 QString QtDialogs::inputBox(const QString &prompt, const QString &title, const QString &defaultText)
 {
     bool ok = false;
@@ -96,6 +113,25 @@ QString QtDialogs::openFile(const QString &title, const QString &folder, const Q
         if (chosen >= 0)
             *filterIndex = static_cast<int>(chosen) + 1;
     }
+    return dialog.selectedFiles().constFirst();
+}
+
+QString QtDialogs::saveFile(const QString &title, const QString &suggestedPath, const QStringList &filters)
+{
+    QFileDialog dialog(owner(), title);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    if (!filters.isEmpty())
+        dialog.setNameFilters(filters);
+    const QFileInfo suggested(suggestedPath);
+    if (suggested.isDir()) {
+        dialog.setDirectory(suggestedPath);
+    } else {
+        dialog.setDirectory(suggested.absolutePath());
+        dialog.selectFile(suggested.fileName());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
     return dialog.selectedFiles().constFirst();
 }
 

@@ -22,9 +22,11 @@ public:
 
     void message(const QString &text, Icon icon, const QString &title) override;
     bool question(const QString &text, Icon icon, const QString &title) override;
+    YesNoCancel questionYesNoCancel(const QString &text, Icon icon, const QString &title) override;
     QString inputBox(const QString &prompt, const QString &title, const QString &defaultText) override;
     QString openFile(const QString &title, const QString &folder, const QStringList &filters,
                      int *filterIndex) override;
+    QString saveFile(const QString &title, const QString &suggestedPath, const QStringList &filters) override;
     ErrorAnswer errorDialog(const ErrorReport &report) override;
     int execModal(QDialog &dialog) override;
 

@@ -297,7 +297,12 @@ void SMain::openReports(Collection collection)
                               + QStringLiteral(" databasen");
     else
         m_ctx.reportCaption = QString::fromUtf8(captions[static_cast<int>(collection)]);
-    m_host->open(QStringLiteral("SRAPPORT"));
+    // The dialog already in front takes the new request as an activation
+    // would: it must never go on listing the reports of the last collection.
+    QWidget *before = m_host->activeChild();
+    QWidget *dialog = m_host->open(QStringLiteral("SRAPPORT"));
+    if (dialog && dialog == before && dialog->metaObject()->indexOfMethod("Form_Activate()") >= 0)
+        QMetaObject::invokeMethod(dialog, "Form_Activate");
 }
 
 QString SMain::helpTopicFor(const QWidget *widget)

@@ -25,6 +25,16 @@ inline constexpr Key BrugerNavn{"Word", "BrugerNavn"};
 inline constexpr Key BrugerBy{"Word", "BrugerBy"};
 inline constexpr Key DbNavn{"EDB", "DBNAVN"};
 inline constexpr Key Oprettet{"EDB", "Oprettet"};
+// The report dialog's margins in centimetres as typed (decimal comma), one set
+// for portrait ("ReportS") and one for landscape ("ReportL") reports.
+inline constexpr Key ReportSLeftMargin{"ReportS", "LeftMargin", "1"};
+inline constexpr Key ReportSRightMargin{"ReportS", "RightMargin", "1"};
+inline constexpr Key ReportSTopMargin{"ReportS", "TopMargin", "1"};
+inline constexpr Key ReportSBottomMargin{"ReportS", "BottomMargin", "2"};
+inline constexpr Key ReportLLeftMargin{"ReportL", "LeftMargin", "1"};
+inline constexpr Key ReportLRightMargin{"ReportL", "RightMargin", "1"};
+inline constexpr Key ReportLTopMargin{"ReportL", "TopMargin", "1"};
+inline constexpr Key ReportLBottomMargin{"ReportL", "BottomMargin", "2"};
 // The system information program the about box starts; empty = look on the PATH.
 inline constexpr Key SysInfoProgram{"SysInfo", "Program"};
 // The database password: a setting whose default is the password the file ships with.

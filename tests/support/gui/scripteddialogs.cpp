@@ -39,6 +39,13 @@ bool ScriptedDialogs::question(const QString &text, Icon icon, const QString &ti
     return take(QStringLiteral("question: ") + text).toBool();
 }
 
+YesNoCancel ScriptedDialogs::questionYesNoCancel(const QString &text, Icon icon, const QString &title)
+{
+    m_shown.append({QStringLiteral("question3"), text, title, icon, {}});
+    const QVariant v = take(QStringLiteral("question3: ") + text);
+    return v.isValid() ? static_cast<YesNoCancel>(v.toInt()) : YesNoCancel::Cancel;
+}
+
 QString ScriptedDialogs::inputBox(const QString &prompt, const QString &title, const QString &defaultText)
 {
     Q_UNUSED(defaultText);
@@ -54,6 +61,13 @@ QString ScriptedDialogs::openFile(const QString &title, const QString &folder, c
     Q_UNUSED(filterIndex);
     m_shown.append({QStringLiteral("file"), title, title, Icon::None, {}});
     return take(QStringLiteral("file: ") + title).toString();
+}
+
+QString ScriptedDialogs::saveFile(const QString &title, const QString &suggestedPath, const QStringList &filters)
+{
+    Q_UNUSED(filters);
+    m_shown.append({QStringLiteral("save"), suggestedPath, title, Icon::None, {}});
+    return take(QStringLiteral("save: ") + title).toString();
 }
 
 ErrorAnswer ScriptedDialogs::errorDialog(const ErrorReport &report)

@@ -20,7 +20,7 @@ class ScriptedDialogs final : public Dialogs
 public:
     struct Shown
     {
-        QString kind; // "message", "question", "input", "file", "error", "modal"
+        QString kind; // "message", "question", "question3", "input", "file", "save", "error", "modal"
         QString text; // message / prompt / error description
         QString title;
         Icon icon = Icon::None;
@@ -31,6 +31,8 @@ public:
     // ErrorAnswer for error dialogs, int for modal windows. Messages take none.
     void answer(const QVariant &value) { m_answers.enqueue(value); }
     void answerError(ErrorAnswer a) { m_answers.enqueue(QVariant::fromValue(static_cast<int>(a))); }
+    // The answer of a Yes/No/Cancel question; one not queued is answered Cancel.
+    void answerYesNoCancel(YesNoCancel a) { m_answers.enqueue(QVariant::fromValue(static_cast<int>(a))); }
     // Called with the dialog when a modal window runs (before its result is taken).
     std::function<int(QDialog &)> onModal;
     // Called when the error dialog shows, before its answer is taken (a test
@@ -45,9 +47,12 @@ public:
 
     void message(const QString &text, Icon icon, const QString &title) override;
     bool question(const QString &text, Icon icon, const QString &title) override;
+    YesNoCancel questionYesNoCancel(const QString &text, Icon icon, const QString &title) override;
     QString inputBox(const QString &prompt, const QString &title, const QString &defaultText) override;
     QString openFile(const QString &title, const QString &folder, const QStringList &filters,
                      int *filterIndex) override;
+    // Recorded with kind "save", the suggested path as its text.
+    QString saveFile(const QString &title, const QString &suggestedPath, const QStringList &filters) override;
     ErrorAnswer errorDialog(const ErrorReport &report) override;
     int execModal(QDialog &dialog) override;
 

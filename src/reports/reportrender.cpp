@@ -1,0 +1,354 @@
+// Paging a report: every page gets the title, the date, the column captions
+// and "Side n af m"; a row, a card line or a label is never split by a page.
+#include "reportengine.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPagedPaintDevice>
+#include <QPainter>
+
+#include <cmath>
+#include <vector>
+
+namespace fjk {
+
+namespace {
+
+enum class Font { Body, Bold, Title, Group };
+
+struct Item
+{
+    QRectF rect;
+    QString text;
+    int flags = 0;
+    Font font = Font::Body;
+    bool rule = false; // a line along the rect's top
+};
+
+using Page = QVector<Item>;
+
+class Pager
+{
+public:
+    Pager(const ReportDocument &doc, QPaintDevice &device) : m_doc(doc)
+    {
+        m_fonts[0] = QFont(QStringLiteral("Sans Serif"), 9);
+        m_fonts[1] = m_fonts[0];
+        m_fonts[1].setBold(true);
+        m_fonts[2] = QFont(QStringLiteral("Sans Serif"), 14, QFont::Bold);
+        m_fonts[3] = QFont(QStringLiteral("Sans Serif"), 10, QFont::Bold);
+        for (int i = 0; i < 4; ++i)
+            m_metrics.emplace_back(m_fonts[i], &device);
+        m_width = device.width();
+        m_height = device.height();
+        m_gap = device.logicalDpiY() * 0.06;
+        m_pad = device.logicalDpiX() * 0.05;
+        layoutColumns();
+        m_headerHeight = lineHeight(Font::Title) + m_gap;
+        if (m_doc.layout.kind == BodyKind::List)
+            m_headerHeight += captionsHeight() + m_gap;
+        m_footerHeight = lineHeight(Font::Body) + m_gap;
+    }
+
+    [[nodiscard]] const QFont &font(Font f) const { return m_fonts[static_cast<int>(f)]; }
+
+    QVector<Page> paginate()
+    {
+        newPage();
+        switch (m_doc.layout.kind) {
+        case BodyKind::List:
+            for (const ReportRow &row : m_doc.rows)
+                addListRow(row);
+            break;
+        case BodyKind::Card:
+            for (int i = 0; i < m_doc.rows.size(); ++i)
+                addCard(m_doc.rows.at(i), i > 0);
+            break;
+        case BodyKind::Labels:
+            addLabels();
+            break;
+        }
+        return m_pages;
+    }
+
+    void paint(QPainter &p, const Page &page, int number, int count) const
+    {
+        // Page header: title on the left, the date on the right, captions under them.
+        const double titleHeight = lineHeight(Font::Title);
+        p.setFont(font(Font::Title));
+        p.drawText(QRectF(0, 0, m_width * 0.75, titleHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   m_doc.layout.title);
+        p.setFont(font(Font::Body));
+        p.drawText(QRectF(m_width * 0.75, 0, m_width * 0.25, titleHeight),
+                   Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, m_doc.printedOn);
+        if (m_doc.layout.kind == BodyKind::List) {
+            const double top = titleHeight + m_gap;
+            p.setFont(font(Font::Bold));
+            for (int c = 0; c < m_columns.size(); ++c) {
+                const int field = m_doc.shown.at(c);
+                int flags = int(m_doc.layout.fields.at(field).align) | Qt::AlignTop;
+                (void)textHeight(Font::Bold, m_doc.captions.at(field), cell(c, 0, 0).width(), &flags);
+                p.drawText(cell(c, top, captionsHeight()), flags, m_doc.captions.at(field));
+            }
+            const double y = top + captionsHeight() + m_gap / 2;
+            p.drawLine(QPointF(0, y), QPointF(m_width, y));
+        }
+        for (const Item &item : page) {
+            if (item.rule) {
+                p.drawLine(item.rect.topLeft(), item.rect.topRight());
+                continue;
+            }
+            p.setFont(font(item.font));
+            p.drawText(item.rect, item.flags, item.text);
+        }
+        p.setFont(font(Font::Body));
+        p.drawText(QRectF(0, m_height - lineHeight(Font::Body), m_width, lineHeight(Font::Body)),
+                   Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine,
+                   QStringLiteral("Side %1 af %2").arg(number).arg(count));
+    }
+
+private:
+    [[nodiscard]] const QFontMetricsF &metrics(Font f) const { return m_metrics[static_cast<std::size_t>(f)]; }
+    [[nodiscard]] double lineHeight(Font f) const { return metrics(f).height(); }
+
+    // Height of a text in a width: one line when it fits, else wrapped.
+    [[nodiscard]] double textHeight(Font f, const QString &text, double width, int *flags) const
+    {
+        const QFontMetricsF &fm = metrics(f);
+        if (text.isEmpty() || (fm.horizontalAdvance(text) <= width && !text.contains(QLatin1Char('\n')))) {
+            *flags |= Qt::TextSingleLine;
+            return fm.height();
+        }
+        // Wrapped at blanks; a word wider than the column (an address of a
+        // web page) is broken anywhere rather than run into the margin.
+        int wrap = Qt::TextWordWrap;
+        for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            if (fm.horizontalAdvance(word) > width) {
+                wrap = Qt::TextWrapAnywhere;
+                break;
+            }
+        *flags |= wrap;
+        return fm.boundingRect(QRectF(0, 0, width, 1e9), wrap, text).height();
+    }
+
+    void layoutColumns()
+    {
+        double total = 0;
+        for (int field : m_doc.shown)
+            total += m_doc.layout.fields.at(field).width;
+        double x = 0;
+        for (int field : m_doc.shown) {
+            const double w = total > 0 ? m_width * m_doc.layout.fields.at(field).width / total : 0;
+            m_columns << qMakePair(x, w);
+            x += w;
+        }
+    }
+
+    [[nodiscard]] QRectF cell(int column, double top, double height) const
+    {
+        const auto &[x, w] = m_columns.at(column);
+        return QRectF(x, top, std::max(0.0, w - m_pad), height);
+    }
+
+    [[nodiscard]] double captionsHeight() const
+    {
+        double h = lineHeight(Font::Bold);
+        for (int c = 0; c < m_columns.size(); ++c) {
+            int flags = 0;
+            h = std::max(h, textHeight(Font::Bold, m_doc.captions.at(m_doc.shown.at(c)), cell(c, 0, 0).width(), &flags));
+        }
+        return h;
+    }
+
+    [[nodiscard]] double bodyBottom() const { return m_height - m_footerHeight; }
+
+    void newPage()
+    {
+        m_pages.append(Page());
+        m_y = m_headerHeight;
+    }
+
+    // Starts a new page unless the height fits below; a page that holds
+    // nothing yet takes it anyway (it can hold no more on the next).
+    void reserve(double height)
+    {
+        if (m_y + height > bodyBottom() && m_y > m_headerHeight)
+            newPage();
+    }
+
+    void add(const QRectF &rect, const QString &text, int flags, Font f)
+    {
+        m_pages.last().append({rect, text, flags, f, false});
+    }
+
+    void addRule(double y) { m_pages.last().append({QRectF(0, y, m_width, 0), QString(), 0, Font::Body, true}); }
+
+    void addListRow(const ReportRow &row)
+    {
+        QVector<int> flags(m_columns.size(), 0);
+        double height = lineHeight(Font::Body);
+        for (int c = 0; c < m_columns.size(); ++c)
+            height = std::max(height, textHeight(Font::Body, row.values.at(m_doc.shown.at(c)), cell(c, 0, 0).width(),
+                                                 &flags[c]));
+        const double groupHeight = row.group.isEmpty() ? 0 : lineHeight(Font::Group) + m_gap;
+        // A group header stays with its first row.
+        reserve(groupHeight + height);
+        if (!row.group.isEmpty()) {
+            add(QRectF(0, m_y + m_gap / 2, m_width, lineHeight(Font::Group)), row.group,
+                Qt::AlignLeft | Qt::TextSingleLine, Font::Group);
+            m_y += groupHeight;
+        }
+        for (int c = 0; c < m_columns.size(); ++c) {
+            const int field = m_doc.shown.at(c);
+            add(cell(c, m_y, height), row.values.at(field), flags[c] | int(m_doc.layout.fields.at(field).align),
+                Font::Body);
+        }
+        m_y += height;
+    }
+
+    void addLine(const QString &caption, const QString &value, Font valueFont = Font::Body)
+    {
+        const double labelWidth = m_width * 0.28;
+        int flags = 0;
+        const double h = std::max(lineHeight(Font::Bold), textHeight(valueFont, value, m_width - labelWidth, &flags));
+        reserve(h);
+        if (!caption.isEmpty())
+            add(QRectF(0, m_y, labelWidth - m_pad, h), caption, Qt::AlignLeft | Qt::TextWordWrap, Font::Bold);
+        add(QRectF(labelWidth, m_y, m_width - labelWidth, h), value, flags | Qt::AlignLeft, valueFont);
+        m_y += h;
+    }
+
+    void addCard(const ReportRow &row, bool separate)
+    {
+        if (separate) {
+            reserve(3 * lineHeight(Font::Body));
+            m_y += m_gap;
+            addRule(m_y);
+            m_y += m_gap;
+        }
+        bool headline = true;
+        for (int field : m_doc.shown) {
+            const QString &value = row.values.at(field);
+            if (headline) {
+                // The first field names the record.
+                int flags = 0;
+                const double h = textHeight(Font::Group, value, m_width, &flags);
+                reserve(h + lineHeight(Font::Body));
+                add(QRectF(0, m_y, m_width, h), value, flags | Qt::AlignLeft, Font::Group);
+                m_y += h + m_gap;
+                headline = false;
+                continue;
+            }
+            if (!value.isEmpty())
+                addLine(m_doc.captions.at(field), value);
+        }
+        for (int c = 0; c < m_doc.layout.children.size() && c < row.children.size(); ++c)
+            addChildList(m_doc.layout.children.at(c), row.children.at(c));
+    }
+
+    void addChildList(const ChildList &list, const QVector<QStringList> &rows)
+    {
+        double total = 0;
+        for (const LayoutField &f : list.fields)
+            total += std::max(0.0, f.width);
+        const double indent = m_width * 0.04;
+        const double width = m_width - indent;
+        auto columnRect = [&](int i, double top, double height) {
+            double x = indent;
+            for (int k = 0; k < i; ++k)
+                x += total > 0 ? width * list.fields.at(k).width / total : 0;
+            const double w = total > 0 ? width * list.fields.at(i).width / total : 0;
+            return QRectF(x, top, std::max(0.0, w - m_pad), height);
+        };
+        m_y += m_gap;
+        const double captionHeight = lineHeight(Font::Bold);
+        reserve(2 * captionHeight + lineHeight(Font::Body));
+        add(QRectF(0, m_y, m_width, captionHeight), list.caption, Qt::AlignLeft | Qt::TextSingleLine, Font::Bold);
+        m_y += captionHeight;
+        if (rows.isEmpty()) {
+            add(QRectF(indent, m_y, width, lineHeight(Font::Body)), QStringLiteral("(ingen)"),
+                Qt::AlignLeft | Qt::TextSingleLine, Font::Body);
+            m_y += lineHeight(Font::Body);
+            return;
+        }
+        for (int i = 0; i < list.fields.size(); ++i)
+            if (list.fields.at(i).width > 0)
+                add(columnRect(i, m_y, captionHeight), list.fields.at(i).caption,
+                    int(list.fields.at(i).align) | Qt::TextSingleLine, Font::Bold);
+        m_y += captionHeight;
+        for (const QStringList &values : rows) {
+            QVector<int> flags(list.fields.size(), 0);
+            double h = lineHeight(Font::Body);
+            for (int i = 0; i < list.fields.size(); ++i)
+                if (list.fields.at(i).width > 0)
+                    h = std::max(h, textHeight(Font::Body, values.at(i), columnRect(i, 0, 0).width(), &flags[i]));
+            reserve(h);
+            for (int i = 0; i < list.fields.size(); ++i)
+                if (list.fields.at(i).width > 0)
+                    add(columnRect(i, m_y, h), values.at(i), flags[i] | int(list.fields.at(i).align), Font::Body);
+            m_y += h;
+        }
+    }
+
+    void addLabels()
+    {
+        const int columns = m_doc.layout.labelColumns;
+        const int rowsPerPage = m_doc.layout.labelRows;
+        const double top = m_headerHeight;
+        const double w = m_width / columns;
+        const double h = (bodyBottom() - top) / rowsPerPage;
+        int slot = 0;
+        for (const ReportRow &row : m_doc.rows) {
+            if (slot == columns * rowsPerPage) {
+                newPage();
+                slot = 0;
+            }
+            QStringList lines;
+            for (int field : m_doc.shown)
+                if (!row.values.at(field).trimmed().isEmpty())
+                    lines << row.values.at(field);
+            const QRectF rect((slot % columns) * w + m_pad, top + (slot / columns) * h + m_pad, w - 2 * m_pad,
+                              h - 2 * m_pad);
+            add(rect, lines.join(QLatin1Char('\n')), Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere, Font::Body);
+            ++slot;
+        }
+    }
+
+    const ReportDocument &m_doc;
+    QFont m_fonts[4];
+    std::vector<QFontMetricsF> m_metrics;
+    double m_width = 0;
+    double m_height = 0;
+    double m_gap = 0;
+    double m_pad = 0;
+    double m_headerHeight = 0;
+    double m_footerHeight = 0;
+    double m_y = 0;
+    QVector<QPair<double, double>> m_columns; // x and width of each shown field
+    QVector<Page> m_pages;
+};
+
+} // namespace
+
+int renderReport(const ReportDocument &document, QPagedPaintDevice &device)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        throw ReportError(QStringLiteral("Rapporten \"%1\" kan ikke sendes til udskrift.").arg(document.layout.title));
+    Pager pager(document, device);
+    const QVector<Page> pages = pager.paginate();
+    for (int i = 0; i < pages.size(); ++i) {
+        if (i > 0 && !device.newPage()) {
+            painter.end();
+            throw ReportError(QStringLiteral("Side %1 af rapporten \"%2\" kunne ikke udskrives.")
+                                  .arg(i + 1)
+                                  .arg(document.layout.title));
+        }
+        pager.paint(painter, pages.at(i), i + 1, static_cast<int>(pages.size()));
+    }
+    if (!painter.end())
+        throw ReportError(QStringLiteral("Rapporten \"%1\" kunne ikke gøres færdig.").arg(document.layout.title));
+    return static_cast<int>(pages.size());
+}
+
+} // namespace fjk
