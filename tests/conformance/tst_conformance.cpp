@@ -53,8 +53,9 @@ struct EditorDescription
     // Types a valid record, its required field `name`, into the editor on screen.
     std::function<void(QWidget *editor, const QString &name)> fill;
     // A grid cell that cannot be written (pasted text where a number belongs);
-    // every editor with child grids names one.
+    // every editor with child grids names one, or says why it has none.
     QString badGrid, badField, badValue;
+    QString noBadCell{};
 };
 
 struct SearchDescription
@@ -90,6 +91,21 @@ const QList<EditorDescription> &editorDescriptions()
              fillBox(editor, QStringLiteral("GRUPPE"), QStringLiteral("Gruppe"));
          },
          QStringLiteral("TDBGrid1"), QStringLiteral("NUMMER"), QStringLiteral("fire")},
+        {QStringLiteral("VDATA"), QStringLiteral("VFILM"), QStringLiteral("VIDEOID"), QStringLiteral("TITEL"),
+         QStringLiteral("Titel skal altid udfyldes."), QStringLiteral("TITEL"),
+         [](TestDb &db, const QString &name) {
+             db.exec(QStringLiteral("INSERT INTO VFILM (TITEL, NUMMER) VALUES ('%1', 7)").arg(name));
+         },
+         [](QWidget *editor, const QString &name) { fillBox(editor, QStringLiteral("TITEL"), name); },
+         {}, {}, {}, QStringLiteral("the actors grid holds texts only")},
+        {QStringLiteral("PSDATA"), QStringLiteral("PPROGSPIL"), QStringLiteral("PSID"), QStringLiteral("TITEL"),
+         QStringLiteral("Titel skal altid udfyldes."), QStringLiteral("TITEL"),
+         [](TestDb &db, const QString &name) {
+             // Games: the kind the editor shows when it opens.
+             db.exec(QStringLiteral("INSERT INTO PPROGSPIL (TITEL, optTYPE) VALUES ('%1', 1)").arg(name));
+         },
+         [](QWidget *editor, const QString &name) { fillBox(editor, QStringLiteral("TITEL"), name); },
+         {}, {}, {}},
     };
     return list;
 }
@@ -98,6 +114,9 @@ const QList<SearchDescription> &searchDescriptions()
 {
     static const QList<SearchDescription> list{
         {QStringLiteral("TSØG"), QStringLiteral("TDATA"), QStringLiteral("FORNAVN")},
+        {QStringLiteral("VSØG"), QStringLiteral("VDATA"), QStringLiteral("TITEL")},
+        {QStringLiteral("MSØG"), QStringLiteral("MDATA"), QStringLiteral("TITEL")},
+        {QStringLiteral("PSSØG"), QStringLiteral("PSDATA"), QStringLiteral("TITEL")},
     };
     return list;
 }
@@ -447,7 +466,7 @@ void TstConformance::everyRegisteredWindowIsDescribed()
             QVERIFY2(editorDescription(name), qPrintable(name + QStringLiteral(" is an editor no case describes")));
             ++editors;
             if (!editor->definition().childGrids.isEmpty())
-                QVERIFY2(!editorDescription(name)->badGrid.isEmpty(),
+                QVERIFY2(!editorDescription(name)->badGrid.isEmpty() || !editorDescription(name)->noBadCell.isEmpty(),
                          qPrintable(name + QStringLiteral(" has grids but no cell that cannot be written")));
         } else if (qobject_cast<SearchBase *>(window.get())) {
             const SearchDescription *s = searchDescription(name);

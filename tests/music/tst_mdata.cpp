@@ -712,7 +712,7 @@ void tst_MDATA::pendingSongIsWrittenFirst()
     QVERIFY(open());
     clickEntry(QStringLiteral("Beatles: Abbey Road"));
     DataGrid *songs = grid(QStringLiteral("TDBGrid1"));
-    typeCell(songs, 0, QStringLiteral("TITEL"), QStringLiteral("Something"));
+    fjk::test::typeIntoCell(songs, 0, QStringLiteral("TITEL"), QStringLiteral("Something"));
     QVERIFY(songs->gridModel()->isDirty(0));
     QVERIFY(songs->hasFocus());
     const QString stored = QStringLiteral("MUSIKID = %1 AND TITEL = 'Something' AND NUMMER = 0").arg(m_abbey);
@@ -753,7 +753,7 @@ void tst_MDATA::pendingSongThatCannotBeWrittenStops()
     QVERIFY(open());
     clickEntry(QStringLiteral("Abba: Gold"));
     DataGrid *songs = grid(QStringLiteral("TDBGrid1"));
-    typeCell(songs, 3, QStringLiteral("TITEL"), QStringLiteral("Fernando"));
+    fjk::test::typeIntoCell(songs, 3, QStringLiteral("TITEL"), QStringLiteral("Fernando"));
     pasteIntoCell(songs, 3, QStringLiteral("NUMMER"), QStringLiteral("fire"));
     QVERIFY(songs->gridModel()->isDirty(3));
 
@@ -784,7 +784,7 @@ void tst_MDATA::songsBelongToTheAlbumOnScreen()
     DataGrid *songs = grid(QStringLiteral("TDBGrid1"));
     clickEntry(QStringLiteral("Beatles: Abbey Road"));
     QCOMPARE(box(QStringLiteral("TITEL"))->text(), QStringLiteral("Abbey Road"));
-    typeCell(songs, 0, QStringLiteral("TITEL"), QStringLiteral("Because"));
+    fjk::test::typeIntoCell(songs, 0, QStringLiteral("TITEL"), QStringLiteral("Because"));
     QTest::mouseClick(box(QStringLiteral("TITEL")), Qt::LeftButton);
     QTRY_COMPARE(m_db->count(QStringLiteral("MSANGE"), QStringLiteral("TITEL = 'Because' AND MUSIKID = %1").arg(m_abbey)),
                  1);
@@ -794,7 +794,7 @@ void tst_MDATA::songsBelongToTheAlbumOnScreen()
     const QRect last = list->visualRect(list->model()->index(2, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(last.center().x(), last.bottom() + 20));
     QCOMPARE(box(QStringLiteral("TITEL"))->text(), QStringLiteral("Abbey Road"));
-    typeCell(songs, 1, QStringLiteral("TITEL"), QStringLiteral("Sun King"));
+    fjk::test::typeIntoCell(songs, 1, QStringLiteral("TITEL"), QStringLiteral("Sun King"));
     QTest::mouseClick(box(QStringLiteral("TITEL")), Qt::LeftButton);
     QTRY_COMPARE(m_db->count(QStringLiteral("MSANGE"), QStringLiteral("TITEL = 'Sun King'")), 1);
     QCOMPARE(m_db->count(QStringLiteral("MSANGE"), QStringLiteral("TITEL = 'Sun King' AND MUSIKID = %1").arg(m_abbey)),
@@ -841,19 +841,19 @@ void tst_MDATA::childRowsAlwaysHaveTheirAlbum()
     DataGrid *songs = grid(QStringLiteral("TDBGrid1"));
     DataGrid *soloists = grid(QStringLiteral("TDBGrid2"));
     clickEntry(QStringLiteral("BLANDET: Hits 97"));
-    typeCell(songs, 1, QStringLiteral("TITEL"), QStringLiteral("Mambo No. 5"));
+    fjk::test::typeIntoCell(songs, 1, QStringLiteral("TITEL"), QStringLiteral("Mambo No. 5"));
     QVERIFY(QMetaObject::invokeMethod(m_w, "MoveFirst"));
-    typeCell(songs, 0, QStringLiteral("TITEL"), QStringLiteral("Dancing King"));
+    fjk::test::typeIntoCell(songs, 0, QStringLiteral("TITEL"), QStringLiteral("Dancing King"));
     QTest::keyClick(songs, Qt::Key_Down);
     auto *tabs = m_w->findChild<QTabWidget *>(QStringLiteral("SSTab1"));
     tabs->setCurrentIndex(1);
-    typeCell(soloists, 2, QStringLiteral("NAVN"), QStringLiteral("Frida"));
+    fjk::test::typeIntoCell(soloists, 2, QStringLiteral("NAVN"), QStringLiteral("Frida"));
     QVERIFY(QMetaObject::invokeMethod(m_w, "MoveLast"));
     m_dialogs->answer(QStringLiteral("Gold II"));
     clickEntry(QStringLiteral("Abba: Gold"));
-    trigger(QStringLiteral("CopyRecord"));
+    fjk::test::trigger(m_w, QStringLiteral("CopyRecord"));
     tabs->setCurrentIndex(0);
-    typeCell(songs, 0, QStringLiteral("TITEL"), QStringLiteral("Chiquitita"));
+    fjk::test::typeIntoCell(songs, 0, QStringLiteral("TITEL"), QStringLiteral("Chiquitita"));
     QVERIFY(QMetaObject::invokeMethod(m_w, "NewRecord"));
     QVERIFY(QMetaObject::invokeMethod(m_w, "CancelRecord"));
     m_dialogs->answer(true);
