@@ -19,6 +19,9 @@
 
 int main(int argc, char *argv[])
 {
+    // The browser window (Qt WebEngine) asks for shared OpenGL contexts
+    // before the application exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("FJKISTE"));
     fjk::installDanishQtTexts(app);

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -143,8 +144,9 @@ SBrowser::SBrowser(AppContext &ctx, const QUrl &startingAddress, QWidget *parent
         if (!m_rewritingList)
             navigateToText(m_cboAddress->itemText(index));
     });
-    connect(m_cboAddress->lineEdit(), &QLineEdit::returnPressed, this,
-            [this] { navigateToText(m_cboAddress->currentText()); });
+    // Enter is taken here, once: the combo box would otherwise pass the same
+    // key to its line edit a second time.
+    m_cboAddress->lineEdit()->installEventFilter(this);
     connect(m_brwWebBrowser, &QWebEngineView::loadStarted, this, &SBrowser::onLoadStarted);
     connect(m_brwWebBrowser, &QWebEngineView::loadFinished, this, &SBrowser::onLoadFinished);
     connect(m_brwWebBrowser, &QWebEngineView::titleChanged, this, &SBrowser::onTitleChanged);
@@ -153,6 +155,18 @@ SBrowser::SBrowser(AppContext &ctx, const QUrl &startingAddress, QWidget *parent
 }
 
 SBrowser::~SBrowser() = default;
+
+bool SBrowser::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_cboAddress->lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            navigateToText(m_cboAddress->currentText());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 void SBrowser::Form_Load()
 {

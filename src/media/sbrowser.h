@@ -40,6 +40,9 @@ public:
 
     [[nodiscard]] QWebEngineView *view() const { return m_brwWebBrowser; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void Form_Load();
     void navigate(const QUrl &url);
