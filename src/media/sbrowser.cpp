@@ -156,6 +156,22 @@ SBrowser::SBrowser(AppContext &ctx, const QUrl &startingAddress, QWidget *parent
 
 SBrowser::~SBrowser() = default;
 
+void SBrowser::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    // Once the MDI area has placed the new window: its size, centred.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            setWindowSizeTwips(this, BrowserWidthTwips, BrowserHeightTwips);
+            CenterInMainWindow(this, m_ctx);
+        },
+        Qt::QueuedConnection);
+}
+
 bool SBrowser::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_cboAddress->lineEdit() && event->type() == QEvent::KeyPress) {

@@ -42,6 +42,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void Form_Load();
@@ -57,6 +58,7 @@ private:
     AppContext &m_ctx;
     QUrl m_start;
     bool m_loading = false;
+    bool m_placed = false;
     // Set while the window rewrites its own address list: that selection
     // change must not navigate.
     bool m_rewritingList = false;

@@ -10,6 +10,7 @@
 #include "widgethelpers.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -48,6 +49,9 @@ SMAIL::SMAIL(AppContext &ctx, const MailTransportOptions &transport, QWidget *pa
 
     m_Toolbar1 = new QToolBar(this);
     m_Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    m_Toolbar1->setMovable(false);
+    m_Toolbar1->setFloatable(false);
+    m_Toolbar1->setFixedHeight(twipsY(420));
     const struct
     {
         const char *key;
@@ -66,7 +70,6 @@ SMAIL::SMAIL(AppContext &ctx, const MailTransportOptions &transport, QWidget *pa
 
     QGroupBox *frame = Style::frame(QString(), this);
     m_lblTIL = Style::borderedLabel(frame, QStringLiteral("lblTIL"));
-    m_lblTIL->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_CC = new QLineEdit(frame);
     m_CC->setObjectName(QStringLiteral("CC"));
     m_EMNE = new QLineEdit(frame);
@@ -111,6 +114,10 @@ SMAIL::SMAIL(AppContext &ctx, const MailTransportOptions &transport, QWidget *pa
     body->addWidget(m_TEKST, 1);
     layout->addLayout(body, 1);
 
+    // The toolbar keeps the system's colours on the blue window.
+    m_Toolbar1->setPalette(QApplication::palette(m_Toolbar1));
+    m_Toolbar1->setAutoFillBackground(true);
+
     connect(m_cmdHentFil, &QPushButton::clicked, this, &SMAIL::cmdHentFil_Click);
     connect(m_sender, &SmtpSender::finished, this, &SMAIL::onSent);
 
@@ -124,11 +131,27 @@ void SMAIL::Form_Load()
     guarded(m_ctx, this, windowTitle(), [this](Procedure &) {
         BusyCursor busy;
         setWindowSizeTwips(this, MailWidthTwips, MailHeightTwips);
-        CenterInMainWindow(this, m_ctx);
         // The recipient is taken here only: a later "Send E-mail" just brings
         // this window forward.
         m_lblTIL->setText(m_ctx.mailRecipient);
     });
+}
+
+void SMAIL::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    // Once the MDI area has placed the new window: centred in the main window.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            setWindowSizeTwips(this, MailWidthTwips, MailHeightTwips);
+            CenterInMainWindow(this, m_ctx);
+            m_CC->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
 }
 
 void SMAIL::toolbarClicked(const QString &key)

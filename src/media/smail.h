@@ -36,6 +36,9 @@ Q_SIGNALS:
     // After every attempt, sent or not (tests wait for it).
     void sendFinished(bool sent);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void Form_Load();
     void cmdHentFil_Click();
@@ -51,6 +54,7 @@ private:
     QString m_server; // of the send under way
     QString m_user;
     QString m_from;
+    bool m_placed = false;
 
     QToolBar *m_Toolbar1 = nullptr;
     QAction *m_mail = nullptr;
