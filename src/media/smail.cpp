@@ -312,6 +312,8 @@ void SMAIL::SendMail()
     m_user = settings.user;
     m_from = *from;
     started = true;
+    // The busy pointer over this window only: the rest of the program goes on.
+    setCursor(Qt::BusyCursor);
     m_sender->send(settings, *from, recipients, data);
 }
 
@@ -355,6 +357,7 @@ QString SMAIL::outcomeText(const SmtpResult &r) const
 
 void SMAIL::onSent(const SmtpResult &result)
 {
+    unsetCursor();
     m_mail->setEnabled(true);
     const bool sent = result.outcome == SmtpResult::Outcome::Sent;
     // Sent: the texts stay and nothing is shown.
