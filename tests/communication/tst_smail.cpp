@@ -2,6 +2,7 @@
 // through an SMTP server the test runs on 127.0.0.1.
 
 #include "commharness.h"
+#include "mailmessage.h"
 #include "mdata.h"
 #include "settings.h"
 #include "smail.h"
@@ -254,6 +255,35 @@ private Q_SLOTS:
         QCOMPARE(box(mail, "EMNE")->text(), QStringLiteral("Æblegrød på Ærø"));
         QCOMPARE(mail->findChild<QPlainTextEdit *>(QStringLiteral("TEKST"))->toPlainText(), body);
         QVERIFY(mailButton(mail)->isEnabled());
+    }
+
+    // Long texts are split into encoded words between characters, never
+    // inside one; a name with spaces, brackets and quotes stays one name.
+    void longTextsDecodeExactly_data()
+    {
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("long Danish") << QStringLiteral("Æblegrød på Ærø og blåbær ").repeated(8)
+                                     << QStringLiteral("Årsopgørelse for Østergård ").repeated(6).trimmed()
+                                            + QStringLiteral(".pdf");
+        QTest::newRow("looks encoded") << QStringLiteral("=?UTF-8?B?SGFq?= \"citat\" ; (kopi)")
+                                       << QStringLiteral("Brev til \"Åse\"; (kopi) 100%.odt");
+        QTest::newRow("emoji") << QStringLiteral("Hilsen 😀 fra Ærø") << QStringLiteral("😀.txt");
+    }
+    void longTextsDecodeExactly()
+    {
+        QFETCH(QString, subject);
+        QFETCH(QString, fileName);
+        MailMessage m{Sender, QStringLiteral("anne@example.dk"), {}, subject, QStringLiteral("x"), fileName,
+                      QByteArray("data"), {}};
+        const QByteArray raw = buildMail(m, QDateTime::currentDateTime());
+        for (const QByteArray &line : raw.split('\n'))
+            QVERIFY2(line.size() <= 998, "line longer than the mail format allows");
+        const Decoded d = decode(raw);
+        QVERIFY2(d.defects.isEmpty(), qPrintable(d.defects.join(u';')));
+        QCOMPARE(d.values(QStringLiteral("Subject")), QStringList{subject});
+        QCOMPARE(d.attachments.size(), 1);
+        QCOMPARE(d.attachments.first().toObject().value(QStringLiteral("name")).toString(), fileName);
     }
 
     void emptyPartsLeaveNoHeader()
