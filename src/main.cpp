@@ -1,5 +1,6 @@
 #include "appcontext.h"
 #include "appwindows.h"
+#include "communicationwindows.h"
 #include "database.h"
 #include "editorwindows.h"
 #include "help.h"
@@ -9,6 +10,7 @@
 #include "smain.h"
 #include "startup.h"
 #include "style.h"
+#include "systemkeyring.h"
 #include "windowregistry.h"
 
 #include <QApplication>
@@ -18,6 +20,9 @@
 
 int main(int argc, char *argv[])
 {
+    // The browser window (Qt WebEngine) asks for shared OpenGL contexts
+    // before the application exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("FJKISTE"));
     fjk::installDanishQtTexts(app);
@@ -34,6 +39,13 @@ int main(int argc, char *argv[])
     fjk::AppContext ctx(db, dialogs);
     ctx.programFolder = QCoreApplication::applicationDirPath();
     fjk::installHelp(ctx);
+    // E-mail, browser and letter for the editors; the mail password lives in
+    // the system keyring.
+    fjk::SystemKeyring keyring;
+    ctx.keyring = &keyring;
+    fjk::CommunicationWindows communication(ctx);
+    ctx.communication = &communication;
+    fjk::registerCommunicationWindows(registry, communication);
     // "Afslut" in the error dialog: the database is closed cleanly, then the
     // program ends at once, without the exit question or any window's closing.
     ctx.exitProgram = [&db](int code) {

@@ -160,6 +160,8 @@ private:
     QPushButton *makeButton(const ButtonDef &button, QWidget *parent);
 
     void toolbarClicked(const QString &key);
+    // "&Send E-mail" and "&Vis side"; false for any other button.
+    bool internetButtonClicked(const QString &control);
     void lstNavne_Click();
     void listSelectionChanged();
     // A sort option clicked: false (and the option chosen before checked

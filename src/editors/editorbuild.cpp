@@ -328,7 +328,10 @@ QPushButton *EditorBase::makeButton(const ButtonDef &button, QWidget *parent)
         push->setAccessibleName(button.tooltip);
     m_controls.insert(button.control, push);
     const QString name = button.control;
-    connect(push, &QPushButton::clicked, this, [this, name] { buttonClicked(name); });
+    connect(push, &QPushButton::clicked, this, [this, name] {
+        if (!internetButtonClicked(name))
+            buttonClicked(name);
+    });
     return push;
 }
 

@@ -63,6 +63,10 @@ void EditorDefinition::addInternetPage(int page, const QString &emailBox, const 
                        .column = QStringLiteral("EMAIL")}
            << FieldDef{.control = homeBox, .frame = homeFrame, .page = page, .maxLength = 100,
                        .column = QStringLiteral("HJEMMESIDE")};
+    this->mailButton = mailButton;
+    mailBox = emailBox;
+    this->browseButton = browseButton;
+    browseBox = homeBox;
     buttons << ButtonDef{mailButton, QStringLiteral("&Send E-mail"), mailTooltip, emailBox, {}, -1, 1300}
             << ButtonDef{browseButton, QStringLiteral("&Vis side"), QStringLiteral("Vis hjemmeside"), homeBox, {}, -1,
                          1300};

@@ -201,6 +201,12 @@ struct EditorDefinition
     QList<ChildGridDef> childGrids{};
     QList<TabRedirect> redirects{};
     QList<ToolButtonDef> extraToolButtons{};
+    // The Internet page's buttons and their boxes (set by addInternetPage):
+    // the framework answers them itself, in every editor.
+    QString mailButton{};
+    QString mailBox{};
+    QString browseButton{};
+    QString browseBox{};
 
     QString firstRequiredField{};
     QString deleteQuestion{};

@@ -1,6 +1,9 @@
 #include "tdata.h"
 
+#include "communication.h"
 #include "convert.h"
+
+#include <QLabel>
 
 namespace fjk {
 
@@ -109,6 +112,24 @@ EditorDefinition TDATA::makeDefinition()
 TDATA::TDATA(AppContext &ctx, QWidget *parent) : EditorBase(ctx, makeDefinition(), parent)
 {
     Form_Load();
+}
+
+void TDATA::buttonClicked(const QString &control)
+{
+    if (control == QLatin1String("cmdWord"))
+        cmdWord_Click();
+}
+
+void TDATA::cmdWord_Click()
+{
+    if (!context().communication)
+        return;
+    // The boxes as they are shown, saved or not.
+    const auto *city = qobject_cast<QLabel *>(this->control(QStringLiteral("BY")));
+    const LetterRecipient to{fieldText(QStringLiteral("FORNAVN")), fieldText(QStringLiteral("EFTERNAVN")),
+                             fieldText(QStringLiteral("ADRESSE")), fieldText(QStringLiteral("POSTNR")),
+                             city ? city->text() : QString()};
+    context().communication->writeLetter(*this, to);
 }
 
 } // namespace fjk

@@ -14,6 +14,13 @@ public:
     Q_DISABLE_COPY_MOVE(TDATA)
 
     [[nodiscard]] static EditorDefinition makeDefinition();
+
+protected:
+    void buttonClicked(const QString &control) override;
+
+private:
+    // "Overfør adresse til &Word": a letter to the contact shown.
+    void cmdWord_Click();
 };
 
 } // namespace fjk

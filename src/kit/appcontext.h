@@ -12,8 +12,10 @@ class QWidget;
 
 namespace fjk {
 
+class Communication;
 class Database;
 class Dialogs;
+class Keyring;
 class WindowRegistry;
 
 enum class Collection { Contacts = 0, Video, Music, ProgramsGames, Pictures, Own };
@@ -88,6 +90,15 @@ public:
 
     // Opens the help at a topic (a page name such as "tdata"); set by the help module.
     std::function<void(const QString &topic)> showHelp;
+
+    // Puts a window made elsewhere (an editor's browser window) into the MDI
+    // area, or brings it forward when it is there already. Set by the MDI host.
+    std::function<void(QWidget *window)> showWindow;
+
+    // The e-mail window, browser and letter, and the system keyring; installed
+    // by the program (null where a test does not need them).
+    Communication *communication = nullptr;
+    Keyring *keyring = nullptr;
 
 Q_SIGNALS:
     void lookupCategoryChanged();

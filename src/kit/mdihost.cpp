@@ -72,6 +72,9 @@ private:
     QList<QPointer<QObject>> m_closed;
 };
 
+// Marks the windows made elsewhere: find() by name passes them over.
+constexpr const char *AdoptedProperty = "fjkAdoptedWindow";
+
 void invokeIfPresent(QWidget *window, const char *operation)
 {
     if (!window)
@@ -90,12 +93,14 @@ MdiHost::MdiHost(AppContext &ctx, const WindowRegistry &registry, QMdiArea *area
     connect(m_area, &QMdiArea::subWindowActivated, this, &MdiHost::onSubWindowActivated);
     m_ctx.openWindow = [this](const QString &name) { return open(name); };
     m_ctx.findWindow = [this](const QString &name) { return find(name); };
+    m_ctx.showWindow = [this](QWidget *window) { show(window); };
 }
 
 MdiHost::~MdiHost()
 {
     m_ctx.openWindow = nullptr;
     m_ctx.findWindow = nullptr;
+    m_ctx.showWindow = nullptr;
 }
 
 QWidget *MdiHost::find(const QString &name) const
@@ -104,7 +109,7 @@ QWidget *MdiHost::find(const QString &name) const
         return nullptr;
     for (QMdiSubWindow *sub : m_area->subWindowList()) {
         QWidget *child = sub->widget();
-        if (child && !sub->isHidden() && child->objectName() == name)
+        if (child && !sub->isHidden() && child->objectName() == name && !child->property(AdoptedProperty).toBool())
             return child;
     }
     return nullptr;
@@ -123,12 +128,7 @@ QWidget *MdiHost::activeChild() const
 QWidget *MdiHost::open(const QString &name)
 {
     if (QWidget *existing = find(name)) {
-        auto *sub = qobject_cast<QMdiSubWindow *>(existing->parentWidget());
-        if (sub) {
-            if (sub->isMinimized())
-                sub->showNormal();
-            m_area->setActiveSubWindow(sub);
-        }
+        activate(qobject_cast<QMdiSubWindow *>(existing->parentWidget()));
         return existing;
     }
     if (!m_registry.contains(name) || !m_area)
@@ -158,6 +158,34 @@ QWidget *MdiHost::open(const QString &name)
         return nullptr;
     }
 
+    addToArea(window);
+    return window;
+}
+
+void MdiHost::show(QWidget *window)
+{
+    if (!window || !m_area)
+        return;
+    auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    if (sub && sub->mdiArea() == m_area && !sub->isHidden()) {
+        activate(sub);
+        return;
+    }
+    window->setProperty(AdoptedProperty, true);
+    addToArea(window);
+}
+
+void MdiHost::activate(QMdiSubWindow *sub)
+{
+    if (!sub)
+        return;
+    if (sub->isMinimized())
+        sub->showNormal();
+    m_area->setActiveSubWindow(sub);
+}
+
+void MdiHost::addToArea(QWidget *window)
+{
     // A size the window gave itself while loading (setWindowSizeTwips) is
     // its outer size: the sub-window takes it.
     const bool sized = window->testAttribute(Qt::WA_Resized);
@@ -174,7 +202,6 @@ QWidget *MdiHost::open(const QString &name)
     // activation; the window still gets its activation call once.
     if (m_lastActive != window && activeChild() == window)
         onSubWindowActivated(sub);
-    return window;
 }
 
 void MdiHost::onSubWindowActivated(QMdiSubWindow *sub)

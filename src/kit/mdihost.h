@@ -36,12 +36,18 @@ public:
     // A window that closes itself takes its sub-window with it; one that
     // closed itself while loading is not shown at all (null).
     QWidget *open(const QString &name);
+    // Hosts a window made elsewhere, beside the one-per-name windows (each
+    // editor's browser window): adds it to the area when it is not there,
+    // then activates it. Its name does not make it one of a kind.
+    void show(QWidget *window);
     [[nodiscard]] QWidget *find(const QString &name) const;
     [[nodiscard]] QWidget *activeChild() const;
     [[nodiscard]] QMdiArea *area() const { return m_area; }
 
 private:
     void onSubWindowActivated(QMdiSubWindow *window);
+    void activate(QMdiSubWindow *sub);
+    void addToArea(QWidget *window);
 
     AppContext &m_ctx;
     const WindowRegistry &m_registry;

@@ -304,6 +304,7 @@ QIcon icon(const QString &meaning)
         {QStringLiteral("stop"), {"media-playback-stop", QStyle::SP_MediaStop}},
         {QStringLiteral("show"), {"image-x-generic", QStyle::SP_FileDialogContentsView}},
         {QStringLiteral("slideshow"), {"x-office-presentation", QStyle::SP_MediaSeekForward}},
+        {QStringLiteral("home"), {"go-home", QStyle::SP_DirHomeIcon}},
     };
 
     static const bool themeReady = [] {

@@ -43,7 +43,7 @@ QLabel *borderedLabel(QWidget *parent, const QString &objectName);
 // "clear", "open", "quit", "retry", "close", "contacts", "video", "music",
 // "games", "pictures", "wizard", "own"; also "program" (the program's own
 // picture), "settings", "mail", "web", "play", "stop", "show", "slideshow",
-// "cut", "paste"). From the installed icon theme, with
+// "cut", "paste", "home"). From the installed icon theme, with
 // the style's standard pictures as fallback.
 [[nodiscard]] QIcon icon(const QString &meaning);
 

@@ -1,7 +1,9 @@
 #include "soptions.h"
 
 #include "appcontext.h"
+#include "dialogs.h"
 #include "errorpolicy.h"
+#include "keyring.h"
 #include "settings.h"
 #include "startupchoice.h"
 #include "style.h"
@@ -27,8 +29,12 @@ namespace {
 constexpr int OptionsWidthTwips = 6330;
 constexpr int OptionsHeightTwips = 5415;
 constexpr int TextBoxMaxLength = 50;
+constexpr int PathMaxLength = 255;
 
-enum Page { General = 0, Word = 1, Pictures = 2 };
+enum Page { General = 0, Word = 1, Pictures = 2, Mail = 3 };
+
+const QString StartTls = QStringLiteral("STARTTLS");
+const QString SslTls = QStringLiteral("SSL/TLS");
 
 QWidget *page(QTabWidget *tabs, const QString &caption)
 {
@@ -97,11 +103,17 @@ SOptions::SOptions(AppContext &ctx, QWidget *parent)
     QGroupBox *wordFrame = Style::frame(QStringLiteral("MS Word indstillinger"), word);
     m_TNAVN = textBox(QStringLiteral("TNAVN"), wordFrame);
     m_TBY = textBox(QStringLiteral("TBY"), wordFrame);
+    // Letters are written as files into this folder; empty = the documents folder.
+    m_BREVMAPPE = textBox(QStringLiteral("BREVMAPPE"), wordFrame);
+    m_BREVMAPPE->setMaxLength(PathMaxLength);
+    m_BREVMAPPE->setPlaceholderText(QStringLiteral("Dokumenter"));
     auto *wordGrid = new QGridLayout(wordFrame);
     wordGrid->addWidget(Style::fieldLabel(QStringLiteral("&Navn"), m_TNAVN, wordFrame), 0, 0);
     wordGrid->addWidget(m_TNAVN, 0, 1);
     wordGrid->addWidget(Style::fieldLabel(QStringLiteral("&By"), m_TBY, wordFrame), 1, 0);
     wordGrid->addWidget(m_TBY, 1, 1);
+    wordGrid->addWidget(Style::fieldLabel(QStringLiteral("&Mappe til breve"), m_BREVMAPPE, wordFrame), 2, 0);
+    wordGrid->addWidget(m_BREVMAPPE, 2, 1);
     auto *wordLayout = new QVBoxLayout(word);
     wordLayout->addWidget(wordFrame);
     wordLayout->addStretch(1);
@@ -116,6 +128,8 @@ SOptions::SOptions(AppContext &ctx, QWidget *parent)
     auto *picturesLayout = new QVBoxLayout(pictures);
     picturesLayout->addWidget(picturesFrame);
     picturesLayout->addStretch(1);
+
+    buildMailPage();
 
     m_cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
@@ -144,6 +158,54 @@ SOptions::SOptions(AppContext &ctx, QWidget *parent)
 
 SOptions::~SOptions() = default;
 
+void SOptions::buildMailPage()
+{
+    QWidget *mail = page(m_SSTab1, QStringLiteral("&E-mail"));
+    QGroupBox *server = Style::frame(QStringLiteral("Udgående post (SMTP)"), mail);
+    m_SMTPSERVER = textBox(QStringLiteral("SMTPSERVER"), server);
+    m_SMTPSERVER->setMaxLength(PathMaxLength);
+    m_SMTPPORT = textBox(QStringLiteral("SMTPPORT"), server);
+    m_SMTPPORT->setMaxLength(5);
+    installKeyFilter(m_SMTPPORT, 1);
+    m_cboSikkerhed = new QComboBox(server); // a list only
+    m_cboSikkerhed->setObjectName(QStringLiteral("cboSikkerhed"));
+    m_cboSikkerhed->addItems({StartTls, SslTls});
+    m_cboSikkerhed->installEventFilter(this);
+    m_SMTPBRUGER = textBox(QStringLiteral("SMTPBRUGER"), server);
+    m_SMTPBRUGER->setMaxLength(PathMaxLength);
+    m_SMTPKODE = textBox(QStringLiteral("SMTPKODE"), server);
+    m_SMTPKODE->setMaxLength(PathMaxLength);
+    m_SMTPKODE->setEchoMode(QLineEdit::Password);
+    m_SMTPKODE->setPlaceholderText(QStringLiteral("uændret, når feltet er tomt"));
+    m_AFSENDER = textBox(QStringLiteral("AFSENDER"), server);
+    m_AFSENDER->setMaxLength(PathMaxLength);
+
+    auto *grid = new QGridLayout(server);
+    const QList<QPair<QString, QWidget *>> rows = {
+        {QStringLiteral("&Server"), m_SMTPSERVER},     {QStringLiteral("&Port"), m_SMTPPORT},
+        {QStringLiteral("Sikker&hed"), m_cboSikkerhed}, {QStringLiteral("Br&uger"), m_SMTPBRUGER},
+        {QStringLiteral("Adgangs&kode"), m_SMTPKODE},  {QStringLiteral("A&fsender"), m_AFSENDER},
+    };
+    for (int row = 0; row < rows.size(); ++row) {
+        grid->addWidget(Style::fieldLabel(rows[row].first, rows[row].second, server), row, 0);
+        grid->addWidget(rows[row].second, row, 1);
+    }
+    m_SMTPPORT->setMaximumWidth(twipsX(900));
+    m_cboSikkerhed->setMaximumWidth(twipsX(1500));
+    grid->setColumnStretch(1, 1);
+    // The usual port follows the choice of security, unless another was typed.
+    connect(m_cboSikkerhed, &QComboBox::activated, this, [this] {
+        const QString port = m_SMTPPORT->text();
+        if (port.isEmpty() || port == QLatin1String("587") || port == QLatin1String("465"))
+            m_SMTPPORT->setText(m_cboSikkerhed->currentText() == SslTls ? QStringLiteral("465")
+                                                                        : QStringLiteral("587"));
+    });
+
+    auto *mailLayout = new QVBoxLayout(mail);
+    mailLayout->addWidget(server);
+    mailLayout->addStretch(1);
+}
+
 QLineEdit *SOptions::textBox(const QString &name, QWidget *parent)
 {
     auto *box = new QLineEdit(parent);
@@ -171,6 +233,14 @@ void SOptions::Form_Load()
         m_TNAVN->setText(m_ctx.brugerNavn);
         m_TBY->setText(m_ctx.brugerBy);
         m_BBILLEDREF->setText(m_ctx.bBilledRef);
+        m_BREVMAPPE->setText(Settings::read(Settings::LetterFolder));
+        m_SMTPSERVER->setText(Settings::read(Settings::MailServer));
+        m_SMTPPORT->setText(Settings::read(Settings::MailPort));
+        m_cboSikkerhed->setCurrentIndex(Settings::read(Settings::MailSecurity) == SslTls ? 1 : 0);
+        m_SMTPBRUGER->setText(Settings::read(Settings::MailUser));
+        m_AFSENDER->setText(Settings::read(Settings::MailSender));
+        // The password is never shown: an empty box keeps the stored one.
+        m_SMTPKODE->clear();
     });
 }
 
@@ -196,7 +266,33 @@ void SOptions::SaveRecord()
 
         m_ctx.bBilledRef = m_BBILLEDREF->text();
         Settings::write(Settings::BBilledRef, m_ctx.bBilledRef);
+
+        Settings::write(Settings::LetterFolder, m_BREVMAPPE->text());
+        Settings::write(Settings::MailServer, m_SMTPSERVER->text().trimmed());
+        Settings::write(Settings::MailPort, m_SMTPPORT->text());
+        Settings::write(Settings::MailSecurity, m_cboSikkerhed->currentText());
+        Settings::write(Settings::MailUser, m_SMTPBRUGER->text().trimmed());
+        Settings::write(Settings::MailSender, m_AFSENDER->text().trimmed());
     });
+    if (m_saved)
+        savePassword();
+}
+
+void SOptions::savePassword()
+{
+    const QString password = m_SMTPKODE->text();
+    if (password.isEmpty())
+        return;
+    QString why;
+    const bool stored = m_ctx.keyring && m_ctx.keyring->writePassword(QStringLiteral("smtp"), password, &why);
+    m_SMTPKODE->clear();
+    if (stored)
+        return;
+    restorePointer();
+    if (!m_ctx.keyring)
+        why = QStringLiteral("Der er ingen nøglering på denne computer.");
+    m_ctx.dialogs().message(QStringLiteral("Adgangskoden til mailserveren er ikke gemt. ") + why,
+                            Dialogs::Icon::Exclamation);
 }
 
 void SOptions::cmdOK_Click()
@@ -214,10 +310,13 @@ int SOptions::pageOf(const QWidget *control) const
     if (control == m_cboStartUp || control == m_chkLoadTipsAtStartup || control == m_GBILLEDREF
         || control == m_GVIDEOREF || control == m_GLYDREF)
         return General;
-    if (control == m_TNAVN || control == m_TBY)
+    if (control == m_TNAVN || control == m_TBY || control == m_BREVMAPPE)
         return Word;
     if (control == m_BBILLEDREF)
         return Pictures;
+    if (control == m_SMTPSERVER || control == m_SMTPPORT || control == m_cboSikkerhed || control == m_SMTPBRUGER
+        || control == m_SMTPKODE || control == m_AFSENDER)
+        return Mail;
     return -1;
 }
 
@@ -230,6 +329,8 @@ QWidget *SOptions::focusTarget(QWidget *control) const
             return m_TNAVN;
         if (m_SSTab1->currentIndex() == Pictures)
             return m_BBILLEDREF;
+        if (m_SSTab1->currentIndex() == Mail)
+            return m_SMTPSERVER;
     }
     return control;
 }
@@ -254,7 +355,9 @@ bool SOptions::focusNextPrevChild(bool next)
     // its page to the front.
     const QList<QWidget *> order{m_SSTab1->tabBar(), m_chkLoadTipsAtStartup, m_cboStartUp, m_GBILLEDREF,
                                  m_GVIDEOREF,        m_GLYDREF,              m_TNAVN,      m_TBY,
-                                 m_BBILLEDREF,       m_cmdOK,                m_cmdCancel};
+                                 m_BREVMAPPE,        m_BBILLEDREF,           m_SMTPSERVER, m_SMTPPORT,
+                                 m_cboSikkerhed,     m_SMTPBRUGER,           m_SMTPKODE,   m_AFSENDER,
+                                 m_cmdOK,            m_cmdCancel};
     const int at = order.indexOf(focusWidget());
     if (at < 0)
         return QDialog::focusNextPrevChild(next);

@@ -33,6 +33,9 @@ protected:
 private:
     void Form_Load();
     void cmdOK_Click();
+    void buildMailPage();
+    // Stores a newly typed mail password in the keyring (never in the settings).
+    void savePassword();
     QLineEdit *textBox(const QString &name, QWidget *parent);
     // The tab page a control lives on, or -1.
     int pageOf(const QWidget *control) const;
@@ -49,6 +52,14 @@ private:
     QLineEdit *m_TNAVN = nullptr;
     QLineEdit *m_TBY = nullptr;
     QLineEdit *m_BBILLEDREF = nullptr;
+    QLineEdit *m_BREVMAPPE = nullptr;
+    // The "&E-mail" page: the mail server and the sender.
+    QLineEdit *m_SMTPSERVER = nullptr;
+    QLineEdit *m_SMTPPORT = nullptr;
+    QComboBox *m_cboSikkerhed = nullptr;
+    QLineEdit *m_SMTPBRUGER = nullptr;
+    QLineEdit *m_SMTPKODE = nullptr;
+    QLineEdit *m_AFSENDER = nullptr;
     QPushButton *m_cmdOK = nullptr;
     QPushButton *m_cmdCancel = nullptr;
     bool m_saved = false;

@@ -23,6 +23,15 @@ inline constexpr Key GLydRef{"Multimedie", "GLydRef"};
 inline constexpr Key BBilledRef{"Multimedie", "BBilledRef"};
 inline constexpr Key BrugerNavn{"Word", "BrugerNavn"};
 inline constexpr Key BrugerBy{"Word", "BrugerBy"};
+// The folder letters are written to; empty = the user's documents folder.
+inline constexpr Key LetterFolder{"Word", "Brevmappe"};
+// The mail server e-mail is sent through. Its password lives in the system
+// keyring only, never here.
+inline constexpr Key MailServer{"EMail", "Server"};
+inline constexpr Key MailPort{"EMail", "Port", "587"};
+inline constexpr Key MailSecurity{"EMail", "Sikkerhed", "STARTTLS"}; // "STARTTLS" or "SSL/TLS"
+inline constexpr Key MailUser{"EMail", "Bruger"};
+inline constexpr Key MailSender{"EMail", "Afsender"};
 inline constexpr Key DbNavn{"EDB", "DBNAVN"};
 inline constexpr Key Oprettet{"EDB", "Oprettet"};
 // The report dialog's margins in centimetres as typed (decimal comma), one set

@@ -9,6 +9,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QtTest>
 
 using namespace fjk;
@@ -27,6 +28,7 @@ private slots:
     void unregisteredNameOpensNothing();
     void sizeSetWhileLoadingIsTheOuterSize();
     void windowClosedWhileLoadingIsNotShown();
+    void windowsMadeElsewhereSitBesideNamedOnes();
 
 private:
     Database m_db;
@@ -172,6 +174,37 @@ void TstMdiHost::windowClosedWhileLoadingIsNotShown()
     made.clear();
     QCOMPARE(m_ctx->openWindow(QStringLiteral("SMAIL")), nullptr);
     QVERIFY(m_area->subWindowList().isEmpty());
+}
+
+void TstMdiHost::windowsMadeElsewhereSitBesideNamedOnes()
+{
+    QWidget *editor = m_ctx->openWindow(QStringLiteral("TDATA"));
+    QVERIFY(editor);
+    // Two browser windows of the same name, one per editor.
+    QPointer<QWidget> first = new QWidget;
+    first->setObjectName(QStringLiteral("SBrowser"));
+    QPointer<QWidget> second = new QWidget;
+    second->setObjectName(QStringLiteral("SBrowser"));
+    m_ctx->showWindow(first);
+    m_ctx->showWindow(second);
+    QCOMPARE(m_area->subWindowList().size(), 3);
+    QCOMPARE(m_host->activeChild(), second.data());
+    // Shown again: brought forward, not added twice.
+    m_ctx->showWindow(first);
+    QCOMPARE(m_area->subWindowList().size(), 3);
+    QCOMPARE(m_host->activeChild(), first.data());
+
+    // Made elsewhere under a registered name, it is not that name's window.
+    QPointer<QWidget> lookalike = new QWidget;
+    lookalike->setObjectName(QStringLiteral("VDATA"));
+    m_ctx->showWindow(lookalike);
+    QVERIFY(!m_ctx->findWindow(QStringLiteral("VDATA")));
+    QWidget *video = m_ctx->openWindow(QStringLiteral("VDATA"));
+    QVERIFY(video && video != lookalike);
+
+    first->close();
+    QTRY_COMPARE(m_area->subWindowList().size(), 4);
+    QVERIFY(second);
 }
 
 QTEST_MAIN(TstMdiHost)

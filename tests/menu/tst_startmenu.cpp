@@ -416,10 +416,11 @@ void TestStartMenu::optionsLoad()
     QCOMPARE(options.objectName(), QStringLiteral("SOptions"));
     QCOMPARE(options.windowTitle(), QStringLiteral("Fjordkisten: System indstillinger"));
     auto *tabs = child<QTabWidget>(&options, "SSTab1");
-    QCOMPARE(tabs->count(), 3);
+    QCOMPARE(tabs->count(), 4);
     QCOMPARE(tabs->tabText(0), QStringLiteral("&Generelt"));
     QCOMPARE(tabs->tabText(1), QStringLiteral("&TLF && Adresse DB"));
     QCOMPARE(tabs->tabText(2), QStringLiteral("&Billede DB"));
+    QCOMPARE(tabs->tabText(3), QStringLiteral("&E-mail"));
     QCOMPARE(child<QCheckBox>(&options, "chkLoadTipsAtStartup")->text(), QStringLiteral("Vis ikke Menu ved opstart"));
     QVERIFY(child<QCheckBox>(&options, "chkLoadTipsAtStartup")->isChecked());
     QCOMPARE(child<QComboBox>(&options, "cboStartUp")->currentText(), QStringLiteral("Musik databasen"));
@@ -584,13 +585,16 @@ void TestStartMenu::optionsFocus_data()
 
     // From the last box of a page to the first of the next: its page comes to the front.
     QTest::newRow("GLYDREF -> TNAVN") << 0 << "GLYDREF" << false << "TNAVN" << 1;
-    QTest::newRow("TBY -> BBILLEDREF") << 1 << "TBY" << false << "BBILLEDREF" << 2;
+    QTest::newRow("TBY -> BREVMAPPE") << 1 << "TBY" << false << "BREVMAPPE" << 1;
+    QTest::newRow("BREVMAPPE -> BBILLEDREF") << 1 << "BREVMAPPE" << false << "BBILLEDREF" << 2;
     QTest::newRow("TNAVN <- GLYDREF") << 1 << "TNAVN" << true << "GLYDREF" << 0;
-    QTest::newRow("BBILLEDREF -> cmdOK") << 2 << "BBILLEDREF" << false << "cmdOK" << 2;
+    QTest::newRow("BBILLEDREF -> SMTPSERVER") << 2 << "BBILLEDREF" << false << "SMTPSERVER" << 3;
+    QTest::newRow("AFSENDER -> cmdOK") << 3 << "AFSENDER" << false << "cmdOK" << 3;
     // The check box, when its page is not in front, sends the focus on.
     QTest::newRow("tabs -> chk, page 0") << 0 << "tabs" << false << "chkLoadTipsAtStartup" << 0;
     QTest::newRow("tabs -> chk, page 1") << 1 << "tabs" << false << "TNAVN" << 1;
     QTest::newRow("tabs -> chk, page 2") << 2 << "tabs" << false << "BBILLEDREF" << 2;
+    QTest::newRow("tabs -> chk, page 3") << 3 << "tabs" << false << "SMTPSERVER" << 3;
 }
 
 void TestStartMenu::optionsFocus()

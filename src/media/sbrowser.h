@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QUrl>
+#include <QWidget>
+
+#include <optional>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QToolBar;
+class QWebEngineView;
+
+namespace fjk {
+
+class AppContext;
+
+// SBrowser: an editor's own small web browser in the MDI area. The address
+// list holds each visited address once, the latest first; the caption is the
+// page's title ("Working..." while a page loads). Only http and https pages
+// are shown.
+class SBrowser final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    SBrowser(AppContext &ctx, const QUrl &startingAddress, QWidget *parent = nullptr);
+    ~SBrowser() override;
+    Q_DISABLE_COPY_MOVE(SBrowser)
+
+    // A record's or a typed address as a web address: http and https only;
+    // one without a scheme gets "http://". Nothing for file:, javascript:,
+    // data: and the like.
+    [[nodiscard]] static std::optional<QUrl> webAddress(const QString &text);
+    [[nodiscard]] static QString refusedMessage(const QString &text);
+
+    [[nodiscard]] QUrl startingAddress() const { return m_start; }
+    // Where "Search" goes.
+    [[nodiscard]] static QUrl searchPage();
+
+    [[nodiscard]] QWebEngineView *view() const { return m_brwWebBrowser; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void Form_Load();
+    void navigate(const QUrl &url);
+    void navigateToText(const QString &text);
+    void onLoadStarted();
+    void onLoadFinished(bool ok);
+    void onTitleChanged();
+    void tbToolBar_ButtonClick(const QString &key);
+    void putAddressOnTop(const QString &address);
+    [[nodiscard]] QString pageTitle() const;
+
+    AppContext &m_ctx;
+    QUrl m_start;
+    bool m_loading = false;
+    bool m_placed = false;
+    // Set while the window rewrites its own address list: that selection
+    // change must not navigate.
+    bool m_rewritingList = false;
+
+    QToolBar *m_tbToolBar = nullptr;
+    QWidget *m_picAddress = nullptr;
+    QLabel *m_lblAddress = nullptr;
+    QComboBox *m_cboAddress = nullptr;
+    QWebEngineView *m_brwWebBrowser = nullptr;
+};
+
+} // namespace fjk

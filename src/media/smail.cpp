@@ -1,0 +1,369 @@
+#include "smail.h"
+
+#include "appcontext.h"
+#include "dialogs.h"
+#include "errorpolicy.h"
+#include "keyring.h"
+#include "mailmessage.h"
+#include "settings.h"
+#include "style.h"
+#include "widgethelpers.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeDatabase>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace fjk {
+
+namespace {
+constexpr int MailWidthTwips = 7470;
+constexpr int MailHeightTwips = 5250;
+// Larger files would not get through most mail servers anyway.
+constexpr qint64 MaxAttachmentBytes = 50LL * 1024 * 1024;
+const QString NotSent = QStringLiteral(" Beskeden er ikke sendt.");
+const QString SettingsHint =
+    QStringLiteral(" Angiv den under \"System indstillinger\" på fanebladet \"E-mail\".");
+} // namespace
+
+SMAIL::SMAIL(AppContext &ctx, const MailTransportOptions &transport, QWidget *parent)
+    : QWidget(parent), m_ctx(ctx), m_transport(transport), m_sender(new SmtpSender(this))
+{
+    setObjectName(QStringLiteral("SMAIL"));
+    setWindowTitle(QStringLiteral("Fjordkisten: Send E-mail"));
+    setWindowIcon(Style::icon(QStringLiteral("mail")));
+    Style::applyWindow(this);
+
+    m_Toolbar1 = new QToolBar(this);
+    m_Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    m_Toolbar1->setMovable(false);
+    m_Toolbar1->setFloatable(false);
+    m_Toolbar1->setFixedHeight(twipsY(420));
+    const struct
+    {
+        const char *key;
+        const char *tooltip;
+        const char *picture;
+    } buttons[] = {{"Help", "Hjælp (F1)", "help"}, {"Mail", "Send E-mail", "mail"}};
+    for (const auto &b : buttons) {
+        QAction *action = m_Toolbar1->addAction(Style::icon(QString::fromLatin1(b.picture)), QString::fromUtf8(b.tooltip));
+        action->setObjectName(QString::fromLatin1(b.key));
+        action->setToolTip(QString::fromUtf8(b.tooltip));
+        const QString key = QString::fromLatin1(b.key);
+        connect(action, &QAction::triggered, this, [this, key] { toolbarClicked(key); });
+        if (key == QLatin1String("Mail"))
+            m_mail = action;
+    }
+
+    QGroupBox *frame = Style::frame(QString(), this);
+    m_lblTIL = Style::borderedLabel(frame, QStringLiteral("lblTIL"));
+    m_CC = new QLineEdit(frame);
+    m_CC->setObjectName(QStringLiteral("CC"));
+    m_EMNE = new QLineEdit(frame);
+    m_EMNE->setObjectName(QStringLiteral("EMNE"));
+    m_MEDSENDFIL = new QLineEdit(frame);
+    m_MEDSENDFIL->setObjectName(QStringLiteral("MEDSENDFIL"));
+    for (QLineEdit *box : {m_CC, m_EMNE, m_MEDSENDFIL})
+        installSelectAllOnFocus(box);
+    m_cmdHentFil = new QPushButton(QStringLiteral("..."), frame);
+    m_cmdHentFil->setObjectName(QStringLiteral("cmdHentFil"));
+    m_cmdHentFil->setToolTip(QStringLiteral("Hent fil reference"));
+    m_cmdHentFil->setAccessibleName(QStringLiteral("Hent fil reference"));
+    m_cmdHentFil->setFixedWidth(twipsX(255) + 8);
+
+    auto *grid = new QGridLayout(frame);
+    QLabel *toLabel = Style::fieldLabel(QStringLiteral("Til:"), nullptr, frame);
+    m_lblTIL->setAccessibleName(QStringLiteral("Til"));
+    grid->addWidget(toLabel, 0, 0);
+    grid->addWidget(m_lblTIL, 0, 1, 1, 2);
+    grid->addWidget(Style::fieldLabel(QStringLiteral("&Cc:"), m_CC, frame), 1, 0);
+    grid->addWidget(m_CC, 1, 1, 1, 2);
+    grid->addWidget(Style::fieldLabel(QStringLiteral("&Emne:"), m_EMNE, frame), 2, 0);
+    grid->addWidget(m_EMNE, 2, 1, 1, 2);
+    grid->addWidget(Style::fieldLabel(QStringLiteral("&Medsend fil:"), m_MEDSENDFIL, frame), 3, 0);
+    grid->addWidget(m_MEDSENDFIL, 3, 1);
+    grid->addWidget(m_cmdHentFil, 3, 2);
+    grid->setColumnStretch(1, 1);
+
+    m_TEKST = new QPlainTextEdit(this);
+    m_TEKST->setObjectName(QStringLiteral("TEKST"));
+    m_TEKST->setAccessibleName(QStringLiteral("Tekst"));
+    m_TEKST->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_TEKST->setTabChangesFocus(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_Toolbar1);
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(twipsX(60), twipsY(30), twipsX(60), twipsY(60));
+    body->addWidget(frame);
+    body->addWidget(m_TEKST, 1);
+    layout->addLayout(body, 1);
+
+    // The toolbar keeps the system's colours on the blue window.
+    m_Toolbar1->setPalette(QApplication::palette(m_Toolbar1));
+    m_Toolbar1->setAutoFillBackground(true);
+
+    connect(m_cmdHentFil, &QPushButton::clicked, this, &SMAIL::cmdHentFil_Click);
+    connect(m_sender, &SmtpSender::finished, this, &SMAIL::onSent);
+
+    Form_Load();
+}
+
+SMAIL::~SMAIL() = default;
+
+void SMAIL::Form_Load()
+{
+    guarded(m_ctx, this, windowTitle(), [this](Procedure &) {
+        BusyCursor busy;
+        setWindowSizeTwips(this, MailWidthTwips, MailHeightTwips);
+        // The recipient is taken here only: a later "Send E-mail" just brings
+        // this window forward.
+        m_lblTIL->setText(m_ctx.mailRecipient);
+    });
+}
+
+void SMAIL::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    // Once the MDI area has placed the new window: centred in the main window.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            setWindowSizeTwips(this, MailWidthTwips, MailHeightTwips);
+            CenterInMainWindow(this, m_ctx);
+            m_CC->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
+}
+
+void SMAIL::toolbarClicked(const QString &key)
+{
+    if (key == QLatin1String("Help")) {
+        if (m_ctx.showHelp)
+            m_ctx.showHelp(QStringLiteral("smail"));
+    } else if (key == QLatin1String("Mail")) {
+        SendMail();
+    }
+}
+
+void SMAIL::cmdHentFil_Click()
+{
+    guarded(m_ctx, this, windowTitle(), [this](Procedure &) {
+        const QString folder =
+            m_MEDSENDFIL->text().isEmpty() ? QDir::homePath() : QFileInfo(m_MEDSENDFIL->text()).absolutePath();
+        const QString file = m_ctx.dialogs().openFile(QStringLiteral("Hent fil reference"), folder,
+                                                      {QStringLiteral("Alle filer (*)")});
+        // Cancelling changes nothing.
+        if (!file.isEmpty())
+            m_MEDSENDFIL->setText(QDir::toNativeSeparators(file));
+    });
+}
+
+void SMAIL::refuse(const QString &reason)
+{
+    restorePointer();
+    m_ctx.dialogs().message(reason + NotSent, Dialogs::Icon::Exclamation);
+}
+
+void SMAIL::SendMail()
+{
+    // One send at a time: a second click while one is under way does nothing.
+    if (m_sender->busy() || !m_mail->isEnabled())
+        return;
+    m_mail->setEnabled(false);
+    bool started = false;
+    const auto reEnable = qScopeGuard([this, &started] {
+        if (!started) {
+            m_mail->setEnabled(true);
+            Q_EMIT sendFinished(false);
+        }
+    });
+
+    // Each address must be one address: a line break or a second address
+    // would change who gets the message.
+    const std::optional<QString> to = normalizedMailAddress(m_lblTIL->text());
+    if (!to) {
+        refuse(QStringLiteral("Modtagerens adresse \"%1\" er ikke en gyldig e-mail adresse.").arg(m_lblTIL->text()));
+        return;
+    }
+    const QString ccText = m_CC->text().trimmed();
+    std::optional<QString> cc;
+    if (!ccText.isEmpty()) {
+        cc = normalizedMailAddress(ccText);
+        if (!cc) {
+            refuse(QStringLiteral("Adressen i Cc \"%1\" er ikke en gyldig e-mail adresse.").arg(ccText));
+            return;
+        }
+    }
+
+    SmtpSettings settings;
+    settings.server = Settings::read(Settings::MailServer).trimmed();
+    if (settings.server.isEmpty()) {
+        refuse(QStringLiteral("Der er ikke angivet nogen mailserver.") + SettingsHint);
+        return;
+    }
+    const QString senderText = Settings::read(Settings::MailSender).trimmed();
+    if (senderText.isEmpty()) {
+        refuse(QStringLiteral("Der er ikke angivet nogen afsenderadresse.") + SettingsHint);
+        return;
+    }
+    const std::optional<QString> from = normalizedMailAddress(senderText);
+    if (!from) {
+        refuse(QStringLiteral("Afsenderadressen \"%1\" i \"System indstillinger\" er ikke en gyldig e-mail adresse.")
+                   .arg(senderText));
+        return;
+    }
+    settings.security = Settings::read(Settings::MailSecurity) == QLatin1String("SSL/TLS")
+                            ? SmtpSettings::Security::Tls
+                            : SmtpSettings::Security::StartTls;
+    const QString portText = Settings::read(Settings::MailPort).trimmed();
+    bool portOk = true;
+    settings.port = portText.isEmpty() ? (settings.security == SmtpSettings::Security::Tls ? 465 : 587)
+                                       : portText.toInt(&portOk);
+    if (!portOk || settings.port <= 0 || settings.port > 65535) {
+        refuse(QStringLiteral("Porten \"%1\" til mailserveren \"%2\" er ikke et gyldigt portnummer.")
+                   .arg(portText, settings.server));
+        return;
+    }
+    settings.user = Settings::read(Settings::MailUser).trimmed();
+    if (!settings.user.isEmpty()) {
+        QString why;
+        const std::optional<QString> password =
+            m_ctx.keyring ? m_ctx.keyring->readPassword(QStringLiteral("smtp"), &why) : std::nullopt;
+        if (!password && !why.isEmpty()) {
+            refuse(QStringLiteral("Adgangskoden til mailserveren kunne ikke hentes. ") + why);
+            return;
+        }
+        if (!password || password->isEmpty()) {
+            refuse(QStringLiteral("Der er ingen adgangskode gemt for brugeren \"%1\".").arg(settings.user)
+                   + SettingsHint);
+            return;
+        }
+        settings.password = *password;
+    }
+    settings.caFile = m_transport.caFile;
+    settings.connectTimeoutMs = m_transport.connectTimeoutMs;
+    settings.totalTimeoutMs = m_transport.totalTimeoutMs;
+
+    MailMessage message;
+    message.from = *from;
+    message.to = *to;
+    message.cc = cc.value_or(QString());
+    message.subject = m_EMNE->text();
+    message.body = m_TEKST->toPlainText();
+    const QString attachment = m_MEDSENDFIL->text().trimmed();
+    if (!attachment.isEmpty()) {
+        const QFileInfo info(attachment);
+        const QString shown = QDir::toNativeSeparators(attachment);
+        if (!info.exists()) {
+            refuse(QStringLiteral("Filen \"%1\" findes ikke.").arg(shown));
+            return;
+        }
+        if (info.isDir()) {
+            refuse(QStringLiteral("\"%1\" er en mappe, ikke en fil.").arg(shown));
+            return;
+        }
+        if (info.size() > MaxAttachmentBytes) {
+            refuse(QStringLiteral("Filen \"%1\" er for stor til at sende med e-mail (mere end 50 MB).").arg(shown));
+            return;
+        }
+        QFile file(attachment);
+        BusyCursor busy;
+        if (!file.open(QIODevice::ReadOnly)) {
+            refuse(QStringLiteral("Filen \"%1\" kan ikke læses.").arg(shown));
+            return;
+        }
+        message.attachmentData = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            refuse(QStringLiteral("Filen \"%1\" kan ikke læses.").arg(shown));
+            return;
+        }
+        message.attachmentName = info.fileName();
+        message.attachmentType = QMimeDatabase().mimeTypeForFile(info).name();
+    }
+
+    QByteArray data;
+    {
+        BusyCursor busy;
+        data = buildMail(message, QDateTime::currentDateTime());
+    }
+    QStringList recipients{*to};
+    if (cc)
+        recipients << *cc;
+    m_server = settings.server;
+    m_user = settings.user;
+    m_from = *from;
+    started = true;
+    // The busy pointer over this window only: the rest of the program goes on.
+    setCursor(Qt::BusyCursor);
+    m_sender->send(settings, *from, recipients, data);
+}
+
+QString SMAIL::outcomeText(const SmtpResult &r) const
+{
+    using O = SmtpResult::Outcome;
+    const QString reply =
+        r.serverReply.isEmpty() ? QString() : QStringLiteral(" Serveren svarede: \"%1\".").arg(r.serverReply);
+    switch (r.outcome) {
+    case O::Sent:
+        return {};
+    case O::UnknownServer:
+        return QStringLiteral("Mailserveren \"%1\" kan ikke findes.").arg(m_server);
+    case O::Unreachable:
+        return QStringLiteral("Mailserveren \"%1\" kan ikke nås.").arg(m_server);
+    case O::TimedOut:
+        return QStringLiteral("Mailserveren \"%1\" svarede ikke i tide.").arg(m_server);
+    case O::NoStartTls:
+        return QStringLiteral("Mailserveren \"%1\" tilbyder ikke en krypteret forbindelse (STARTTLS).").arg(m_server);
+    case O::Untrusted:
+        return QStringLiteral("Mailserveren \"%1\" har et certifikat, der ikke kan godkendes. Forbindelsen er ikke "
+                              "sikker.")
+            .arg(m_server);
+    case O::TlsFailed:
+        return QStringLiteral("Der kunne ikke oprettes en krypteret forbindelse til mailserveren \"%1\".").arg(m_server);
+    case O::LoginRefused:
+        return QStringLiteral("Mailserveren \"%1\" afviste brugernavnet \"%2\" eller adgangskoden.")
+                   .arg(m_server, m_user)
+               + reply;
+    case O::SenderRefused:
+        return QStringLiteral("Mailserveren \"%1\" afviste afsenderadressen \"%2\".").arg(m_server, m_from) + reply;
+    case O::RecipientRefused:
+        return QStringLiteral("Mailserveren \"%1\" afviste modtageren \"%2\".").arg(m_server, r.recipient) + reply;
+    case O::MessageRefused:
+        return QStringLiteral("Mailserveren \"%1\" afviste beskeden.").arg(m_server) + reply;
+    case O::Failed:
+        break;
+    }
+    return QStringLiteral("Beskeden kunne ikke sendes via mailserveren \"%1\" (%2).").arg(m_server, r.detail);
+}
+
+void SMAIL::onSent(const SmtpResult &result)
+{
+    unsetCursor();
+    m_mail->setEnabled(true);
+    const bool sent = result.outcome == SmtpResult::Outcome::Sent;
+    // Sent: the texts stay and nothing is shown.
+    if (!sent)
+        refuse(outcomeText(result));
+    Q_EMIT sendFinished(sent);
+}
+
+} // namespace fjk

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "keyring.h"
+
+namespace fjk {
+
+// The desktop's secret service through QtKeychain, under the service name
+// "Fjordkisten". The insecure fallback (a password in a plain file) is off:
+// without a keyring nothing is stored and the caller is told so.
+class SystemKeyring final : public Keyring
+{
+public:
+    std::optional<QString> readPassword(const QString &key, QString *error) override;
+    bool writePassword(const QString &key, const QString &password, QString *error) override;
+};
+
+} // namespace fjk

@@ -1,0 +1,333 @@
+// The letter of the contacts editor's "Overfør adresse til Word": written as
+// an OpenDocument text into the letter folder and handed to xdg-open.
+
+#include "commharness.h"
+#include "settings.h"
+#include "tdata.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+using namespace fjk;
+using namespace fjk::test;
+
+namespace {
+
+struct Paragraph
+{
+    QString text;
+    QString align; // fo:text-align of its style, "" when none
+};
+
+// The paragraphs of content.xml with their alignment, read as a word
+// processor reads them.
+QList<Paragraph> paragraphs(const QString &odt)
+{
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), odt, QStringLiteral("content.xml")});
+    unzip.waitForFinished(30000);
+    const QByteArray xml = unzip.readAllStandardOutput();
+    QHash<QString, QString> aligns;
+    QList<Paragraph> out;
+    QXmlStreamReader r(xml);
+    QString style;
+    int depth = 0; // inside a text:p
+    Paragraph current;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            if (r.qualifiedName() == QLatin1String("style:style"))
+                style = r.attributes().value(QStringLiteral("style:name")).toString();
+            else if (r.qualifiedName() == QLatin1String("style:paragraph-properties"))
+                aligns.insert(style, r.attributes().value(QStringLiteral("fo:text-align")).toString());
+            else if (r.qualifiedName() == QLatin1String("text:p")) {
+                depth = 1;
+                current = {{}, aligns.value(r.attributes().value(QStringLiteral("text:style-name")).toString())};
+            } else if (depth && r.qualifiedName() == QLatin1String("text:s")) {
+                const int n = r.attributes().value(QStringLiteral("text:c")).toInt();
+                current.text += QString(n > 0 ? n : 1, u' ');
+            } else if (depth && r.qualifiedName() == QLatin1String("text:tab")) {
+                current.text += u'\t';
+            }
+        } else if (r.isCharacters() && depth) {
+            current.text += r.text();
+        } else if (r.isEndElement() && r.qualifiedName() == QLatin1String("text:p")) {
+            depth = 0;
+            out << current;
+        }
+    }
+    return out;
+}
+
+QStringList texts(const QList<Paragraph> &ps)
+{
+    QStringList out;
+    for (const Paragraph &p : ps)
+        out << p.text;
+    return out;
+}
+
+} // namespace
+
+class TestLetter : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<CommHarness> h;
+    std::unique_ptr<QTemporaryDir> dir;
+    QString m_folder;
+    QString m_openedLog;
+    QByteArray m_oldPath;
+
+    // A stub xdg-open, first on PATH, that notes the file and exits with `code`.
+    void installOpener(int code)
+    {
+        const QString bin = dir->filePath(QStringLiteral("bin"));
+        QDir().mkpath(bin);
+        QFile script(bin + QStringLiteral("/xdg-open"));
+        QVERIFY(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '%1'\nexit %2\n")
+                         .arg(m_openedLog)
+                         .arg(code)
+                         .toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", bin.toLocal8Bit() + ':' + m_oldPath);
+    }
+
+    QStringList opened() const
+    {
+        QFile log(m_openedLog);
+        if (!log.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    TDATA *contact(const QString &first = QStringLiteral("Anne"), const QString &last = QStringLiteral("Hansen"))
+    {
+        h->editors.db.exec(QStringLiteral("INSERT INTO TPERSON (FORNAVN, EFTERNAVN, ADRESSE, POSTNR, VALGNAVN) "
+                                          "VALUES ('%1', '%2', 'Strandvejen 3', '', 'TLFPOSTNR')")
+                               .arg(first, last));
+        return h->editors.open<TDATA>(QStringLiteral("TDATA"));
+    }
+
+    static void setBox(TDATA *w, const char *name, const QString &text)
+    {
+        w->findChild<QLineEdit *>(QString::fromLatin1(name))->setText(text);
+    }
+
+    QString letterPath(const QString &name) const { return QDir(m_folder).filePath(name); }
+
+    QStringList lettersInFolder() const
+    {
+        return QDir(m_folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { m_oldPath = qgetenv("PATH"); }
+
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        m_folder = dir->filePath(QStringLiteral("Breve/2025"));
+        m_openedLog = dir->filePath(QStringLiteral("opened.txt"));
+        h = std::make_unique<CommHarness>();
+        h->windows.today = [] { return QDate(2025, 3, 5); };
+        Settings::write(Settings::LetterFolder, m_folder);
+        h->ctx().brugerNavn = QStringLiteral("Ole Sørensen");
+        h->ctx().brugerBy = QStringLiteral("Fjordby");
+        installOpener(0);
+    }
+
+    void cleanup()
+    {
+        // The opener has ended before the next test.
+        QTRY_VERIFY(h->windows.findChildren<QProcess *>().isEmpty());
+        h.reset();
+        dir.reset();
+        qputenv("PATH", m_oldPath);
+    }
+
+    // The seventeen lines from the boxes as shown, the date line alone
+    // right-aligned; the folder is made; xdg-open gets the file.
+    void writesTheLetterFromTheBoxes()
+    {
+        TDATA *w = contact();
+        QVERIFY(w);
+        setBox(w, "ADRESSE", QStringLiteral("Havnegade 12, 2. th.")); // not saved
+        setBox(w, "POSTNR", QStringLiteral("5000"));
+        w->findChild<QLabel *>(QStringLiteral("BY"))->setText(QStringLiteral("Odense C"));
+        CommHarness::clickOnPage(w, QStringLiteral("cmdWord"));
+
+        const QString file = letterPath(QStringLiteral("Brev til Anne Hansen 2025-03-05.odt"));
+        QTRY_COMPARE(opened(), QStringList{file});
+        QCOMPARE(h->dialogs().shown().size(), 0);
+        const QList<Paragraph> ps = paragraphs(file);
+        const QStringList expected = {
+            QStringLiteral("Anne Hansen"), QStringLiteral("Havnegade 12, 2. th."), QStringLiteral("5000 Odense C"),
+            QString(), QString(), QStringLiteral("Fjordby, den 5. marts 2025"), QString(), QString(),
+            QStringLiteral("Hej Anne!"), QString(), QString(), QString(), QString(), QString(),
+            QStringLiteral("Med venlig hilsen"), QString(), QStringLiteral("Ole Sørensen")};
+        QCOMPARE(texts(ps), expected);
+        for (int i = 0; i < ps.size(); ++i) {
+            if (i == 5)
+                QVERIFY2(ps[i].align == QLatin1String("right") || ps[i].align == QLatin1String("end"),
+                         qPrintable(ps[i].align));
+            else
+                QVERIFY2(ps[i].align != QLatin1String("right") && ps[i].align != QLatin1String("end"),
+                         qPrintable(QString::number(i)));
+        }
+        // Nothing else is left in the folder (no temporary file).
+        QCOMPARE(lettersInFolder(), QStringList{QStringLiteral("Brev til Anne Hansen 2025-03-05.odt")});
+        // The edits are still unsaved and the editor still open.
+        QCOMPARE(h->editors.db.scalar(QStringLiteral("SELECT ADRESSE FROM TPERSON")).toString(),
+                 QStringLiteral("Strandvejen 3"));
+    }
+
+    void asksForSenderOnceAndKeepsIt()
+    {
+        h->ctx().brugerNavn.clear();
+        h->ctx().brugerBy.clear();
+        TDATA *w = contact();
+        QVERIFY(w);
+        h->dialogs().answer(QStringLiteral("Ole Sørensen"));
+        h->dialogs().answer(QStringLiteral("Fjordby"));
+        CommHarness::clickOnPage(w, QStringLiteral("cmdWord"));
+        QCOMPARE(h->dialogs().texts(), QStringList({QStringLiteral("Indtast dit navn: "),
+                                                    QStringLiteral("Indtast din by: ")}));
+        QCOMPARE(Settings::read(Settings::BrugerNavn), QStringLiteral("Ole Sørensen"));
+        QCOMPARE(Settings::read(Settings::BrugerBy), QStringLiteral("Fjordby"));
+        QTRY_COMPARE(opened().size(), 1);
+        const QStringList first = texts(paragraphs(opened().first()));
+        QCOMPARE(first.value(5), QStringLiteral("Fjordby, den 5. marts 2025"));
+        QCOMPARE(first.value(16), QStringLiteral("Ole Sørensen"));
+
+        // The next letter asks nothing.
+        h->dialogs().clear();
+        CommHarness::clickOnPage(w, QStringLiteral("cmdWord"));
+        QTRY_COMPARE(opened().size(), 2);
+        QCOMPARE(h->dialogs().shown().size(), 0);
+    }
+
+    void cancelledPromptsStillWriteTheLetter()
+    {
+        h->ctx().brugerNavn.clear();
+        h->ctx().brugerBy.clear();
+        TDATA *w = contact();
+        QVERIFY(w);
+        h->dialogs().answer(QString());
+        h->dialogs().answer(QString());
+        CommHarness::clickOnPage(w, QStringLiteral("cmdWord"));
+        QTRY_COMPARE(opened().size(), 1);
+        const QStringList lines = texts(paragraphs(opened().first()));
+        QCOMPARE(lines.size(), 17);
+        QCOMPARE(lines.value(5), QStringLiteral(", den 5. marts 2025"));
+        QCOMPARE(lines.value(16), QString());
+        QVERIFY(Settings::read(Settings::BrugerNavn).isEmpty());
+        QVERIFY(h->dialogs().unexpected().isEmpty());
+    }
+
+    void markupCharactersArriveExactly()
+    {
+        TDATA *w = contact(QStringLiteral("Anne & <Bo>"), QStringLiteral("\"Hansen\""));
+        QVERIFY(w);
+        CommHarness::clickOnPage(w, QStringLiteral("cmdWord"));
+        QTRY_COMPARE(opened().size(), 1);
+        const QStringList lines = texts(paragraphs(opened().first()));
+        QCOMPARE(lines.value(0), QStringLiteral("Anne & <Bo> \"Hansen\""));
+        QCOMPARE(lines.value(8), QStringLiteral("Hej Anne & <Bo>!"));
+    }
+
+    // A second letter gets the next free name; the first is never replaced.
+    void secondLetterGetsAFreeName()
+    {
+        TDATA *w = contact();
+        QVERIFY(w);
+        CommHarness::clickOnPage(w, QStringLiteral("cmdWord"));
+        QTRY_COMPARE(opened().size(), 1);
+        const QString first = letterPath(QStringLiteral("Brev til Anne Hansen 2025-03-05.odt"));
+        QFile f(first);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+
+        setBox(w, "ADRESSE", QStringLiteral("Ny adresse 1"));
+        CommHarness::clickOnPage(w, QStringLiteral("cmdWord"));
+        QTRY_COMPARE(opened().size(), 2);
+        const QString second = letterPath(QStringLiteral("Brev til Anne Hansen 2025-03-05 (2).odt"));
+        QCOMPARE(opened().at(1), second);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QCOMPARE(texts(paragraphs(second)).value(1), QStringLiteral("Ny adresse 1"));
+        QCOMPARE(lettersInFolder().size(), 2);
+    }
+
+    void nameCannotLeaveTheFolder()
+    {
+        TDATA *w = contact(QStringLiteral("../../Ole"), QStringLiteral("/etc"));
+        QVERIFY(w);
+        CommHarness::clickOnPage(w, QStringLiteral("cmdWord"));
+        QTRY_COMPARE(opened().size(), 1);
+        const QFileInfo written(opened().first());
+        QCOMPARE(written.absolutePath(), QFileInfo(m_folder).absoluteFilePath());
+        QVERIFY(written.exists());
+        QCOMPARE(lettersInFolder().size(), 1);
+    }
+
+    void noProgramForTheFileKeepsIt()
+    {
+        installOpener(3);
+        TDATA *w = contact();
+        QVERIFY(w);
+        CommHarness::clickOnPage(w, QStringLiteral("cmdWord"));
+        const QString file = letterPath(QStringLiteral("Brev til Anne Hansen 2025-03-05.odt"));
+        QTRY_COMPARE(h->dialogs().texts(),
+                     QStringList{QStringLiteral("Brevet er gemt som %1, men der er intet program, der kan åbne det.")
+                                     .arg(file)});
+        QVERIFY(QFileInfo::exists(file));
+    }
+
+    // A folder that cannot be made: a message naming it, nothing written, and
+    // the editor stays open with its unsaved edits.
+    void folderThatCannotBeMade()
+    {
+        const QString blocker = dir->filePath(QStringLiteral("fil"));
+        QFile b(blocker);
+        QVERIFY(b.open(QIODevice::WriteOnly));
+        b.close();
+        Settings::write(Settings::LetterFolder, blocker + QStringLiteral("/Breve"));
+        TDATA *w = contact();
+        QVERIFY(w);
+        setBox(w, "ADRESSE", QStringLiteral("Ikke gemt 7"));
+        CommHarness::clickOnPage(w, QStringLiteral("cmdWord"));
+        QCOMPARE(h->dialogs().texts(), QStringList{QStringLiteral("Mappen \"%1/Breve\" kan ikke oprettes. Brevet er "
+                                                                  "ikke skrevet.")
+                                                       .arg(blocker)});
+        QCOMPARE(h->ctx().findWindow(QStringLiteral("TDATA")), w);
+        QCOMPARE(w->findChild<QLineEdit *>(QStringLiteral("ADRESSE"))->text(), QStringLiteral("Ikke gemt 7"));
+        QVERIFY(opened().isEmpty());
+    }
+
+    // A folder nobody can write in (also not root): nothing is written.
+    void unwritableFolderLeavesNothing()
+    {
+        Settings::write(Settings::LetterFolder, QStringLiteral("/proc"));
+        TDATA *w = contact();
+        QVERIFY(w);
+        CommHarness::clickOnPage(w, QStringLiteral("cmdWord"));
+        QCOMPARE(h->dialogs().texts(),
+                 QStringList{QStringLiteral("Der kan ikke skrives i mappen \"/proc\". Brevet er ikke skrevet.")});
+        QVERIFY(opened().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestLetter)
+#include "tst_letter.moc"
