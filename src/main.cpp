@@ -3,6 +3,7 @@
 #include "database.h"
 #include "editorwindows.h"
 #include "help.h"
+#include "mediacomponent.h"
 #include "qtdialogs.h"
 #include "searchwindows.h"
 #include "smain.h"
@@ -32,6 +33,8 @@ int main(int argc, char *argv[])
     fjk::AppContext ctx(db, dialogs);
     ctx.programFolder = QCoreApplication::applicationDirPath();
     fjk::installHelp(ctx);
+    fjk::MediaComponent media(ctx);
+    ctx.media = &media;
     // "Afslut" in the error dialog: the database is closed cleanly, then the
     // program ends at once, without the exit question or any window's closing.
     ctx.exitProgram = [&db](int code) {

@@ -177,6 +177,8 @@ struct EditorDefinition
     QList<ChildGridDef> childGrids{};
     QList<TabRedirect> redirects{};
     QList<ToolButtonDef> extraToolButtons{};
+    int mediaPage = -1;             // page of the "&Multimedie" references, -1 = none
+    QString mediaPictureButton{};   // its picture pick button
 
     QString firstRequiredField{};
     QString deleteQuestion{};

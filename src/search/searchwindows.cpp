@@ -1,5 +1,6 @@
 #include "searchwindows.h"
 
+#include "bsog.h"
 #include "tsog.h"
 #include "windowregistry.h"
 
@@ -9,6 +10,9 @@ void registerSearchWindows(WindowRegistry &registry)
 {
     registry.add(QStringLiteral("TSØG"), [](AppContext &ctx, QWidget *parent) -> QWidget * {
         return new TSOG(ctx, parent);
+    });
+    registry.add(QStringLiteral("BSØG"), [](AppContext &ctx, QWidget *parent) -> QWidget * {
+        return new BSOG(ctx, parent);
     });
 }
 
