@@ -39,6 +39,9 @@ SPICTURE::SPICTURE(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ct
     m_timer->setObjectName(QStringLiteral("Timer1"));
     connect(m_timer, &QTimer::timeout, this, &SPICTURE::Timer1_Timer);
 
+    // The whole screen also where no window manager maximises it.
+    if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     Form_Load();
 }
 
