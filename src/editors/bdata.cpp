@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 
 #include <cmath>
@@ -129,6 +130,9 @@ BDATA::BDATA(AppContext &ctx, QWidget *parent) : EditorBase(ctx, makeDefinition(
     placeThumbnail();
     DataGrid *grid = childGrid(PicturesGrid);
     connect(grid, &QAbstractItemView::doubleClicked, this, [this] { TDBGrid1_DblClick(); });
+    // The file dialog of the double click also from the keyboard.
+    auto *pick = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), grid, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(pick, &QShortcut::activated, this, [this] { TDBGrid1_DblClick(); });
     connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { ShowThumbnail(); });
     connect(m_show, &QPushButton::clicked, this, &BDATA::cmdVisBillede_Click);
     connect(m_slideshow, &QPushButton::clicked, this, &BDATA::StartSlideshow);

@@ -101,6 +101,7 @@ void MultimediaPage::play(MediaKind kind)
     }
     if (!m_player) {
         m_player = m_media.makePlayer(this);
+        m_player->setObjectName(QStringLiteral("mciFiles"));
         connect(m_player.get(), &Player::unplayable, this, [this] {
             restorePointer();
             m_media.context().dialogs().message(QStringLiteral("Filen kan ikke afspilles."));

@@ -5,6 +5,7 @@
 #include "picturefiles.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -19,7 +20,6 @@ SPICTURE::SPICTURE(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ct
     setObjectName(QStringLiteral("SPICTURE"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setWindowState(Qt::WindowMaximized);
     // The window frame colour of the usual scheme: black.
     setAutoFillBackground(true);
     QPalette black = palette();
@@ -42,6 +42,7 @@ SPICTURE::SPICTURE(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ct
     // The whole screen also where no window manager maximises it.
     if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
+    setWindowState(Qt::WindowMaximized);
     Form_Load();
 }
 
@@ -114,6 +115,17 @@ void SPICTURE::mousePressEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton)
         clicked();
     QDialog::mousePressEvent(event);
+}
+
+// Where a click advances, so do the space bar and the arrow to the right.
+void SPICTURE::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() == Qt::NoModifier
+        && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Right || event->key() == Qt::Key_PageDown)) {
+        clicked();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool SPICTURE::eventFilter(QObject *watched, QEvent *event)

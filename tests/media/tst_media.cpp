@@ -301,6 +301,7 @@ void tst_Media::slideshowWithDelay()
 
     QTest::mouseClick(viewer.image(), Qt::LeftButton);
     QTest::mouseClick(&viewer, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::keyClick(&viewer, Qt::Key_Space);
     QCOMPARE(viewer.windowTitle(), slides.at(0));
 
     QTRY_COMPARE_WITH_TIMEOUT(viewer.windowTitle(), slides.at(1), 5000);
@@ -325,6 +326,8 @@ void tst_Media::slideshowOnClicks()
     QCOMPARE(viewer.windowTitle(), slides.at(0));
     QTest::mouseClick(viewer.image(), Qt::RightButton);
     QCOMPARE(viewer.windowTitle(), slides.at(0));
+    QTest::keyClick(&viewer, Qt::Key_Space);
+    QCOMPARE(viewer.windowTitle(), slides.at(1));
     QVERIFY(!viewer.timer()->isActive());
 }
 

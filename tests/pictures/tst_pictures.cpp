@@ -128,6 +128,12 @@ void tst_Pictures::pickOnEmptyRowIsStoredWithTheGroup()
     QCOMPARE(editor->thumbnail()->pixmap().toImage().pixelColor(10, 10), QColor(Qt::yellow));
     QCOMPARE(h->db.count(QStringLiteral("BBILLED")), 0);
 
+    // The keyboard opens the same dialog; cancelled, the row keeps its path.
+    h->dialogs.answerFile(QString());
+    QTest::keyClick(grid, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(h->dialogs.shown().size(), 2);
+    QCOMPARE(grid->cellText(0, QStringLiteral("REFERENCE")), png);
+
     // Leaving the row writes it.
     child<QLineEdit>(editor, "NAVN")->setFocus();
     QTRY_COMPARE(h->db.count(QStringLiteral("BBILLED")), 1);
