@@ -299,10 +299,14 @@ void tst_Media::slideshowWithDelay()
     QCOMPARE(viewer.timer()->objectName(), QStringLiteral("Timer1"));
     QCOMPARE(viewer.slideIndex(), 2);
 
+    // Held still meanwhile, so that a slow machine's tick cannot pass for a click.
+    viewer.timer()->stop();
     QTest::mouseClick(viewer.image(), Qt::LeftButton);
     QTest::mouseClick(&viewer, Qt::LeftButton, {}, QPoint(2, 2));
     QTest::keyClick(&viewer, Qt::Key_Space);
     QCOMPARE(viewer.windowTitle(), slides.at(0));
+    QCOMPARE(viewer.slideIndex(), 2);
+    viewer.timer()->start();
 
     QTRY_COMPARE_WITH_TIMEOUT(viewer.windowTitle(), slides.at(1), 5000);
     QVERIFY(viewer.showsErrorPicture());
