@@ -50,7 +50,10 @@ struct SearchCriterion
     std::function<QString(const QString &text)> condition{};
 };
 
-struct SortOption
+// One choice of optSort. Named apart from the editors' SortOption: the
+// program links both libraries, and two classes of one name would be one
+// class to the linker.
+struct SearchSort
 {
     QString label{};
     QString order{}; // " ORDER BY TPERSON.FORNAVN"
@@ -72,7 +75,7 @@ struct SearchConfig
     QString joiner = QStringLiteral("AND");
     // Conditions every search carries after the criteria, joining word included.
     std::function<QString(const SearchBase &)> tail;
-    QList<SortOption> sorts;
+    QList<SearchSort> sorts;
 
     QList<GridColumn> columns; // first: the record key, hidden
     QString emptyQuery;        // asks for key 0: an empty grid
