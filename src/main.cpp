@@ -4,6 +4,7 @@
 #include "database.h"
 #include "editorwindows.h"
 #include "help.h"
+#include "mediacomponent.h"
 #include "qtdialogs.h"
 #include "reportwindows.h"
 #include "searchwindows.h"
@@ -46,6 +47,8 @@ int main(int argc, char *argv[])
     fjk::CommunicationWindows communication(ctx);
     ctx.communication = &communication;
     fjk::registerCommunicationWindows(registry, communication);
+    fjk::MediaComponent media(ctx);
+    ctx.media = &media;
     // "Afslut" in the error dialog: the database is closed cleanly, then the
     // program ends at once, without the exit question or any window's closing.
     ctx.exitProgram = [&db](int code) {

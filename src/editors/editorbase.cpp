@@ -9,12 +9,14 @@
 #include "errorpolicy.h"
 #include "gridmodel.h"
 #include "lookuppick.h"
+#include "mediaservices.h"
 #include "namelistmodel.h"
 #include "notebox.h"
 #include "recordset.h"
 #include "style.h"
 #include "widgethelpers.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -46,6 +48,7 @@ EditorBase::EditorBase(AppContext &ctx, EditorDefinition definition, QWidget *pa
     : QWidget(parent), m_ctx(ctx), m_def(std::move(definition))
 {
     buildWindow();
+    attachMediaPage();
 }
 
 EditorBase::~EditorBase() = default;
@@ -695,6 +698,28 @@ void EditorBase::Form_Unload()
     if (m_def.cancelOnUnload)
         CancelRecord();
     m_dynaset.reset();
+    if (m_media)
+        m_media->closePlayer();
+}
+
+// Every editor with the "&Multimedie" page gets its buttons from the media component.
+void EditorBase::attachMediaPage()
+{
+    if (m_def.mediaPage < 0 || !m_ctx.media)
+        return;
+    const auto box = [this](const char *name) { return qobject_cast<QLineEdit *>(control(QString::fromLatin1(name))); };
+    const auto button = [this](const QString &name) { return qobject_cast<QAbstractButton *>(control(name)); };
+    MediaPageControls page;
+    page.picture = box("BILLEDREF");
+    page.video = box("VIDEOREF");
+    page.sound = box("LYDREF");
+    page.pickPicture = button(m_def.mediaPictureButton);
+    page.pickVideo = button(QStringLiteral("cmdVideoklipHent"));
+    page.pickSound = button(QStringLiteral("cmdLydHent"));
+    page.showPicture = button(QStringLiteral("cmdBilledeShow"));
+    page.playVideo = button(QStringLiteral("cmdVideoklipKør"));
+    page.playSound = button(QStringLiteral("cmdLydSpil"));
+    m_media = m_ctx.media->attachPage(*this, page);
 }
 
 void EditorBase::closeEvent(QCloseEvent *event)

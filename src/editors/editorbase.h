@@ -25,6 +25,7 @@ class AppContext;
 class DataGrid;
 class Dynaset;
 class GridModel;
+class MediaPage;
 class NameListModel;
 class Procedure;
 
@@ -157,6 +158,7 @@ private:
     void addLooseButton(const ButtonDef &button);
     void buildOptionGroup(const OptionGroupDef &group);
     void buildChildGrid(const ChildGridDef &grid);
+    void attachMediaPage();
     QPushButton *makeButton(const ButtonDef &button, QWidget *parent);
 
     void toolbarClicked(const QString &key);
@@ -206,6 +208,7 @@ private:
     QList<QHBoxLayout *> m_pageGridRows;    // child grids of each tab page
     QHash<QHBoxLayout *, bool> m_rowStretches; // field rows: true when something in them stretches
     QHash<QString, QLabel *> m_lookupLabels;
+    std::unique_ptr<MediaPage> m_media; // the "&Multimedie" buttons and the player mciFiles
     int m_sortChoice = 1;
 };
 

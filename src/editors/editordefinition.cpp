@@ -91,6 +91,8 @@ void EditorDefinition::addMediaPage(int page, const QString &pictureButton, cons
         {"LYDREF", "Indsæt lyd reference", QStringLiteral("cmdLydHent"), QStringLiteral("Hent lyd reference"),
          "cmdLydSpil", "Afspil &lyd"},
     };
+    mediaPage = page;
+    mediaPictureButton = pictureButton;
     int row = 0;
     for (const Reference &r : references) {
         const QString box = QString::fromUtf8(r.box);

@@ -207,6 +207,8 @@ struct EditorDefinition
     QString mailBox{};
     QString browseButton{};
     QString browseBox{};
+    int mediaPage = -1;             // page of the "&Multimedie" references, -1 = none
+    QString mediaPictureButton{};   // its picture pick button
 
     QString firstRequiredField{};
     QString deleteQuestion{};

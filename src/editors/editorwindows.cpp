@@ -1,5 +1,6 @@
 #include "editorwindows.h"
 
+#include "bdata.h"
 #include "mdata.h"
 #include "psdata.h"
 #include "svalgbox.h"
@@ -13,6 +14,7 @@ void registerEditorWindows(WindowRegistry &registry)
 {
     registry.add(QStringLiteral("SVALGBOX"), [](AppContext &ctx, QWidget *parent) { return new SVALGBOX(ctx, parent); });
     registry.add(QStringLiteral("TDATA"), [](AppContext &ctx, QWidget *parent) { return new TDATA(ctx, parent); });
+    registry.add(QStringLiteral("BDATA"), [](AppContext &ctx, QWidget *parent) { return new BDATA(ctx, parent); });
     registry.add(QStringLiteral("MDATA"), [](AppContext &ctx, QWidget *parent) { return new MDATA(ctx, parent); });
     registry.add(QStringLiteral("VDATA"), [](AppContext &ctx, QWidget *parent) { return new VDATA(ctx, parent); });
     registry.add(QStringLiteral("PSDATA"), [](AppContext &ctx, QWidget *parent) { return new PSDATA(ctx, parent); });

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -16,6 +17,7 @@ class Communication;
 class Database;
 class Dialogs;
 class Keyring;
+class MediaServices;
 class WindowRegistry;
 
 enum class Collection { Contacts = 0, Video, Music, ProgramsGames, Pictures, Own };
@@ -30,6 +32,16 @@ struct LookupRequest
     QString Value;
     QString Caption;
     QString Text;
+};
+
+// What the picture viewer is to show; the caller fills it before opening it.
+struct ViewerRequest
+{
+    int ViewerMode = 0; // 0 one picture, 1 slideshow
+    QString ViewerFile;
+    QStringList SlideFiles; // positions 1..SlideCount are entries 0..SlideCount-1
+    int SlideCount = 0;
+    int SlideDelay = 0; // whole seconds; 0 = advance on a click
 };
 
 // Application-wide values, one object handed to every window the program
@@ -64,6 +76,13 @@ public:
     // The lookup window calls this when it empties lookup.Category, so a
     // waiting asker wakes up at once.
     void setLookupCategory(const QString &category);
+
+    ViewerRequest viewer;
+    // The picture dialogs' filter entry chosen last (1-based); 0 before any choice.
+    int pictureFilterIndex = 0;
+    // The media component (pictures, sound, video); null where none is
+    // installed, and then the media buttons do nothing.
+    MediaServices *media = nullptr;
 
     QString reportSystem;
     QString reportCaption;

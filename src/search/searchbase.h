@@ -92,9 +92,9 @@ struct GridPlacement
     bool eachSizeOnItsOwn = false;
 };
 
-// One sort choice of a search window. Named apart from the editors' sort
-// option: both libraries live in one program, and two classes of one name
-// would share one set of inline members.
+// One choice of optSort. Named apart from the editors' SortOption: the
+// program links both libraries, and two classes of one name would be one
+// class to the linker.
 struct SearchSort
 {
     QString label{};

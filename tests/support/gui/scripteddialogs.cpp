@@ -48,19 +48,30 @@ YesNoCancel ScriptedDialogs::questionYesNoCancel(const QString &text, Icon icon,
 
 QString ScriptedDialogs::inputBox(const QString &prompt, const QString &title, const QString &defaultText)
 {
-    Q_UNUSED(defaultText);
-    m_shown.append({QStringLiteral("input"), prompt, title, Icon::None, {}});
+    Shown shown{QStringLiteral("input"), prompt, title, Icon::None, {}};
+    shown.defaultText = defaultText;
+    m_shown.append(shown);
     return take(QStringLiteral("input: ") + prompt).toString();
 }
 
 QString ScriptedDialogs::openFile(const QString &title, const QString &folder, const QStringList &filters,
                                   int *filterIndex)
 {
-    Q_UNUSED(folder);
-    Q_UNUSED(filters);
-    Q_UNUSED(filterIndex);
-    m_shown.append({QStringLiteral("file"), title, title, Icon::None, {}});
-    return take(QStringLiteral("file: ") + title).toString();
+    Shown shown{QStringLiteral("file"), title, title, Icon::None, {}};
+    shown.folder = folder;
+    shown.filters = filters;
+    shown.filterIndex = filterIndex ? *filterIndex : 0;
+    m_shown.append(shown);
+    const QVariant answer = take(QStringLiteral("file: ") + title);
+    if (answer.typeId() != QMetaType::QVariantMap)
+        return answer.toString();
+    // As the real dialog: the entry changes only when a file is chosen.
+    const QVariantMap chosen = answer.toMap();
+    const QString path = chosen.value(QStringLiteral("path")).toString();
+    const int entry = chosen.value(QStringLiteral("entry")).toInt();
+    if (!path.isEmpty() && entry > 0 && filterIndex)
+        *filterIndex = entry;
+    return path;
 }
 
 QString ScriptedDialogs::saveFile(const QString &title, const QString &suggestedPath, const QStringList &filters)

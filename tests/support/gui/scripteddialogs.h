@@ -25,6 +25,11 @@ public:
         QString title;
         Icon icon = Icon::None;
         ErrorReport error; // for kind "error"
+        // File dialogs: the start folder, the filters and the entry it opened on.
+        QString folder{};
+        QStringList filters{};
+        int filterIndex = 0;
+        QString defaultText{}; // input boxes
     };
 
     // Answers, used in order: bool for question, QString for input/file,
@@ -33,6 +38,12 @@ public:
     void answerError(ErrorAnswer a) { m_answers.enqueue(QVariant::fromValue(static_cast<int>(a))); }
     // The answer of a Yes/No/Cancel question; one not queued is answered Cancel.
     void answerYesNoCancel(YesNoCancel a) { m_answers.enqueue(QVariant::fromValue(static_cast<int>(a))); }
+    // Answers a file dialog with a path chosen under filter entry `entry`
+    // (1-based; 0 leaves the entry as it opened). An empty path is Cancel.
+    void answerFile(const QString &path, int entry = 0)
+    {
+        m_answers.enqueue(QVariantMap{{QStringLiteral("path"), path}, {QStringLiteral("entry"), entry}});
+    }
     // Called with the dialog when a modal window runs (before its result is taken).
     std::function<int(QDialog &)> onModal;
     // Called when the error dialog shows, before its answer is taken (a test

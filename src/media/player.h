@@ -1,0 +1,65 @@
+#pragma once
+
+#include "mediaservices.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVideoWidget>
+
+class QAudioOutput;
+class QMediaPlayer;
+
+
+namespace fjk {
+
+// An editor's media player (mciFiles): plays one sound or video clip at a
+// time without making the window wait. Tests put a recording player in its
+// place, since a test machine has no audio device.
+class Player : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    ~Player() override = default;
+    Q_DISABLE_COPY_MOVE(Player)
+
+    // Starts the file; what played before stops.
+    virtual void play(MediaKind kind, const QString &path) = 0;
+    // Stops and lets go of the file (and of the video window).
+    virtual void close() = 0;
+
+Q_SIGNALS:
+    // The media system reported that it cannot play the file.
+    void unplayable(const QString &path);
+};
+
+// The player on Qt Multimedia: sound through the default audio output, video
+// in a window of its own captioned with the path.
+class QtPlayer final : public Player
+{
+    Q_OBJECT
+
+public:
+    explicit QtPlayer(QObject *parent = nullptr);
+    ~QtPlayer() override;
+    Q_DISABLE_COPY_MOVE(QtPlayer)
+
+    void play(MediaKind kind, const QString &path) override;
+    void close() override;
+
+    [[nodiscard]] QMediaPlayer *mediaPlayer() const { return m_player; }
+    [[nodiscard]] QVideoWidget *videoWindow() const { return m_video; }
+
+private:
+    void reportUnplayable();
+
+    QMediaPlayer *m_player = nullptr;
+    QAudioOutput *m_audio = nullptr;
+    QPointer<QVideoWidget> m_video;
+    QString m_path;
+    bool m_reported = false;
+};
+
+} // namespace fjk
