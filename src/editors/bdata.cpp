@@ -308,7 +308,7 @@ void BDATA::StartSlideshow()
         if (!context().media)
             return;
         BusyCursor busy;
-        const int key = selectedKey();
+        const int key = shownKey();
         QStringList slides;
         p.step([&] {
             slides.clear();

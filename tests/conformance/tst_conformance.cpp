@@ -106,6 +106,13 @@ const QList<EditorDescription> &editorDescriptions()
          },
          [](QWidget *editor, const QString &name) { fillBox(editor, QStringLiteral("TITEL"), name); },
          {}, {}, {}},
+        {QStringLiteral("BDATA"), QStringLiteral("BBILLEDGRUPPE"), QStringLiteral("BILLEDGRUPPEID"),
+         QStringLiteral("NAVN"), QStringLiteral("Navn skal altid udfyldes."), QStringLiteral("NAVN"),
+         [](TestDb &db, const QString &name) {
+             db.exec(QStringLiteral("INSERT INTO BBILLEDGRUPPE (NAVN) VALUES ('%1')").arg(name));
+         },
+         [](QWidget *editor, const QString &name) { fillBox(editor, QStringLiteral("NAVN"), name); },
+         {}, {}, {}, QStringLiteral("the pictures grid holds texts only")},
     };
     return list;
 }
@@ -117,6 +124,7 @@ const QList<SearchDescription> &searchDescriptions()
         {QStringLiteral("VSØG"), QStringLiteral("VDATA"), QStringLiteral("TITEL")},
         {QStringLiteral("MSØG"), QStringLiteral("MDATA"), QStringLiteral("TITEL")},
         {QStringLiteral("PSSØG"), QStringLiteral("PSDATA"), QStringLiteral("TITEL")},
+        {QStringLiteral("BSØG"), QStringLiteral("BDATA"), QStringLiteral("NAVN")},
     };
     return list;
 }
