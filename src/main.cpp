@@ -3,6 +3,7 @@
 #include "database.h"
 #include "editorwindows.h"
 #include "help.h"
+#include "owndbwindows.h"
 #include "qtdialogs.h"
 #include "searchwindows.h"
 #include "smain.h"
@@ -26,6 +27,7 @@ int main(int argc, char *argv[])
     fjk::registerAppWindows(registry);
     fjk::registerEditorWindows(registry);
     fjk::registerSearchWindows(registry);
+    fjk::registerOwnDbWindows(registry);
 
     fjk::Database db;
     fjk::QtDialogs dialogs;

@@ -581,6 +581,7 @@ void EditorBase::Form_Activate()
                 SelectCurrentKey();
         }
     });
+    afterActivate();
     m_skipActivate = false;
 }
 

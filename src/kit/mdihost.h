@@ -36,12 +36,15 @@ public:
     // A window that closes itself takes its sub-window with it; one that
     // closed itself while loading is not shown at all (null).
     QWidget *open(const QString &name);
+    // The same, but a QDialog is shown without blocking (and returned).
+    QWidget *openModeless(const QString &name);
     [[nodiscard]] QWidget *find(const QString &name) const;
     [[nodiscard]] QWidget *activeChild() const;
     [[nodiscard]] QMdiArea *area() const { return m_area; }
 
 private:
     void onSubWindowActivated(QMdiSubWindow *window);
+    QWidget *open(const QString &name, bool modal);
 
     AppContext &m_ctx;
     const WindowRegistry &m_registry;

@@ -1,5 +1,6 @@
 #include "searchwindows.h"
 
+#include "esog.h"
 #include "msog.h"
 #include "pssog.h"
 #include "tsog.h"
@@ -21,6 +22,9 @@ void registerSearchWindows(WindowRegistry &registry)
     });
     registry.add(QStringLiteral("PSSØG"), [](AppContext &ctx, QWidget *parent) -> QWidget * {
         return new PSSOG(ctx, parent);
+    });
+    registry.add(QStringLiteral("ESØG"), [](AppContext &ctx, QWidget *parent) -> QWidget * {
+        return new ESOG(ctx, parent);
     });
 }
 
