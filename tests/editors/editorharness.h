@@ -48,14 +48,14 @@ public:
         return qobject_cast<T *>(window);
     }
 
-    // The own database's editor shows the fields a definition names: one
-    // with a lookup list, one short, and one on the tab control.
+    // The own database's editor shows the fields a definition names: a short
+    // one with a lookup list, and one on the tab control.
     void defineOwnDatabase()
     {
         const QList<QPair<QString, QString>> keys = {
             {QStringLiteral("Oprettet"), QStringLiteral("True")}, {QStringLiteral("DBNAVN"), QStringLiteral("Samling")},
             {QStringLiteral("NAVNFELT1"), QStringLiteral("Navn")}, {QStringLiteral("MAXFELT1"), QStringLiteral("50")},
-            {QStringLiteral("VALGBOXFELT1"), QStringLiteral("1")}, {QStringLiteral("NAVNFELT2"), QStringLiteral("By")},
+            {QStringLiteral("VALGBOXFELT1"), QStringLiteral("0")}, {QStringLiteral("NAVNFELT2"), QStringLiteral("By")},
             {QStringLiteral("MAXFELT2"), QStringLiteral("20")},    {QStringLiteral("VALGBOXFELT2"), QStringLiteral("1")},
             {QStringLiteral("NAVNFELT10"), QStringLiteral("Fra")}, {QStringLiteral("MAXFELT10"), QStringLiteral("10")},
         };
