@@ -13,6 +13,7 @@
 #include "searchwindows.h"
 #include "settings.h"
 #include "smain.h"
+#include "style.h"
 #include "testdb.h"
 #include "windowregistry.h"
 
@@ -590,6 +591,57 @@ private Q_SLOTS:
         auto *editor = (window(QStringLiteral("EDATA")));
         QVERIFY(editor);
         QTRY_COMPARE(child(editor, QStringLiteral("FELT(1)"))->text(), QStringLiteral("Rom"));
+    }
+
+    // Widths by the maximum, the tab rule by the count of named fields, and
+    // fields 9 to 12 passing the focus on to the page in front.
+    void editorLayoutFollowsTheDefinition_data()
+    {
+        QTest::addColumn<int>("named");
+        QTest::addColumn<int>("pageAfterActivation");
+        QTest::newRow("three named") << 3 << 1;
+        QTest::newRow("nine named") << 9 << 0;
+    }
+    void editorLayoutFollowsTheDefinition()
+    {
+        QFETCH(int, named);
+        QFETCH(int, pageAfterActivation);
+        const int maxes[] = {30, 10, 3, 50, 50, 50, 50, 50, 0, 50, 50, 50};
+        const QList<int> numbers = named == 3 ? QList<int>{1, 2, 10} : QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9};
+        Settings::write("EDB", QStringLiteral("Oprettet"), QStringLiteral("True"));
+        for (const int n : numbers) {
+            Settings::write("EDB", QStringLiteral("NAVNFELT%1").arg(n), QStringLiteral("Felt%1").arg(n));
+            Settings::write("EDB", QStringLiteral("MAXFELT%1").arg(n), QString::number(maxes[n - 1]));
+        }
+        m_db->exec(QStringLiteral("INSERT INTO EDATA (FELT1, FELT10) VALUES ('Første', 'Tiende')"));
+        QWidget *editor = m_ctx->openWindow(QStringLiteral("EDATA"));
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        auto *tabs = child<QTabWidget>(editor, QStringLiteral("SSTab1"));
+        QCOMPARE(tabs->tabText(0), QStringLiteral("       "));
+        QTRY_COMPARE(tabs->currentIndex(), pageAfterActivation);
+        QCOMPARE(child(editor, QStringLiteral("FELT(1)"))->width(), twipsX(4095));
+        QCOMPARE(child(editor, QStringLiteral("FELT(2)"))->width(), twipsX(1500));
+        if (named == 3) {
+            QCOMPARE(child(editor, QStringLiteral("FELT(1)"))->text(), QStringLiteral("Første"));
+            QVERIFY(!child(editor, QStringLiteral("FELT(3)"))->isVisibleTo(editor));
+            // Field 10 is on page 0; with the note in front the focus goes on to it.
+            tabs->setCurrentIndex(1);
+            child(editor, QStringLiteral("FELT(10)"))->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("NOTER"));
+            tabs->setCurrentIndex(0);
+            child(editor, QStringLiteral("FELT(10)"))->setFocus();
+            QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("FELT(10)"));
+            QTRY_COMPARE(child(editor, QStringLiteral("FELT(10)"))->selectedText(), QStringLiteral("Tiende"));
+        } else {
+            QCOMPARE(child(editor, QStringLiteral("FELT(3)"))->width(), twipsX(800));
+            QCOMPARE(child(editor, QStringLiteral("FELT(9)"))->width(), twipsX(4095)); // 0: the column's 50
+        }
+
+        // A copy asks for field 1 by its name and keeps 50 characters.
+        m_dialogs.answer(QString(60, u'k'));
+        QMetaObject::invokeMethod(editor, "CopyRecord");
+        QCOMPARE(m_dialogs.shown().last().text, QStringLiteral("Indtast nyt Felt1: "));
+        QCOMPARE(m_db->count(QStringLiteral("EDATA"), QStringLiteral("FELT1 = '%1'").arg(QString(50, u'k'))), 1);
     }
 
     void searchShowsNamedFieldsOnly()
