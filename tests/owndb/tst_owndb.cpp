@@ -320,6 +320,18 @@ private Q_SLOTS:
         QCOMPARE(m_db->count(QStringLiteral("ELABELS")), 1);
     }
 
+    // No name given: the own database is called "Egen database" everywhere.
+    void emptyNameGivesEgenDatabase()
+    {
+        firstBuild(QStringLiteral("   "), {{QStringLiteral("Titel")}});
+        QCOMPARE(setting(QStringLiteral("DBNAVN")), QStringLiteral("Egen database"));
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT LABELDBNAVN FROM ELABELS WHERE LABELSID = 1")).toString(),
+                 QStringLiteral("Egen database"));
+        QCOMPARE(m_main->findChild<QMenu *>(QStringLiteral("mnuViewEgen"))->title(), QStringLiteral("&Egen database"));
+        QCOMPARE(child<QPushButton>(window(QStringLiteral("SMenu")), QStringLiteral("cmdEgen"))->toolTip(),
+                 QStringLiteral("Egen database"));
+    }
+
     // "Luk", Esc and every refused definition leave settings and tables alone.
     void nothingStored_data()
     {
