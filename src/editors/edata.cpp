@@ -97,10 +97,14 @@ EditorDefinition EDATA::makeDefinition(const OwnDbDefinition &own, const QString
     return d;
 }
 
-EDATA::EDATA(AppContext &ctx, QWidget *parent)
-    : EditorBase(ctx, makeDefinition(OwnDbDefinition::read(), ctx.ownDatabaseName), parent)
+EDATA::EDATA(AppContext &ctx, QWidget *parent) : EDATA(ctx, OwnDbDefinition::read(), parent)
 {
-    m_namedCount = OwnDbDefinition::read().namedCount();
+}
+
+// The definition is read once, when the window loads.
+EDATA::EDATA(AppContext &ctx, const OwnDbDefinition &own, QWidget *parent)
+    : EditorBase(ctx, makeDefinition(own, ctx.ownDatabaseName), parent), m_namedCount(own.namedCount())
+{
     Form_Load();
 }
 

@@ -26,6 +26,8 @@ protected:
     QString reportCaption() const override;
 
 private:
+    EDATA(AppContext &ctx, const OwnDbDefinition &own, QWidget *parent);
+
     int m_namedCount = 0;
 };
 
