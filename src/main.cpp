@@ -5,6 +5,7 @@
 #include "editorwindows.h"
 #include "help.h"
 #include "mediacomponent.h"
+#include "owndbwindows.h"
 #include "qtdialogs.h"
 #include "reportwindows.h"
 #include "searchwindows.h"
@@ -34,6 +35,7 @@ int main(int argc, char *argv[])
     fjk::registerEditorWindows(registry);
     fjk::registerSearchWindows(registry);
     fjk::registerReportWindows(registry);
+    fjk::registerOwnDbWindows(registry);
 
     fjk::Database db;
     fjk::QtDialogs dialogs;

@@ -585,6 +585,7 @@ void EditorBase::Form_Activate()
                 SelectCurrentKey();
         }
     });
+    afterActivate();
     m_skipActivate = false;
 }
 

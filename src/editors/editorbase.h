@@ -112,6 +112,8 @@ protected:
     }
     virtual void afterNewRecord() {}
     virtual void afterToggle(bool newRecordState) { Q_UNUSED(newRecordState); }
+    // At the end of Form_Activate, before SkipActivate is cleared.
+    virtual void afterActivate() {}
     virtual void optTypeClicked(int option);
     virtual void optionClicked(const QString &group, int option)
     {

@@ -350,6 +350,8 @@ void EditorBase::addField(const FieldDef &field)
             line->setMaxLength(field.maxLength);
         if (field.keyFilter)
             installKeyFilter(line, field.keyFilter);
+        if (field.typingLimit > 0)
+            limitTyping(line, field.typingLimit);
         if (field.selectAll)
             installSelectAllOnFocus(line);
         if (field.widthTwips > 0) {
@@ -407,6 +409,11 @@ void EditorBase::addField(const FieldDef &field)
         m_rowStretches.insert(row, false);
     }
     row->addWidget(box, stretches ? 1 : 0);
+    if (field.hidden) {
+        box->hide();
+        if (auto *label = container.widget->findChild<QLabel *>(QStringLiteral("lbl") + field.control))
+            label->hide();
+    }
     if (stretches)
         m_rowStretches[row] = true;
 

@@ -36,6 +36,12 @@ struct FieldDef
     QString unit{};           // text after the box ("min.")
     bool sameRow = false;   // after the previous field, on its row
     int widthTwips = 0;     // 0 = from the max length
+    // Not shown (label and box hidden), yet shown into and stored from like
+    // the others: the own database's fields without a name keep their values.
+    bool hidden = false;
+    // A limit on typing only, below maxLength: what is put into the box
+    // (a stored value, a lookup pick) stays whole. 0 = none.
+    int typingLimit = 0;
 
     [[nodiscard]] QString columnName() const { return column.isEmpty() ? control : column; }
 };

@@ -64,7 +64,7 @@ void EditorBase::setFieldText(const QString &name, const QString &text)
 {
     QWidget *box = control(name);
     if (auto *line = qobject_cast<QLineEdit *>(box))
-        line->setText(text);
+        setTextWhole(line, text);
     else if (auto *note = qobject_cast<NoteBox *>(box))
         note->setPlainText(text);
     else if (auto *check = qobject_cast<QCheckBox *>(box))

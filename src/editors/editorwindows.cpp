@@ -1,6 +1,7 @@
 #include "editorwindows.h"
 
 #include "bdata.h"
+#include "edata.h"
 #include "mdata.h"
 #include "psdata.h"
 #include "svalgbox.h"
@@ -18,6 +19,7 @@ void registerEditorWindows(WindowRegistry &registry)
     registry.add(QStringLiteral("MDATA"), [](AppContext &ctx, QWidget *parent) { return new MDATA(ctx, parent); });
     registry.add(QStringLiteral("VDATA"), [](AppContext &ctx, QWidget *parent) { return new VDATA(ctx, parent); });
     registry.add(QStringLiteral("PSDATA"), [](AppContext &ctx, QWidget *parent) { return new PSDATA(ctx, parent); });
+    registry.add(QStringLiteral("EDATA"), [](AppContext &ctx, QWidget *parent) { return new EDATA(ctx, parent); });
 }
 
 } // namespace fjk

@@ -100,6 +100,9 @@ public:
     // when no window of that name is registered. Set by the main window; tests
     // may set their own.
     std::function<QWidget *(const QString &name)> openWindow;
+    // The same for a window that otherwise runs modal (the wizard from the
+    // own-database editor): shown without blocking, its caller stays usable.
+    std::function<QWidget *(const QString &name)> openModeless;
     // The open window of that name, or null.
     std::function<QWidget *(const QString &name)> findWindow;
 

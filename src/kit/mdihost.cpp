@@ -94,6 +94,7 @@ MdiHost::MdiHost(AppContext &ctx, const WindowRegistry &registry, QMdiArea *area
     m_ctx.openWindow = [this](const QString &name) { return open(name); };
     m_ctx.findWindow = [this](const QString &name) { return find(name); };
     m_ctx.showWindow = [this](QWidget *window) { show(window); };
+    m_ctx.openModeless = [this](const QString &name) { return openModeless(name); };
 }
 
 MdiHost::~MdiHost()
@@ -101,6 +102,7 @@ MdiHost::~MdiHost()
     m_ctx.openWindow = nullptr;
     m_ctx.findWindow = nullptr;
     m_ctx.showWindow = nullptr;
+    m_ctx.openModeless = nullptr;
 }
 
 QWidget *MdiHost::find(const QString &name) const
@@ -127,6 +129,24 @@ QWidget *MdiHost::activeChild() const
 
 QWidget *MdiHost::open(const QString &name)
 {
+    return open(name, true);
+}
+
+QWidget *MdiHost::openModeless(const QString &name)
+{
+    return open(name, false);
+}
+
+QWidget *MdiHost::open(const QString &name, bool modal)
+{
+    // A window of its own (the wizard) is open already: one at a time.
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QDialog *>(top) && top->isVisible() && top->objectName() == name) {
+            top->raise();
+            top->activateWindow();
+            return top;
+        }
+    }
     if (QWidget *existing = find(name)) {
         activate(qobject_cast<QMdiSubWindow *>(existing->parentWidget()));
         return existing;
@@ -152,6 +172,13 @@ QWidget *MdiHost::open(const QString &name)
         // seam, owned by the main window, and are gone when they close.
         if (m_ctx.mainWindow && !dialog->parentWidget())
             dialog->setParent(m_ctx.mainWindow, dialog->windowFlags() | Qt::Dialog);
+        if (!modal) {
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            dialog->setModal(false);
+            dialog->show();
+            dialog->activateWindow();
+            return dialog;
+        }
         QPointer<QDialog> guard = dialog;
         m_ctx.dialogs().execModal(*dialog);
         delete guard.data();

@@ -40,6 +40,8 @@ public:
     // editor's browser window): adds it to the area when it is not there,
     // then activates it. Its name does not make it one of a kind.
     void show(QWidget *window);
+    // The same, but a QDialog is shown without blocking (and returned).
+    QWidget *openModeless(const QString &name);
     [[nodiscard]] QWidget *find(const QString &name) const;
     [[nodiscard]] QWidget *activeChild() const;
     [[nodiscard]] QMdiArea *area() const { return m_area; }
@@ -48,6 +50,7 @@ private:
     void onSubWindowActivated(QMdiSubWindow *window);
     void activate(QMdiSubWindow *sub);
     void addToArea(QWidget *window);
+    QWidget *open(const QString &name, bool modal);
 
     AppContext &m_ctx;
     const WindowRegistry &m_registry;

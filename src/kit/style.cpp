@@ -264,6 +264,9 @@ QIcon icon(const QString &meaning)
             own.addFile(QStringLiteral(":/fjordkisten/fjordkisten-%1.png").arg(size), QSize(size, size));
         return own;
     }
+    // The own database: the four-leaf clover the confirmation box speaks of.
+    if (meaning == QLatin1String("own"))
+        return QIcon(QStringLiteral(":/fjordkisten/clover.svg"));
 
     struct Source
     {
@@ -335,6 +338,12 @@ QIcon icon(const QString &meaning)
 }
 
 } // namespace Style
+QString literalAmpersands(const QString &text)
+{
+    QString out = text;
+    return out.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 QString withoutAccessMarks(const QString &caption)
 {
     QString out;

@@ -52,5 +52,8 @@ QLabel *borderedLabel(QWidget *parent, const QString &objectName);
 // A caption as a screen reader or a message names it: the access-key marks
 // gone, "&&" shown as one "&".
 [[nodiscard]] QString withoutAccessMarks(const QString &caption);
+// A text the user gave (the own database's name) put into a caption with
+// access keys: each "&" doubled, so it shows as itself.
+[[nodiscard]] QString literalAmpersands(const QString &text);
 
 } // namespace fjk

@@ -181,6 +181,31 @@ void installKeyFilter(QWidget *box, int mode)
     attachFilter(edit ? static_cast<QWidget *>(edit) : box, edit, mode);
 }
 
+namespace {
+const char *const TypingLimitProperty = "fjkTypingLimit";
+} // namespace
+
+void limitTyping(QLineEdit *box, int limit)
+{
+    if (!box || limit <= 0)
+        return;
+    box->setProperty(TypingLimitProperty, limit);
+    box->setMaxLength(limit);
+    // The room shrinks with what the user deletes, down to the limit.
+    QObject::connect(box, &QLineEdit::textEdited, box, [box, limit](const QString &text) {
+        box->setMaxLength(qMax(limit, static_cast<int>(text.size())));
+    });
+}
+
+void setTextWhole(QLineEdit *box, const QString &text)
+{
+    if (!box)
+        return;
+    if (const int limit = box->property(TypingLimitProperty).toInt(); limit > 0)
+        box->setMaxLength(qMax(limit, static_cast<int>(text.size())));
+    box->setText(text);
+}
+
 void refuseTyping(QWidget *box)
 {
     if (!box)

@@ -21,6 +21,13 @@ class AppContext;
 // a refused key inserts nothing. Pasted text is not filtered.
 void installKeyFilter(QWidget *box, int mode);
 
+// Limits what the user types or pastes into a line edit to `limit`
+// characters, while a text put into it by the program (a stored value, a
+// lookup pick) stays whole: a longer value can be shortened, not lengthened.
+// Texts the program puts into such a box go through setTextWhole.
+void limitTyping(QLineEdit *box, int limit);
+void setTextWhole(QLineEdit *box, const QString &text);
+
 // Refuses every typed key (a combo box used only through its list).
 void refuseTyping(QWidget *box);
 

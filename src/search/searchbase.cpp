@@ -248,7 +248,8 @@ void SearchBase::buildSorts(QGroupBox *frame)
     white.setColor(QPalette::ButtonText, Style::labelWhite());
     for (int i = 0; i < m_config.sorts.size(); ++i) {
         auto *option = new QRadioButton(m_config.sorts.at(i).label, frame);
-        option->setObjectName(QStringLiteral("optSort%1").arg(i + 1));
+        const QString control = m_config.sorts.at(i).control;
+        option->setObjectName(control.isEmpty() ? QStringLiteral("optSort%1").arg(i + 1) : control);
         option->setProperty("index", i + 1);
         option->setFont(Style::labelFont());
         option->setPalette(white);

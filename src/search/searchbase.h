@@ -99,6 +99,7 @@ struct SearchSort
 {
     QString label{};
     QString order{}; // " ORDER BY TPERSON.FORNAVN"
+    QString control{}; // objectName of the option; "" = "optSort" and its place (1, 2, ...)
 };
 
 // Everything a concrete search window says about itself.

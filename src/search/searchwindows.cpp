@@ -1,6 +1,7 @@
 #include "searchwindows.h"
 
 #include "bsog.h"
+#include "esog.h"
 #include "msog.h"
 #include "pssog.h"
 #include "tsog.h"
@@ -25,6 +26,9 @@ void registerSearchWindows(WindowRegistry &registry)
     });
     registry.add(QStringLiteral("BSØG"), [](AppContext &ctx, QWidget *parent) -> QWidget * {
         return new BSOG(ctx, parent);
+    });
+    registry.add(QStringLiteral("ESØG"), [](AppContext &ctx, QWidget *parent) -> QWidget * {
+        return new ESOG(ctx, parent);
     });
 }
 

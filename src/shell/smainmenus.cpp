@@ -180,7 +180,7 @@ void SMain::updateOwnDatabaseMenu()
         return;
     const bool exists = !m_ctx.ownDatabaseName.isEmpty();
     if (exists)
-        m_ownMenu->setTitle(QStringLiteral("&") + m_ctx.ownDatabaseName);
+        m_ownMenu->setTitle(QStringLiteral("&") + literalAmpersands(m_ctx.ownDatabaseName));
     m_ownMenu->menuAction()->setEnabled(exists);
 }
 

@@ -182,7 +182,7 @@ void SMenu::FillStartUpList()
 
     if (!own.isEmpty()) {
         if (QAction *menu = ownDatabaseMenu(m_ctx.mainWindow)) {
-            menu->setText(QStringLiteral("&") + own);
+            menu->setText(QStringLiteral("&") + literalAmpersands(own));
             menu->setEnabled(true);
         }
     }
@@ -198,6 +198,12 @@ void SMenu::FormShow()
         m_cmdEgen->setAccessibleName(own);
     }
     m_chkLoadTipsAtStartup->setChecked(Settings::read(Settings::ShowMenu) == QLatin1String("False"));
+}
+
+void SMenu::Reload()
+{
+    FillStartUpList();
+    FormShow();
 }
 
 void SMenu::open(const QString &windowName)

@@ -24,6 +24,9 @@ public:
     // check box after "ShowMenu". Also called by the wizard once it has built
     // the own database.
     Q_INVOKABLE void FormShow();
+    // The list and the buttons again, in place (the wizard may have been
+    // opened from this window's own button, so it is not closed for this).
+    Q_INVOKABLE void Reload();
 
 protected:
     bool event(QEvent *event) override;

@@ -1,6 +1,7 @@
 #include "settings.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -48,6 +49,40 @@ bool contains(const char *section, const QString &name)
 {
     QSettings s(filePath(), QSettings::IniFormat);
     return s.contains(keyPath(section, name));
+}
+
+bool writeAll(const char *section, const QList<QPair<QString, QString>> &values)
+{
+    if (!writable())
+        return false;
+    QSettings s(filePath(), QSettings::IniFormat);
+    for (const auto &[name, value] : values)
+        s.setValue(keyPath(section, name), value);
+    s.sync();
+    if (s.status() != QSettings::NoError)
+        return false;
+    // Read back: a store that silently kept nothing is no success either.
+    QSettings check(filePath(), QSettings::IniFormat);
+    for (const auto &[name, value] : values) {
+        if (check.value(keyPath(section, name)).toString() != value)
+            return false;
+    }
+    return true;
+}
+
+bool writable()
+{
+    QSettings s(filePath(), QSettings::IniFormat);
+    if (!s.isWritable())
+        return false;
+    // A file not made yet: its folder must take it.
+    const QFileInfo file(filePath());
+    if (file.exists())
+        return file.isWritable();
+    QDir folder = file.absoluteDir();
+    if (!folder.exists() && !folder.mkpath(QStringLiteral(".")))
+        return false;
+    return QFileInfo(folder.absolutePath()).isWritable();
 }
 
 QString read(const Key &key)

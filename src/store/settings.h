@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 namespace fjk {
@@ -56,6 +58,13 @@ void write(const Key &key, const QString &value);
 void write(const char *section, const QString &name, const QString &value);
 // Whether a key has been written (an empty text counts as written).
 [[nodiscard]] bool contains(const char *section, const QString &name);
+
+// Writes several keys of one section in one go. False when the store
+// could not write them (a read-only file or folder), so a caller never
+// reports success for values that were not kept.
+[[nodiscard]] bool writeAll(const char *section, const QList<QPair<QString, QString>> &values);
+// Whether the settings store can be written at all.
+[[nodiscard]] bool writable();
 
 // Path of the settings file (in the user's configuration folder).
 [[nodiscard]] QString filePath();

@@ -6,6 +6,7 @@
 #include "guidrivers.h"
 #include "mdihost.h"
 #include "scripteddialogs.h"
+#include "settings.h"
 #include "svalgbox.h"
 #include "testdb.h"
 #include "windowregistry.h"
@@ -27,6 +28,7 @@ public:
     EditorHarness() : ctx(db.db(), dialogs)
     {
         resetSettings();
+        defineOwnDatabase();
         registerEditorWindows(registry);
         ctx.exitProgram = [this](int code) { exitCode = code; };
         area.resize(1400, 1000);
@@ -45,6 +47,22 @@ public:
         QWidget *window = host->open(name);
         QCoreApplication::processEvents();
         return qobject_cast<T *>(window);
+    }
+
+    // The own database's editor shows the fields a definition names: a short
+    // one with a lookup list, and one on the tab control.
+    void defineOwnDatabase()
+    {
+        const QList<QPair<QString, QString>> keys = {
+            {QStringLiteral("Oprettet"), QStringLiteral("True")}, {QStringLiteral("DBNAVN"), QStringLiteral("Samling")},
+            {QStringLiteral("NAVNFELT1"), QStringLiteral("Navn")}, {QStringLiteral("MAXFELT1"), QStringLiteral("50")},
+            {QStringLiteral("VALGBOXFELT1"), QStringLiteral("0")}, {QStringLiteral("NAVNFELT2"), QStringLiteral("By")},
+            {QStringLiteral("MAXFELT2"), QStringLiteral("20")},    {QStringLiteral("VALGBOXFELT2"), QStringLiteral("1")},
+            {QStringLiteral("NAVNFELT10"), QStringLiteral("Fra")}, {QStringLiteral("MAXFELT10"), QStringLiteral("10")},
+        };
+        for (const auto &[key, value] : keys)
+            Settings::write("EDB", key, value);
+        ctx.ownDatabaseName = QStringLiteral("Samling");
     }
 
     SVALGBOX *lookupWindow() const { return qobject_cast<SVALGBOX *>(ctx.findWindow(QStringLiteral("SVALGBOX"))); }

@@ -1,0 +1,16 @@
+#include "owndbwindows.h"
+
+#include "appcontext.h"
+#include "ewizard.h"
+#include "windowregistry.h"
+
+namespace fjk {
+
+void registerOwnDbWindows(WindowRegistry &registry)
+{
+    registry.add(QStringLiteral("EWIZARD"), [](AppContext &ctx, QWidget *parent) -> QWidget * {
+        return new EWIZARD(ctx, ctx.mainWindow ? ctx.mainWindow.data() : parent);
+    });
+}
+
+} // namespace fjk

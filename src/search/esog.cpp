@@ -1,0 +1,70 @@
+#include "esog.h"
+
+#include "style.h"
+
+namespace fjk {
+
+namespace {
+constexpr int SearchedFields = 5;
+constexpr int GridFields = 4;
+const int gridWidths[GridFields] = {3175, 3149, 2963, 2990};
+} // namespace
+
+int ESOG::boxWidthTwips(int storedMax)
+{
+    const int max = storedMax == 0 ? OwnDbDefinition::ColumnLength : storedMax;
+    return max >= 38 ? 4095 : 110 * max;
+}
+
+SearchConfig ESOG::makeConfig(const OwnDbDefinition &own)
+{
+    SearchConfig c;
+    c.name = QStringLiteral("ESØG");
+    c.caption = QStringLiteral("Fjordkisten: Søg i ") + own.databaseName;
+    c.widthTwips = 7770;
+    c.heightTwips = 5625;
+    c.helpTopic = QStringLiteral("esog");
+    c.collection = Collection::Own;
+    c.reportCaption = QStringLiteral("Fjordkisten: Udskrivningslister til ") + own.databaseName;
+
+    // Only named fields get a criterion and a sort option; they keep their
+    // field's number in their names (FELT(3), optSort(3)).
+    for (int n = 1; n <= SearchedFields; ++n) {
+        const OwnDbField &f = own.field(n);
+        if (!f.named())
+            continue;
+        const QString label = QStringLiteral("&") + literalAmpersands(f.name);
+        SearchCriterion criterion{.name = QStringLiteral("FELT(%1)").arg(n),
+                                  .label = label,
+                                  .maxLength = f.maxLength(),
+                                  .piece = QStringLiteral(" FELT%1 LIKE ").arg(n),
+                                  .mode = 20,
+                                  .widthTwips = boxWidthTwips(f.storedMax())};
+        if (f.lookup) {
+            criterion.lookupButton = QStringLiteral("cmdFELT(%1)").arg(n);
+            criterion.lookupTooltip = QStringLiteral("Hent værdi");
+            criterion.lookupCategory = QStringLiteral("EDATA%1").arg(n);
+            criterion.lookupCaption = f.name;
+            criterion.lookupPassesText = false;
+        }
+        c.criteria.append(criterion);
+        c.sorts.append({label, QStringLiteral(" ORDER BY FELT%1").arg(n), QStringLiteral("optSort(%1)").arg(n)});
+    }
+    c.select = QStringLiteral("SELECT *");
+    c.from = QStringLiteral(" FROM EDATA");
+
+    c.columns = {{QStringLiteral("EID"), QStringLiteral("EID"), 0, false}};
+    for (int n = 1; n <= GridFields; ++n) {
+        const OwnDbField &f = own.field(n);
+        c.columns.append({QStringLiteral("FELT%1").arg(n), f.named() ? f.name : QStringLiteral("FELT%1").arg(n),
+                          gridWidths[n - 1], f.named()});
+    }
+    c.emptyQuery = QStringLiteral("SELECT FELT1 FROM EDATA  WHERE EID = 0");
+    return c;
+}
+
+ESOG::ESOG(AppContext &ctx, QWidget *parent) : SearchBase(ctx, makeConfig(OwnDbDefinition::read()), parent)
+{
+}
+
+} // namespace fjk
