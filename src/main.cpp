@@ -5,6 +5,7 @@
 #include "help.h"
 #include "qtdialogs.h"
 #include "searchwindows.h"
+#include "sexchange.h"
 #include "smain.h"
 #include "startup.h"
 #include "style.h"
@@ -49,6 +50,7 @@ int main(int argc, char *argv[])
     if (fjk::SMain *main = startup.smain())
         QObject::connect(main, &fjk::SMain::programEnding, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     const int code = QApplication::exec();
+    fjk::automaticBackupAtExit(ctx);
     db.close();
     return code;
 }

@@ -5,6 +5,7 @@
 #include "dialogs.h"
 #include "errorpolicy.h"
 #include "settings.h"
+#include "sexchange.h"
 #include "singleinstance.h"
 #include "smain.h"
 #include "ssplash.h"
@@ -120,8 +121,10 @@ bool Startup::run()
         m_ctx.dialogs().message(where.failure, Dialogs::Icon::Critical);
     } else if (DataInit(m_ctx, steps.dataInit) && DataOpen(m_ctx, where.databaseFile, steps.openDatabase)
                && m_ctx.database().isOpen()) {
+        // A damaged file is not written to until the user has chosen what to do.
+        checkDatabaseAtStart(m_ctx);
         // A file of another version is left as it is: nothing is written to it.
-        const QString foreign = foreignSchema(m_ctx.database());
+        const QString foreign = m_ctx.database().isOpen() ? foreignSchema(m_ctx.database()) : QString();
         if (!foreign.isEmpty()) {
             m_ctx.database().close();
             m_ctx.dialogs().message(foreign, Dialogs::Icon::Critical);
