@@ -358,6 +358,8 @@ struct VProperty
 
 QString vcardUnescape(const QString &text)
 {
+    if (!text.contains(QLatin1Char('\\')))
+        return text;
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -375,6 +377,8 @@ QString vcardUnescape(const QString &text)
 // Splits at ';' not escaped by a backslash, then unescapes each part.
 QStringList components(const QString &value)
 {
+    if (!value.contains(QLatin1Char('\\')))
+        return value.split(QLatin1Char(';'));
     QStringList parts;
     QString current;
     for (qsizetype i = 0; i < value.size(); ++i) {
@@ -696,9 +700,16 @@ ContactImport readContactsVcard(const QString &path, const Progress &progress)
             lines << Logical{static_cast<int>(i + 1), l};
         }
         const QByteArray &t = lines.last().text;
-        qpSoft = t.endsWith('=') && t.toUpper().contains("QUOTED-PRINTABLE") && t.indexOf(':') >= 0;
+        qpSoft = t.endsWith('=') && t.indexOf(':') >= 0 && t.toUpper().contains("QUOTED-PRINTABLE");
     }
 
+    // A file that is UTF-8 throughout (the rule) needs no check line by line.
+    const bool allUtf8 = [&] {
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        (void)decoder.decode(bytes);
+        return !decoder.hasError();
+    }();
+    QSet<QString> filled;
     QHash<QString, QString> card;
     bool inCard = false;
     int cardLine = 0;
@@ -712,7 +723,7 @@ ContactImport readContactsVcard(const QString &path, const Progress &progress)
             badLine(path, logical.line, QStringLiteral("linjen er ikke en vCard-linje (navn:værdi)."));
         const QByteArray head = logical.text.left(colon);
         QByteArray valueBytes = logical.text.mid(colon + 1);
-        QList<QByteArray> parts = head.split(';');
+        QList<QByteArray> parts = head.contains(';') ? head.split(';') : QList<QByteArray>{head};
         QString name = QString::fromLatin1(parts.takeFirst()).trimmed().toUpper();
         if (const qsizetype dot = name.indexOf(QLatin1Char('.')); dot >= 0)
             name = name.mid(dot + 1); // "item1.TEL"
@@ -739,7 +750,9 @@ ContactImport readContactsVcard(const QString &path, const Progress &progress)
         }
         QString value;
         const QString charset = params.value(QStringLiteral("CHARSET")).value(0);
-        if (charset.isEmpty() || charset == QLatin1String("utf-8") || charset == QLatin1String("us-ascii")) {
+        if ((charset.isEmpty() || charset == QLatin1String("utf-8")) && allUtf8 && encoding.isEmpty()) {
+            value = QString::fromUtf8(valueBytes);
+        } else if (charset.isEmpty() || charset == QLatin1String("utf-8") || charset == QLatin1String("us-ascii")) {
             QStringDecoder decoder(QStringDecoder::Utf8);
             value = decoder.decode(valueBytes);
             if (decoder.hasError())
@@ -790,6 +803,9 @@ ContactImport readContactsVcard(const QString &path, const Progress &progress)
                 card.insert(QStringLiteral("POSTNR"), workAddress[1]);
                 card.insert(QStringLiteral("LAND"), workAddress[2]);
             }
+            for (auto it = card.cbegin(); it != card.cend(); ++it)
+                if (!it.value().isEmpty())
+                    filled.insert(it.key());
             result.rows << ContactRow{cardLine, card};
             if (progress && result.rows.size() % 1000 == 0 && !progress(li, lines.size()))
                 cancelled();
@@ -869,8 +885,7 @@ ContactImport readContactsVcard(const QString &path, const Progress &progress)
     if (result.rows.isEmpty())
         fail(QStringLiteral("Filen '%1' indeholder ingen vCards.").arg(native(path)));
     for (const QString &column : contactColumns())
-        if (std::any_of(result.rows.cbegin(), result.rows.cend(),
-                        [&](const ContactRow &r) { return !r.fields.value(column).isEmpty(); }))
+        if (filled.contains(column))
             result.captions << caption(column);
     return result;
 }
