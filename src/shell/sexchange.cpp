@@ -439,12 +439,12 @@ void SImport::read()
     m_preview->setRowCount(shown);
     for (int r = 0; r < shown; ++r)
         for (int c = 0; c < columns.size(); ++c)
-            m_preview->setItem(r, c, new QTableWidgetItem(m_read.rows.at(r).fields.value(columns.at(c))));
+            m_preview->setItem(r, c, new QTableWidgetItem(m_read.rows.at(r).fields.at(c)));
     for (int index : std::as_const(m_read.duplicates)) {
         const auto &row = m_read.rows.at(index);
         m_duplicates->addItem(QStringLiteral("Linje %1: %2 %3")
                                   .arg(row.line)
-                                  .arg(row.fields.value(QStringLiteral("FORNAVN")), row.fields.value(QStringLiteral("EFTERNAVN"))));
+                                  .arg(row.value(QStringLiteral("FORNAVN")), row.value(QStringLiteral("EFTERNAVN"))));
     }
     QString info = QStringLiteral("%1 kontakter læst fra '%2'.").arg(m_read.rows.size()).arg(native(path));
     if (!m_read.unused.isEmpty())

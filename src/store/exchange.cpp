@@ -14,6 +14,8 @@
 
 #include <sqlite3.h>
 
+#include <utility>
+
 namespace fjk::Exchange {
 
 namespace {
@@ -304,6 +306,28 @@ const QStringList &phoneColumns()
                                      QStringLiteral("FAXNRFIRMA"), QStringLiteral("MOBILNRFIRMA")};
     return list;
 }
+
+enum ContactColumn {
+    C_FORNAVN,
+    C_EFTERNAVN,
+    C_ADRESSE,
+    C_POSTNR,
+    C_LAND,
+    C_TLFNRPRIVAT,
+    C_FAXNRPRIVAT,
+    C_MOBILNRPRIVAT,
+    C_TLFNRFIRMA,
+    C_FAXNRFIRMA,
+    C_MOBILNRFIRMA,
+    C_FODSELSDATO,
+    C_NOTER,
+    C_BILLEDREF,
+    C_VIDEOREF,
+    C_LYDREF,
+    C_EMAIL,
+    C_HJEMMESIDE,
+    ContactColumnCount
+};
 
 // ---- vCard ----
 
@@ -606,6 +630,14 @@ const QStringList &contactColumns()
     return list;
 }
 
+ContactRow::ContactRow() : fields(ContactColumnCount) {}
+
+QString ContactRow::value(const QString &column) const
+{
+    const qsizetype at = contactColumns().indexOf(column);
+    return at < 0 ? QString() : fields.at(at);
+}
+
 QString contactCaption(const QString &column)
 {
     return caption(column);
@@ -619,16 +651,16 @@ ContactImport readContactsCsv(const QString &path, const Progress &progress)
     if (records.isEmpty())
         fail(QStringLiteral("Filen '%1' er tom.").arg(native(path)));
     const CsvRecord &header = records.first();
-    QHash<QString, QString> byCaption;
-    for (const QString &column : contactColumns())
-        byCaption.insert(caption(column).toLower(), column);
-    QList<QString> target; // column per field, "" = not used
+    QHash<QString, int> byCaption;
+    for (int c = 0; c < ContactColumnCount; ++c)
+        byCaption.insert(caption(contactColumns().at(c)).toLower(), c);
+    QList<int> target; // column per field, -1 = not used
     int matched = 0;
     for (const QString &name : header.fields) {
-        const QString column = byCaption.value(name.trimmed().toLower());
+        const int column = byCaption.value(name.trimmed().toLower(), -1);
         target << column;
         result.captions << name.trimmed();
-        if (column.isEmpty())
+        if (column < 0)
             result.unused << name.trimmed();
         else
             ++matched;
@@ -639,7 +671,7 @@ ContactImport readContactsCsv(const QString &path, const Progress &progress)
             badLine(path, 1, QStringLiteral("felterne er ikke adskilt med semikolon (;)."));
         badLine(path, 1, QStringLiteral("ingen kolonne har en overskrift, programmet kender (f.eks. \"Fornavn\")."));
     }
-    if (!target.contains(QStringLiteral("FORNAVN")))
+    if (!target.contains(C_FORNAVN))
         badLine(path, 1, QStringLiteral("kolonnen \"Fornavn\" mangler."));
     const qint64 total = records.size() - 1;
     for (qsizetype r = 1; r < records.size(); ++r) {
@@ -653,14 +685,13 @@ ContactImport readContactsCsv(const QString &path, const Progress &progress)
         ContactRow row;
         row.line = record.line;
         for (qsizetype f = 0; f < record.fields.size(); ++f) {
-            const QString &column = target.at(f);
-            if (column.isEmpty())
+            const int column = target.at(f);
+            if (column < 0)
                 continue;
-            row.fields.insert(column, column == QLatin1String("FODSELSDATO")
-                                          ? checkedDate(record.fields.at(f), path, record.line)
-                                          : record.fields.at(f));
+            row.fields[column] = column == C_FODSELSDATO ? checkedDate(record.fields.at(f), path, record.line)
+                                                         : record.fields.at(f);
         }
-        if (trimSpaces(row.fields.value(QStringLiteral("FORNAVN"))).isEmpty())
+        if (trimSpaces(row.fields.at(C_FORNAVN)).isEmpty())
             badLine(path, record.line, QStringLiteral("fornavn skal altid udfyldes."));
         result.rows << row;
         if (progress && r % 1000 == 0 && !progress(r, total))
@@ -709,8 +740,8 @@ ContactImport readContactsVcard(const QString &path, const Progress &progress)
         (void)decoder.decode(bytes);
         return !decoder.hasError();
     }();
-    QSet<QString> filled;
-    QHash<QString, QString> card;
+    bool filled[ContactColumnCount] = {};
+    ContactRow card;
     bool inCard = false;
     int cardLine = 0;
     QString formatted;
@@ -769,7 +800,7 @@ ContactImport readContactsVcard(const QString &path, const Progress &progress)
                 badLine(path, logical.line, QStringLiteral("et vCard begynder, før det forrige er slut."));
             inCard = true;
             cardLine = logical.line;
-            card.clear();
+            card = ContactRow();
             formatted.clear();
             homeAddress = false;
             for (QString &w : workAddress)
@@ -781,43 +812,44 @@ ContactImport readContactsVcard(const QString &path, const Progress &progress)
         const QStringList types = params.value(QStringLiteral("TYPE"));
         if (name == QLatin1String("END")) {
             inCard = false;
-            if (card.value(QStringLiteral("FORNAVN")).trimmed().isEmpty() && card.value(QStringLiteral("EFTERNAVN")).trimmed().isEmpty()) {
+            if (card.fields.at(C_FORNAVN).trimmed().isEmpty() && card.fields.at(C_EFTERNAVN).trimmed().isEmpty()) {
                 // Only a formatted name: its last word is taken as the last name.
                 const QStringList words = formatted.split(QLatin1Char(' '), Qt::SkipEmptyParts);
                 if (words.size() > 1) {
-                    card.insert(QStringLiteral("EFTERNAVN"), words.last());
-                    card.insert(QStringLiteral("FORNAVN"), words.mid(0, words.size() - 1).join(QLatin1Char(' ')));
+                    card.fields[C_EFTERNAVN] = words.last();
+                    card.fields[C_FORNAVN] = words.mid(0, words.size() - 1).join(QLatin1Char(' '));
                 } else {
-                    card.insert(QStringLiteral("FORNAVN"), formatted);
+                    card.fields[C_FORNAVN] = formatted;
                 }
             }
-            if (card.value(QStringLiteral("FORNAVN")).trimmed().isEmpty()) {
+            if (card.fields.at(C_FORNAVN).trimmed().isEmpty()) {
                 // A card with only a last name or a company keeps it as the first name.
-                if (!card.value(QStringLiteral("EFTERNAVN")).trimmed().isEmpty())
-                    card.insert(QStringLiteral("FORNAVN"), card.take(QStringLiteral("EFTERNAVN")));
+                if (!card.fields.at(C_EFTERNAVN).trimmed().isEmpty())
+                    card.fields[C_FORNAVN] = std::exchange(card.fields[C_EFTERNAVN], QString());
                 else
                     badLine(path, cardLine, QStringLiteral("vCard'et har intet navn."));
             }
             if (!homeAddress && (!workAddress[0].isEmpty() || !workAddress[1].isEmpty() || !workAddress[2].isEmpty())) {
-                card.insert(QStringLiteral("ADRESSE"), workAddress[0]);
-                card.insert(QStringLiteral("POSTNR"), workAddress[1]);
-                card.insert(QStringLiteral("LAND"), workAddress[2]);
+                card.fields[C_ADRESSE] = workAddress[0];
+                card.fields[C_POSTNR] = workAddress[1];
+                card.fields[C_LAND] = workAddress[2];
             }
-            for (auto it = card.cbegin(); it != card.cend(); ++it)
-                if (!it.value().isEmpty())
-                    filled.insert(it.key());
-            result.rows << ContactRow{cardLine, card};
+            for (int c = 0; c < ContactColumnCount; ++c)
+                if (!card.fields.at(c).isEmpty())
+                    filled[c] = true;
+            card.line = cardLine;
+            result.rows << card;
             if (progress && result.rows.size() % 1000 == 0 && !progress(li, lines.size()))
                 cancelled();
             continue;
         }
         if (name == QLatin1String("N")) {
             const QStringList n = components(value);
-            card.insert(QStringLiteral("EFTERNAVN"), n.value(0).trimmed());
+            card.fields[C_EFTERNAVN] = n.value(0).trimmed();
             QString first = n.value(1).trimmed();
             if (!n.value(2).trimmed().isEmpty())
                 first += QLatin1Char(' ') + n.value(2).trimmed();
-            card.insert(QStringLiteral("FORNAVN"), first);
+            card.fields[C_FORNAVN] = first;
         } else if (name == QLatin1String("FN")) {
             formatted = vcardUnescape(value).trimmed();
         } else if (name == QLatin1String("ADR")) {
@@ -833,37 +865,37 @@ ContactImport readContactsVcard(const QString &path, const Progress &progress)
                 workAddress[2] = a.value(6).trimmed();
             } else if (!homeAddress) {
                 homeAddress = true;
-                card.insert(QStringLiteral("ADRESSE"), street.join(QStringLiteral(", ")));
-                card.insert(QStringLiteral("POSTNR"), a.value(5).trimmed());
-                card.insert(QStringLiteral("LAND"), a.value(6).trimmed());
+                card.fields[C_ADRESSE] = street.join(QStringLiteral(", "));
+                card.fields[C_POSTNR] = a.value(5).trimmed();
+                card.fields[C_LAND] = a.value(6).trimmed();
             }
         } else if (name == QLatin1String("TEL")) {
             QString number = vcardUnescape(value).trimmed();
             if (number.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
                 number = number.mid(4);
             const bool work = types.contains(QStringLiteral("work"));
-            const QString kind = types.contains(QStringLiteral("fax")) ? QStringLiteral("FAXNR")
-                                 : (types.contains(QStringLiteral("cell")) || types.contains(QStringLiteral("mobile")))
-                                     ? QStringLiteral("MOBILNR")
-                                     : QStringLiteral("TLFNR");
-            QString column = kind + (work ? QStringLiteral("FIRMA") : QStringLiteral("PRIVAT"));
+            // Home phone, fax, mobile, then the same three at work.
+            const int kind = types.contains(QStringLiteral("fax")) ? 1
+                             : (types.contains(QStringLiteral("cell")) || types.contains(QStringLiteral("mobile"))) ? 2
+                                                                                                                  : 0;
+            int column = C_TLFNRPRIVAT + kind + (work ? 3 : 0);
             // A second number of the same kind goes to the other place when that is free.
-            if (!card.value(column).isEmpty()) {
-                const QString other = kind + (work ? QStringLiteral("PRIVAT") : QStringLiteral("FIRMA"));
-                if (card.value(other).isEmpty())
+            if (!card.fields.at(column).isEmpty()) {
+                const int other = C_TLFNRPRIVAT + kind + (work ? 0 : 3);
+                if (card.fields.at(other).isEmpty())
                     column = other;
                 else
                     continue;
             }
-            card.insert(column, number);
+            card.fields[column] = number;
         } else if (name == QLatin1String("EMAIL")) {
-            if (card.value(QStringLiteral("EMAIL")).isEmpty())
-                card.insert(QStringLiteral("EMAIL"), vcardUnescape(value).trimmed());
+            if (card.fields.at(C_EMAIL).isEmpty())
+                card.fields[C_EMAIL] = vcardUnescape(value).trimmed();
         } else if (name == QLatin1String("URL")) {
-            if (card.value(QStringLiteral("HJEMMESIDE")).isEmpty())
-                card.insert(QStringLiteral("HJEMMESIDE"), vcardUnescape(value).trimmed());
+            if (card.fields.at(C_HJEMMESIDE).isEmpty())
+                card.fields[C_HJEMMESIDE] = vcardUnescape(value).trimmed();
         } else if (name == QLatin1String("NOTE")) {
-            card.insert(QStringLiteral("NOTER"), vcardUnescape(value));
+            card.fields[C_NOTER] = vcardUnescape(value);
         } else if (name == QLatin1String("BDAY")) {
             QString text = vcardUnescape(value).trimmed();
             if (const qsizetype t = text.indexOf(QLatin1Char('T')); t > 0)
@@ -877,16 +909,16 @@ ContactImport readContactsVcard(const QString &path, const Progress &progress)
                 date = QDate::fromString(text, Qt::ISODate);
             if (!date.isValid())
                 badLine(path, logical.line, QStringLiteral("'%1' er ikke en gyldig fødselsdato.").arg(text));
-            card.insert(QStringLiteral("FODSELSDATO"), date.toString(Qt::ISODate));
+            card.fields[C_FODSELSDATO] = date.toString(Qt::ISODate);
         }
     }
     if (inCard)
         badLine(path, cardLine, QStringLiteral("vCard'et slutter aldrig (END:VCARD mangler)."));
     if (result.rows.isEmpty())
         fail(QStringLiteral("Filen '%1' indeholder ingen vCards.").arg(native(path)));
-    for (const QString &column : contactColumns())
-        if (filled.contains(column))
-            result.captions << caption(column);
+    for (int c = 0; c < ContactColumnCount; ++c)
+        if (filled[c])
+            result.captions << caption(contactColumns().at(c));
     return result;
 }
 
@@ -910,11 +942,10 @@ void findDuplicates(Database &db, ContactImport &import)
     for (int r = 0; r < import.rows.size(); ++r) {
         const ContactRow &row = import.rows.at(r);
         QSet<QString> phones;
-        for (const QString &column : phoneColumns())
-            if (const QString d = digits(row.fields.value(column)); !d.isEmpty())
+        for (int c = C_TLFNRPRIVAT; c <= C_MOBILNRFIRMA; ++c)
+            if (const QString d = digits(row.fields.at(c)); !d.isEmpty())
                 phones.insert(d);
-        QSet<QString> &existing = known[key(row.fields.value(QStringLiteral("FORNAVN")),
-                                            row.fields.value(QStringLiteral("EFTERNAVN")))];
+        QSet<QString> &existing = known[key(row.fields.at(C_FORNAVN), row.fields.at(C_EFTERNAVN))];
         if (existing.intersects(phones))
             import.duplicates << r;
         existing.unite(phones);
@@ -939,9 +970,9 @@ int importContacts(Database &db, const ContactImport &import, bool includeDuplic
         const ContactRow &row = import.rows.at(r);
         sqlite3_reset(insert.get());
         for (int c = 0; c < columns.size(); ++c) {
-            const QString text = row.fields.value(columns.at(c));
+            const QString &text = row.fields.at(c);
             QVariant value;
-            if (columns.at(c) == QLatin1String("FODSELSDATO")) {
+            if (c == C_FODSELSDATO) {
                 if (!text.isEmpty())
                     value = text; // checked and made ISO when read
             } else {

@@ -42,8 +42,11 @@ void exportVcard(Database &db, const QString &path, const Progress &progress = {
 // One contact read from a file: stored column -> text as it will be stored.
 struct ContactRow
 {
-    int line = 0; // where it starts in the file
-    QHash<QString, QString> fields;
+    ContactRow();
+    int line = 0;       // where it starts in the file
+    QStringList fields; // one per contactColumns(), in that order
+    // The text for a column by its name ("" for an unknown one).
+    [[nodiscard]] QString value(const QString &column) const;
 };
 
 struct ContactImport

@@ -127,7 +127,7 @@ private Q_SLOTS:
         test::TestDb t;
         Exchange::ContactImport import = Exchange::readContactsVcard(QStringLiteral(FJK_TEST_DATA "/adressebog.vcf"));
         QCOMPARE(import.rows.size(), 3);
-        const auto &ase = import.rows.at(0).fields;
+        const auto &ase = import.rows.at(0);
         QCOMPARE(ase.value("FORNAVN"), QStringLiteral("Åse Marie"));
         QCOMPARE(ase.value("EFTERNAVN"), QStringLiteral("Bødker"));
         QCOMPARE(ase.value("ADRESSE"), QStringLiteral("Strandvejen 12, 1. th."));
@@ -141,7 +141,7 @@ private Q_SLOTS:
         QCOMPARE(ase.value("FODSELSDATO"), QStringLiteral("1968-03-29"));
         QCOMPARE(ase.value("HJEMMESIDE"), QStringLiteral("https://example.dk/aase"));
         QCOMPARE(ase.value("NOTER"), QStringLiteral("Mødt på kurset i Ry\r\nRinger om aftenen; ikke før kl. 18."));
-        const auto &jens = import.rows.at(1).fields;
+        const auto &jens = import.rows.at(1);
         QCOMPARE(jens.value("FORNAVN"), QStringLiteral("Jens Ole"));
         QCOMPARE(jens.value("MOBILNRPRIVAT"), QStringLiteral("+45-21-43-65-87"));
         QCOMPARE(jens.value("TLFNRFIRMA"), QStringLiteral("70 10 20 30"));
@@ -149,7 +149,7 @@ private Q_SLOTS:
         QCOMPARE(jens.value("FODSELSDATO"), QString());
         QCOMPARE(jens.value("NOTER"), QStringLiteral("Lang note der er foldet over flere linjer, som adressebøger gør det "
                                                      "når en linje bliver længere end 75 tegn.\nAnden linje."));
-        const auto &mette = import.rows.at(2).fields;
+        const auto &mette = import.rows.at(2);
         QCOMPARE(mette.value("EFTERNAVN"), QStringLiteral("Sørensen"));
         QCOMPARE(mette.value("TLFNRPRIVAT"), QStringLiteral("86 12 34 56"));
         QCOMPARE(mette.value("TLFNRFIRMA"), QStringLiteral("86 12 34 99"));
