@@ -547,6 +547,45 @@ void checkDatabaseAtStart(AppContext &ctx)
     }
 }
 
+void offerRestoreAfterFailedOpen(AppContext &ctx, const QString &path)
+{
+    Database &db = ctx.database();
+    if (db.isOpen() || !QFileInfo(path).isFile())
+        return;
+    const QString password = Settings::read(Settings::DatabasePassword);
+    QString fault;
+    QString good;
+    const QString folder = Backup::folder(path);
+    {
+        BusyCursor busy;
+        fault = Backup::check(path, password);
+        // Only a file that is damaged itself; a wrong password is not mended by a backup.
+        if (fault.isEmpty() || fault.contains(QStringLiteral("anden adgangskode")))
+            return;
+        good = Backup::newestGood(folder, password);
+    }
+    restorePointer();
+    if (good.isEmpty())
+        return;
+    if (!ctx.dialogs().question(QStringLiteral("Databasefilen '%1' kan ikke åbnes.\n\nVil du gendanne den nyeste gode "
+                                               "sikkerhedskopi (%2)? Den nuværende fil gemmes først som "
+                                               "sikkerhedskopi.")
+                                    .arg(native(path), backupCaption(good).trimmed()),
+                                Dialogs::Icon::Critical))
+        return;
+    try {
+        BusyCursor busy;
+        const QString kept = Backup::restore(db, path, good, folder, password);
+        restorePointer();
+        ctx.dialogs().message(QStringLiteral("Databasen er gendannet fra '%1'.\nDen beskadigede fil er gemt som '%2'.")
+                                  .arg(native(good), native(kept)),
+                              Dialogs::Icon::Information);
+    } catch (const DbError &e) {
+        restorePointer();
+        ctx.dialogs().message(e.description(), Dialogs::Icon::Critical);
+    }
+}
+
 void automaticBackupAtExit(AppContext &ctx)
 {
     Database &db = ctx.database();

@@ -84,6 +84,10 @@ private:
 // damaged file unless the user chooses to open it as it is.
 void checkDatabaseAtStart(AppContext &ctx);
 
+// After the file failed to open at start: when the file itself is damaged
+// (not in use, not a wrong password) and a good backup exists, offers it.
+void offerRestoreAfterFailedOpen(AppContext &ctx, const QString &path);
+
 // At the end of the program, when something was changed: an automatic
 // backup, and only the last ten of them are kept. A failure is reported.
 void automaticBackupAtExit(AppContext &ctx);

@@ -235,6 +235,28 @@ private Q_SLOTS:
         }
     }
 
+    // A file whose first page is gone does not even open; a good backup is offered.
+    void unopenableFileAtStartIsOfferedTheNewestGoodBackup()
+    {
+        test::TestDb t;
+        addContacts(t, 50);
+        const QString good = Backup::make(t.db(), Backup::defaultFolder(t.path()), true);
+        const QString path = t.path();
+        t.db().close();
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.write(QByteArray(4096, '\x5a'));
+        f.close();
+        QVERIFY_THROWS_EXCEPTION(DbError, t.db().open(path, QStringLiteral("svale38")));
+        AppContext ctx(t.db(), m_dialogs);
+        m_dialogs.answer(true);
+        offerRestoreAfterFailedOpen(ctx, path);
+        QVERIFY2(said(m_dialogs).value(0).contains(QStringLiteral("kan ikke åbnes")), qPrintable(said(m_dialogs).join(u'|')));
+        QVERIFY(t.db().isOpen());
+        QCOMPARE(t.count(QStringLiteral("TPERSON")), 50);
+        QVERIFY(QFileInfo::exists(good));
+    }
+
 private:
     test::ScriptedDialogs m_dialogs;
     test::CallLog m_log;
