@@ -645,9 +645,14 @@ QString contactCaption(const QString &column)
 
 ContactImport readContactsCsv(const QString &path, const Progress &progress)
 {
+    return parseContactsCsv(readAll(path), path, progress);
+}
+
+ContactImport parseContactsCsv(const QByteArray &bytes, const QString &path, const Progress &progress)
+{
     ContactImport result;
     result.file = path;
-    const QList<CsvRecord> records = parseCsv(decodeUtf8(readAll(path), path), path);
+    const QList<CsvRecord> records = parseCsv(decodeUtf8(bytes, path), path);
     if (records.isEmpty())
         fail(QStringLiteral("Filen '%1' er tom.").arg(native(path)));
     const CsvRecord &header = records.first();
@@ -702,9 +707,13 @@ ContactImport readContactsCsv(const QString &path, const Progress &progress)
 
 ContactImport readContactsVcard(const QString &path, const Progress &progress)
 {
+    return parseContactsVcard(readAll(path), path, progress);
+}
+
+ContactImport parseContactsVcard(const QByteArray &bytes, const QString &path, const Progress &progress)
+{
     ContactImport result;
     result.file = path;
-    const QByteArray bytes = readAll(path);
     // Physical lines, with their numbers; folded lines are joined below.
     QList<QByteArray> raw = bytes.split('\n');
     struct Logical

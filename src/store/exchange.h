@@ -66,6 +66,9 @@ struct ContactImport
 // the file and the line. Dates are checked here ("dd-mm-yyyy" or ISO).
 ContactImport readContactsCsv(const QString &path, const Progress &progress = {});
 ContactImport readContactsVcard(const QString &path, const Progress &progress = {});
+// The same over the bytes of a file already read; `file` names it in messages.
+ContactImport parseContactsCsv(const QByteArray &bytes, const QString &file, const Progress &progress = {});
+ContactImport parseContactsVcard(const QByteArray &bytes, const QString &file, const Progress &progress = {});
 
 // Marks rows that may already be in the database (or earlier in the file):
 // same first and last name, regardless of case, and a phone number in common.
