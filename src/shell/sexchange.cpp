@@ -76,6 +76,8 @@ QPushButton *button(const char *name, const QString &caption, QWidget *parent)
 {
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
+    // Return presses only the button a window names as its default.
+    b->setAutoDefault(false);
     return b;
 }
 
@@ -392,7 +394,7 @@ SImport::SImport(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
         }
     });
     connect(read, &QPushButton::clicked, this, &SImport::read);
-    connect(m_file, &QLineEdit::returnPressed, this, &SImport::read);
+    read->setDefault(true);
     connect(m_file, &QLineEdit::textEdited, this, [this] { m_import->setEnabled(false); });
     connect(m_import, &QPushButton::clicked, this, &SImport::run);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);

@@ -148,6 +148,9 @@ private Q_SLOTS:
         f.close();
         SMain main(ctx, m_registry);
         m_dialogs.onModal = [&](QDialog &window) {
+            // Shown as the user sees it: Return goes to the window's default button.
+            window.show();
+            [&] { QVERIFY(QTest::qWaitForWindowExposed(&window)); }();
             auto *file = window.findChild<QLineEdit *>(QStringLiteral("txtFile"));
             file->setFocus();
             QTest::keyClicks(file, path);
