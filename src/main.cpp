@@ -9,6 +9,7 @@
 #include "qtdialogs.h"
 #include "reportwindows.h"
 #include "searchwindows.h"
+#include "sexchange.h"
 #include "smain.h"
 #include "startup.h"
 #include "style.h"
@@ -68,6 +69,7 @@ int main(int argc, char *argv[])
     if (fjk::SMain *main = startup.smain())
         QObject::connect(main, &fjk::SMain::programEnding, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     const int code = QApplication::exec();
+    fjk::automaticBackupAtExit(ctx);
     db.close();
     return code;
 }

@@ -60,6 +60,7 @@ protected:
 private:
     void Form_Load();
     void buildMenus();
+    void addExchangeItems(QMenu *file);
     void buildStatusBar();
     void updateOwnDatabaseMenu();
     void rebuildWindowList();

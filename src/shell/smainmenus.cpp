@@ -2,7 +2,9 @@
 // the rest of the program and its help refer to.
 #include "smain.h"
 
+#include "dialogs.h"
 #include "mdihost.h"
+#include "sexchange.h"
 #include "style.h"
 
 #include <QAction>
@@ -88,6 +90,8 @@ void SMain::buildMenus()
     separator(file, "mnuFileBar2");
     connect(item(file, "mnuFilePrint", QStringLiteral("&Udskriv"), QKeySequence(Qt::CTRL | Qt::Key_P)),
             &QAction::triggered, this, [this] { fileCommand("PrintReport"); });
+    separator(file, "mnuFileBarExchange");
+    addExchangeItems(file);
     separator(file, "mnuFileBar3");
     connect(item(file, "mnuFileExit", QStringLiteral("&Afslut")), &QAction::triggered, this, &QWidget::close);
 
@@ -172,6 +176,37 @@ void SMain::buildMenus()
     separator(help, "mnuHelpBar1");
     connect(item(help, "mnuHelpAbout", QStringLiteral("&Om Fjordkisten")), &QAction::triggered, this,
             [this] { m_host->open(QStringLiteral("SABOUT")); });
+}
+
+// Backup, restore, export and import: windows of their own (sexchange.cpp).
+void SMain::addExchangeItems(QMenu *file)
+{
+    // Every window closes before a restore; one that refuses stops it.
+    const auto closeAll = [this] {
+        m_area->closeAllSubWindows();
+        for (QMdiSubWindow *sub : m_area->subWindowList())
+            if (!sub->isHidden())
+                return false;
+        return true;
+    };
+    const auto backupWindow = [this, closeAll](bool restore) {
+        SBackup window(m_ctx, closeAll, this);
+        if (restore)
+            window.findChild<QWidget *>(QStringLiteral("lstBackups"))->setFocus();
+        m_ctx.dialogs().execModal(window);
+    };
+    connect(item(file, "mnuFileBackup", QStringLiteral("Si&kkerhedskopi...")), &QAction::triggered, this,
+            [backupWindow] { backupWindow(false); });
+    connect(item(file, "mnuFileRestore", QStringLiteral("G&endan fra sikkerhedskopi...")), &QAction::triggered, this,
+            [backupWindow] { backupWindow(true); });
+    connect(item(file, "mnuFileExport", QStringLiteral("Eks&porter...")), &QAction::triggered, this, [this] {
+        SExport window(m_ctx, this);
+        m_ctx.dialogs().execModal(window);
+    });
+    connect(item(file, "mnuFileImport", QStringLiteral("&Importer...")), &QAction::triggered, this, [this] {
+        SImport window(m_ctx, this);
+        m_ctx.dialogs().execModal(window);
+    });
 }
 
 void SMain::updateOwnDatabaseMenu()

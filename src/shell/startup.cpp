@@ -5,6 +5,7 @@
 #include "dialogs.h"
 #include "errorpolicy.h"
 #include "settings.h"
+#include "sexchange.h"
 #include "singleinstance.h"
 #include "smain.h"
 #include "ssplash.h"
@@ -118,13 +119,29 @@ bool Startup::run()
     m_ctx.databaseFile = where.databaseFile;
     if (!where.failure.isEmpty()) {
         m_ctx.dialogs().message(where.failure, Dialogs::Icon::Critical);
-    } else if (DataInit(m_ctx, steps.dataInit) && DataOpen(m_ctx, where.databaseFile, steps.openDatabase)
-               && m_ctx.database().isOpen()) {
-        // A file of another version is left as it is: nothing is written to it.
-        const QString foreign = foreignSchema(m_ctx.database());
-        if (!foreign.isEmpty()) {
-            m_ctx.database().close();
-            m_ctx.dialogs().message(foreign, Dialogs::Icon::Critical);
+    } else if (DataInit(m_ctx, steps.dataInit)) {
+        int openError = 0;
+        const auto open = [this, &openError](const QString &path, const QString &password) {
+            try {
+                steps.openDatabase(path, password);
+            } catch (const DbError &e) {
+                openError = e.number();
+                throw;
+            }
+        };
+        if (!DataOpen(m_ctx, where.databaseFile, open)) {
+            // A file too damaged to open may be replaced by a good backup.
+            if (openError == ErrorNo::NotADatabase || openError == ErrorNo::EngineError)
+                offerRestoreAfterFailedOpen(m_ctx, where.databaseFile);
+        } else if (m_ctx.database().isOpen()) {
+            // A damaged file is not written to until the user has chosen what to do.
+            checkDatabaseAtStart(m_ctx);
+            // A file of another version is left as it is: nothing is written to it.
+            const QString foreign = m_ctx.database().isOpen() ? foreignSchema(m_ctx.database()) : QString();
+            if (!foreign.isEmpty()) {
+                m_ctx.database().close();
+                m_ctx.dialogs().message(foreign, Dialogs::Icon::Critical);
+            }
         }
     }
 

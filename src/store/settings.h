@@ -50,6 +50,8 @@ inline constexpr Key ReportLBottomMargin{"ReportL", "BottomMargin", "2"};
 inline constexpr Key SysInfoProgram{"SysInfo", "Program"};
 // The database password: a setting whose default is the password the file ships with.
 inline constexpr Key DatabasePassword{"Database", "Password", "svale38"};
+// The folder for backups of the database file; empty = "Sikkerhedskopier" beside the file.
+inline constexpr Key BackupFolder{"Sikkerhedskopi", "Mappe"};
 
 [[nodiscard]] QString read(const Key &key);
 void write(const Key &key, const QString &value);

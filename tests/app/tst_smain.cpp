@@ -133,6 +133,10 @@ void TstSMain::menuItems_data()
     row("mnuFileNext", "N&æste", Qt::Key_F7);
     row("mnuFileLast", "Si&dste", Qt::Key_F8);
     row("mnuFilePrint", "&Udskriv", QKeySequence(Qt::CTRL | Qt::Key_P));
+    row("mnuFileBackup", "Si&kkerhedskopi...");
+    row("mnuFileRestore", "G&endan fra sikkerhedskopi...");
+    row("mnuFileExport", "Eks&porter...");
+    row("mnuFileImport", "&Importer...");
     row("mnuFileExit", "&Afslut");
     row("mnuEdit", "&Redigér");
     row("mnuEditCut", "&Klip", QKeySequence(Qt::CTRL | Qt::Key_X));

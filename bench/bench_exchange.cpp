@@ -1,0 +1,121 @@
+// Backups and the exchange of contacts over a file of 100,000 contacts and
+// 100,000 films: a backup through the program's connection, a CSV export
+// and a vCard import (read, duplicate check and the one transaction).
+
+#include "backup.h"
+#include "database.h"
+#include "dbbuilder.h"
+#include "exchange.h"
+#include "settings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace fjk;
+
+constexpr int Rows = 100000;
+
+struct Book
+{
+    QTemporaryDir dir;
+    Database db;
+    QString vcard;
+
+    Book()
+    {
+        const QString path = dir.filePath(QStringLiteral("FJKISTE.MDB"));
+        const QString password = QString::fromLatin1(Settings::DatabasePassword.defaultValue);
+        buildDatabaseFile(path, password, QStringLiteral(FJK_DATA_DIR));
+        db.open(path, password);
+        Transaction transaction(db);
+        // Names, addresses, phones and notes that vary as a real address book's do.
+        db.execNative(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+            "INSERT INTO TPERSON (FORNAVN, EFTERNAVN, ADRESSE, POSTNR, LAND, TLFNRPRIVAT, MOBILNRPRIVAT, TLFNRFIRMA, "
+            "FODSELSDATO, NOTER, EMAIL, VALGNAVN) SELECT "
+            "substr('AnneHansJensSørenMetteÅse Ole Bent', 1 + (i % 8) * 4, 4) || ' ' || i, "
+            "'Jørgensen' || (i % 977), 'Vestergade ' || (i % 200) || ', ' || (i % 5) || '. th.', "
+            "CASE WHEN i % 50 = 0 THEN '9999' ELSE (i % 9 + 1) || substr('000' || (i % 1000), -3) END, 'Danmark', "
+            "'86 ' || (100000 + i), '20 ' || (300000 + i), CASE WHEN i % 3 = 0 THEN '70 ' || (200000 + i) END, "
+            "date('1940-01-01', '+' || (i % 25000) || ' days'), "
+            "CASE WHEN i % 4 = 0 THEN 'Mødt i Ry; ringer \"sent\"' || char(10) || 'om aftenen' END, "
+            "'person' || i || '@example.dk', 'TLFPOSTNR' FROM n")
+                          .arg(Rows));
+        db.execNative(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+            "INSERT INTO VFILM (TITEL, GENRE, ARSTAL, SPILLETID, INSTRUKTOR, STJERNER, MEDIE, NUMMER, NOTER) SELECT "
+            "'Film nummer ' || i, 'Drama', 1950 + i % 70, 90 + i % 60, 'Instruktør ' || (i % 800), i % 6, 'DVD', i, "
+            "CASE WHEN i % 5 = 0 THEN 'Set i biografen med familien' END FROM n")
+                          .arg(Rows));
+        transaction.commit();
+        vcard = dir.filePath(QStringLiteral("kontakter.vcf"));
+        Exchange::exportVcard(db, vcard);
+    }
+};
+
+Book &book()
+{
+    static Book b;
+    return b;
+}
+
+void BM_Backup100k(benchmark::State &state)
+{
+    Book &b = book();
+    const QString target = b.dir.filePath(QStringLiteral("kopi.MDB"));
+    for (auto _ : state) {
+        Backup::copyTo(b.db, target);
+        state.PauseTiming();
+        QFile::remove(target);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Backup100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ExportContactsCsv(benchmark::State &state)
+{
+    Book &b = book();
+    const QString target = b.dir.filePath(QStringLiteral("kontakter.csv"));
+    for (auto _ : state) {
+        Exchange::exportCsv(b.db, QStringLiteral("TPERSON"), target);
+        state.PauseTiming();
+        QFile::remove(target);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ExportContactsCsv)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ImportContactsVcard(benchmark::State &state)
+{
+    Book &b = book();
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.db.execNative(QStringLiteral("SAVEPOINT bench"));
+        state.ResumeTiming();
+        Exchange::ContactImport import = Exchange::readContactsVcard(b.vcard);
+        Exchange::findDuplicates(b.db, import);
+        const int written = Exchange::importContacts(b.db, import, true);
+        state.PauseTiming();
+        if (written != Rows)
+            state.SkipWithError("not every contact was imported");
+        b.db.execNative(QStringLiteral("ROLLBACK TO bench; RELEASE bench"));
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ImportContactsVcard)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,1 @@
+SELECT * FROM PPROGSPIL WHERE TITEL LIKE 'Spil #?' OR GENRE = 'Eventyr''s'

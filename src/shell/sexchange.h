@@ -1,0 +1,95 @@
+#pragma once
+
+#include "exchange.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTableWidget;
+
+namespace fjk {
+
+class AppContext;
+
+// Closes every window of the program; false when one refused (a record
+// that could not be saved), and nothing is replaced then.
+using CloseAllWindows = std::function<bool()>;
+
+// "Sikkerhedskopi": the folder for backups (remembered), the backups in it,
+// taking a backup now and restoring a chosen one.
+class SBackup final : public QDialog
+{
+    Q_OBJECT
+public:
+    SBackup(AppContext &ctx, CloseAllWindows closeAll, QWidget *parent = nullptr);
+    void takeBackup();
+    void restoreSelected();
+    void restoreFromFile(const QString &path);
+    void refresh();
+
+private:
+    AppContext &m_ctx;
+    CloseAllWindows m_closeAll;
+    QLineEdit *m_folder;
+    QListWidget *m_list;
+    QPushButton *m_restore;
+};
+
+// "Eksporter": a collection to CSV, contacts also to vCard.
+class SExport final : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit SExport(AppContext &ctx, QWidget *parent = nullptr);
+    void run();
+
+private:
+    void suggestFile();
+    AppContext &m_ctx;
+    QComboBox *m_collection;
+    QComboBox *m_format;
+    QLineEdit *m_file;
+};
+
+// "Importer": contacts from CSV or vCard, with a preview and the possible
+// duplicates before anything is written.
+class SImport final : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit SImport(AppContext &ctx, QWidget *parent = nullptr);
+    void read();
+    void run();
+
+private:
+    AppContext &m_ctx;
+    QLineEdit *m_file;
+    QTableWidget *m_preview;
+    QLabel *m_info;
+    QListWidget *m_duplicates;
+    QCheckBox *m_includeDuplicates;
+    QPushButton *m_import;
+    Exchange::ContactImport m_read;
+};
+
+// After the file is opened at start: a damaged file is closed at once and
+// the user is offered the newest good backup; nothing is written to the
+// damaged file unless the user chooses to open it as it is.
+void checkDatabaseAtStart(AppContext &ctx);
+
+// After the file failed to open at start: when the file itself is damaged
+// (not in use, not a wrong password) and a good backup exists, offers it.
+void offerRestoreAfterFailedOpen(AppContext &ctx, const QString &path);
+
+// At the end of the program, when something was changed: an automatic
+// backup, and only the last ten of them are kept. A failure is reported.
+void automaticBackupAtExit(AppContext &ctx);
+
+} // namespace fjk

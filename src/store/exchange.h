@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace fjk {
+
+class Database;
+
+// Getting the collections out of the program and contacts into it.
+//
+// CSV files are written as Danish spreadsheets read them: UTF-8 with a byte
+// order mark, ";" between fields, a header row of captions, CRLF line ends and
+// fields with ";", quotes or line breaks in double quotes. A collection with
+// child rows (actors, songs, soloists, pictures) gets a second file per child
+// table beside the first, "<name>-<child>.csv", whose first column is the key
+// of the parent row ("Nr."). Every file is written beside its target first and
+// renamed when whole, so a failure or a cancel leaves nothing behind.
+namespace Exchange {
+
+// Called now and then with the rows done so far and the rows in all; false cancels.
+using Progress = std::function<bool(qint64 done, qint64 total)>;
+
+// The collections by their main table: TPERSON, VFILM, MMUSIK, PPROGSPIL, BBILLEDGRUPPE, EDATA.
+[[nodiscard]] QStringList collectionTables();
+// A collection's name as the menus show it ("Telefon & adresse").
+[[nodiscard]] QString collectionName(const QString &table);
+
+// Writes a collection to `path` (and its child files). Returns every file written.
+// Throws DbError with a Danish message naming the file; a cancel throws
+// DbError(FileDialogCancelled) and leaves nothing.
+QStringList exportCsv(Database &db, const QString &table, const QString &path, const Progress &progress = {});
+
+// Contacts as vCard 4.0: names, the address with the town of its postal
+// code, the phones by kind, e-mail, birthday, home page and note.
+void exportVcard(Database &db, const QString &path, const Progress &progress = {});
+
+// One contact read from a file: stored column -> text as it will be stored.
+struct ContactRow
+{
+    ContactRow();
+    int line = 0;       // where it starts in the file
+    QStringList fields; // one per contactColumns(), in that order
+    // The text for a column by its name ("" for an unknown one).
+    [[nodiscard]] QString value(const QString &column) const;
+};
+
+struct ContactImport
+{
+    QString file;
+    QStringList captions;   // CSV: the header; vCard: the fields read
+    QStringList unused;     // CSV captions that match no field (shown in the preview)
+    QList<ContactRow> rows;
+    QList<int> duplicates;  // indexes into rows: same names and a shared phone number
+};
+
+// The contact fields in the order the files carry them, and their captions.
+[[nodiscard]] const QStringList &contactColumns();
+[[nodiscard]] QString contactCaption(const QString &column);
+
+// Reads a file without writing anything. A bad line throws DbError naming
+// the file and the line. Dates are checked here ("dd-mm-yyyy" or ISO).
+ContactImport readContactsCsv(const QString &path, const Progress &progress = {});
+ContactImport readContactsVcard(const QString &path, const Progress &progress = {});
+// The same over the bytes of a file already read; `file` names it in messages.
+ContactImport parseContactsCsv(const QByteArray &bytes, const QString &file, const Progress &progress = {});
+ContactImport parseContactsVcard(const QByteArray &bytes, const QString &file, const Progress &progress = {});
+
+// Marks rows that may already be in the database (or earlier in the file):
+// same first and last name, regardless of case, and a phone number in common.
+void findDuplicates(Database &db, ContactImport &import);
+
+// Writes the rows in one transaction; duplicates are skipped unless
+// `includeDuplicates`. Returns the number written. A failure or a cancel
+// writes nothing.
+int importContacts(Database &db, const ContactImport &import, bool includeDuplicates, const Progress &progress = {});
+
+// The CSV reader and writer the above use (also for tests).
+[[nodiscard]] QString csvField(const QString &text);
+struct CsvRecord
+{
+    int line = 0;
+    QStringList fields;
+};
+// Splits CSV text (";" separated, RFC 4180 quotes); throws DbError naming
+// `file` and the line for an unterminated quote.
+[[nodiscard]] QList<CsvRecord> parseCsv(const QString &text, const QString &file);
+
+} // namespace Exchange
+} // namespace fjk

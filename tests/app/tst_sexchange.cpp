@@ -1,0 +1,270 @@
+#include "appcontext.h"
+#include "backup.h"
+#include "mdihost.h"
+#include "scripteddialogs.h"
+#include "settings.h"
+#include "sexchange.h"
+#include "smain.h"
+#include "standins.h"
+#include "testdb.h"
+#include "windowregistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace fjk;
+
+namespace {
+
+void damage(const QString &path)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    // Rows' pages near the end; the schema and the password verifier stay readable.
+    const qint64 pages = f.size() / 4096;
+    QVERIFY(pages > 10);
+    for (qint64 page = pages - 6; page < pages - 1; ++page) {
+        f.seek(page * 4096 + 8);
+        f.write(QByteArray(4000, '\x5a'));
+    }
+}
+
+void addContacts(test::TestDb &t, int count)
+{
+    t.exec(QStringLiteral("BEGIN"));
+    for (int i = 0; i < count; ++i)
+        t.exec(QStringLiteral("INSERT INTO TPERSON (FORNAVN, EFTERNAVN, TLFNRPRIVAT) VALUES ('Åse %1', 'Bødker', '86 12 %1')").arg(i));
+    t.exec(QStringLiteral("COMMIT"));
+}
+
+// The messages and questions shown, without the modal windows.
+QStringList said(const test::ScriptedDialogs &dialogs)
+{
+    QStringList out;
+    for (const auto &s : dialogs.shown())
+        if (s.kind != QLatin1String("modal"))
+            out << s.text;
+    return out;
+}
+
+} // namespace
+
+// The windows behind "Sikkerhedskopi...", "Gendan fra sikkerhedskopi...",
+// "Eksporter..." and "Importer...", reached through the main window's menu.
+class TstSExchange : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        test::resetSettings();
+        m_dialogs.clear();
+        m_dialogs.onModal = nullptr;
+        m_registry = WindowRegistry();
+        test::registerStandIns(m_registry, m_log, {QStringLiteral("TDATA")}, {}, {});
+    }
+
+    void cleanup() { QVERIFY2(m_dialogs.unexpected().isEmpty(), qPrintable(m_dialogs.unexpected().join(u'|'))); }
+
+    void backupThenRestoreThroughTheMenu()
+    {
+        test::TestDb t;
+        addContacts(t, 20);
+        AppContext ctx(t.db(), m_dialogs);
+        ctx.databaseFile = t.path();
+        SMain main(ctx, m_registry);
+        main.show();
+        // Sikkerhedskopi: the folder offered is the default beside the file.
+        m_dialogs.onModal = [&](QDialog &window) {
+            auto *folder = window.findChild<QLineEdit *>(QStringLiteral("txtFolder"));
+            [&] { QCOMPARE(folder->text(), Backup::defaultFolder(t.path())); }();
+            QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("cmdBackup")), Qt::LeftButton);
+            [&] { QCOMPARE(window.findChild<QListWidget *>(QStringLiteral("lstBackups"))->count(), 1); }();
+            return 1;
+        };
+        main.findChild<QAction *>(QStringLiteral("mnuFileBackup"))->trigger();
+        QVERIFY2(said(m_dialogs).value(0).startsWith(QLatin1String("Sikkerhedskopien er gemt som")),
+                 qPrintable(said(m_dialogs).join(u'|')));
+        t.exec(QStringLiteral("DELETE FROM TPERSON"));
+
+        // Gendan: an open window is closed, the rows come back.
+        main.host().open(QStringLiteral("TDATA"));
+        QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
+        m_dialogs.clear();
+        m_dialogs.answer(true);
+        m_dialogs.onModal = [&](QDialog &window) {
+            auto *list = window.findChild<QListWidget *>(QStringLiteral("lstBackups"));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+            QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("cmdRestore")), Qt::LeftButton);
+            return 1;
+        };
+        main.findChild<QAction *>(QStringLiteral("mnuFileRestore"))->trigger();
+        QVERIFY2(said(m_dialogs).last().startsWith(QLatin1String("Databasen er gendannet fra")),
+                 qPrintable(said(m_dialogs).join(u'|')));
+        QTRY_COMPARE(main.mdiArea()->subWindowList().size(), 0);
+        QCOMPARE(t.count(QStringLiteral("TPERSON")), 20);
+        QCOMPARE(Backup::list(Backup::defaultFolder(t.path())).size(), 2);
+    }
+
+    void damagedBackupIsRefusedInTheWindow()
+    {
+        test::TestDb t;
+        addContacts(t, 800);
+        AppContext ctx(t.db(), m_dialogs);
+        ctx.databaseFile = t.path();
+        const QString made = Backup::make(t.db(), Backup::defaultFolder(t.path()), false);
+        damage(made);
+        SBackup window(ctx, [] { return true; });
+        window.restoreFromFile(made);
+        QCOMPARE(said(m_dialogs).size(), 1);
+        QVERIFY2(said(m_dialogs).value(0).contains(QLatin1String("beskadiget")), qPrintable(said(m_dialogs).value(0)));
+        QVERIFY(said(m_dialogs).value(0).contains(QStringLiteral("intet er ændret")));
+        QCOMPARE(t.count(QStringLiteral("TPERSON")), 800);
+    }
+
+    void importShowsPreviewAndDuplicates()
+    {
+        test::TestDb t;
+        addContacts(t, 3);
+        AppContext ctx(t.db(), m_dialogs);
+        ctx.databaseFile = t.path();
+        const QString path = QDir(t.folder()).filePath(QStringLiteral("nye.csv"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("\xEF\xBB\xBF" "Fornavn;Efternavn;Telefon privat;Farve\r\n"
+                "Åse 1;Bødker;86121;blå\r\nNy;Person;12345678;rød\r\n");
+        f.close();
+        SMain main(ctx, m_registry);
+        m_dialogs.onModal = [&](QDialog &window) {
+            // Shown as the user sees it: Return goes to the window's default button.
+            window.show();
+            [&] { QVERIFY(QTest::qWaitForWindowExposed(&window)); }();
+            auto *file = window.findChild<QLineEdit *>(QStringLiteral("txtFile"));
+            file->setFocus();
+            QTest::keyClicks(file, path);
+            QTest::keyClick(file, Qt::Key_Return);
+            auto *preview = window.findChild<QTableWidget *>(QStringLiteral("grdPreview"));
+            [&] {
+                QCOMPARE(preview->rowCount(), 2);
+                QCOMPARE(preview->item(1, 0)->text(), QStringLiteral("Ny"));
+                QCOMPARE(window.findChild<QListWidget *>(QStringLiteral("lstDuplicates"))->count(), 1);
+                QVERIFY(window.findChild<QLabel *>(QStringLiteral("lblInfo"))->text().contains(QLatin1String("Farve")));
+                QCOMPARE(t.count(QStringLiteral("TPERSON")), 3); // nothing written before "Importer"
+            }();
+            QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("cmdImport")), Qt::LeftButton);
+            return 1;
+        };
+        main.findChild<QAction *>(QStringLiteral("mnuFileImport"))->trigger();
+        QCOMPARE(said(m_dialogs).value(0), QStringLiteral("1 kontakter er importeret; 1 mulige dubletter er sprunget over."));
+        QCOMPARE(t.count(QStringLiteral("TPERSON")), 4);
+    }
+
+    void exportThroughTheMenu()
+    {
+        test::TestDb t;
+        addContacts(t, 5);
+        AppContext ctx(t.db(), m_dialogs);
+        ctx.databaseFile = t.path();
+        SMain main(ctx, m_registry);
+        const QString path = QDir(t.folder()).filePath(QStringLiteral("ud.vcf"));
+        m_dialogs.onModal = [&](QDialog &window) {
+            auto *format = window.findChild<QComboBox *>(QStringLiteral("cboFormat"));
+            [&] { QCOMPARE(format->count(), 2); }();
+            format->setCurrentIndex(1);
+            auto *file = window.findChild<QLineEdit *>(QStringLiteral("txtFile"));
+            file->setText(path);
+            QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("cmdExport")), Qt::LeftButton);
+            return 1;
+        };
+        main.findChild<QAction *>(QStringLiteral("mnuFileExport"))->trigger();
+        QCOMPARE(said(m_dialogs).value(0), QStringLiteral("Eksporten er gemt i %1.").arg(QDir::toNativeSeparators(path)));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll().count("BEGIN:VCARD"), 5);
+    }
+
+    void damagedFileAtStartOffersTheNewestGoodBackup_data()
+    {
+        QTest::addColumn<bool>("haveBackup");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("gendan") << true << true;
+        QTest::newRow("ingen kopi, start uden") << false << false;
+    }
+    void damagedFileAtStartOffersTheNewestGoodBackup()
+    {
+        QFETCH(bool, haveBackup);
+        QFETCH(bool, answer);
+        test::TestDb t;
+        addContacts(t, 800);
+        if (haveBackup)
+            Backup::make(t.db(), Backup::defaultFolder(t.path()), true);
+        const QString path = t.path();
+        t.db().close();
+        damage(path);
+        QFile before(path);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray damaged = before.readAll();
+        before.close();
+        t.db().open(path, QStringLiteral("svale38"));
+        AppContext ctx(t.db(), m_dialogs);
+        ctx.databaseFile = path;
+        m_dialogs.answer(answer);
+        checkDatabaseAtStart(ctx);
+        QVERIFY(said(m_dialogs).value(0).startsWith(QStringLiteral("Databasefilen '%1' er beskadiget").arg(path)));
+        if (haveBackup) {
+            QVERIFY(said(m_dialogs).value(0).contains(QLatin1String("nyeste gode sikkerhedskopi")));
+            QVERIFY(t.db().isOpen());
+            QCOMPARE(Backup::quickCheck(t.db()), QString());
+            QCOMPARE(t.count(QStringLiteral("TPERSON")), 800);
+            QVERIFY(said(m_dialogs).value(1).startsWith(QLatin1String("Databasen er gendannet fra")));
+        } else {
+            QVERIFY(said(m_dialogs).value(0).contains(QLatin1String("ingen god sikkerhedskopi")));
+            QVERIFY(!t.db().isOpen());
+            QFile after(path);
+            QVERIFY(after.open(QIODevice::ReadOnly));
+            QVERIFY(after.readAll() == damaged);
+        }
+    }
+
+    // A file whose first page is gone does not even open; a good backup is offered.
+    void unopenableFileAtStartIsOfferedTheNewestGoodBackup()
+    {
+        test::TestDb t;
+        addContacts(t, 50);
+        const QString good = Backup::make(t.db(), Backup::defaultFolder(t.path()), true);
+        const QString path = t.path();
+        t.db().close();
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.write(QByteArray(4096, '\x5a'));
+        f.close();
+        QVERIFY_THROWS_EXCEPTION(DbError, t.db().open(path, QStringLiteral("svale38")));
+        AppContext ctx(t.db(), m_dialogs);
+        m_dialogs.answer(true);
+        offerRestoreAfterFailedOpen(ctx, path);
+        QVERIFY2(said(m_dialogs).value(0).contains(QStringLiteral("kan ikke åbnes")), qPrintable(said(m_dialogs).join(u'|')));
+        QVERIFY(t.db().isOpen());
+        QCOMPARE(t.count(QStringLiteral("TPERSON")), 50);
+        QVERIFY(QFileInfo::exists(good));
+    }
+
+private:
+    test::ScriptedDialogs m_dialogs;
+    test::CallLog m_log;
+    WindowRegistry m_registry;
+};
+
+QTEST_MAIN(TstSExchange)
+#include "tst_sexchange.moc"
