@@ -12,10 +12,14 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
+
+#include <utility>
 
 namespace fjk {
 
@@ -199,6 +203,7 @@ struct DataGrid::Impl
     bool reporting = false;
     QMetaObject::Connection resetConnection;
     QMetaObject::Connection visibilityConnection;
+    QMetaObject::Connection readFailedConnection;
 };
 
 DataGrid::DataGrid(AppContext &ctx, QWidget *parent) : QTableView(parent), d(std::make_unique<Impl>(ctx))
@@ -234,6 +239,7 @@ void DataGrid::setGridModel(GridModel *model)
     if (d->model) {
         disconnect(d->resetConnection);
         disconnect(d->visibilityConnection);
+        disconnect(d->readFailedConnection);
     }
     d->model = model;
     setModel(model);
@@ -242,7 +248,56 @@ void DataGrid::setGridModel(GridModel *model)
     d->resetConnection = connect(model, &QAbstractItemModel::modelReset, this, &DataGrid::applyColumns);
     d->visibilityConnection = connect(model, &GridModel::columnVisibilityChanged, this,
                                       [this](int column, bool visible) { setColumnHidden(column, !visible); });
+    // Queued: the view asks for rows while it lays out or paints.
+    d->readFailedConnection = connect(
+        model, &GridModel::readFailed, this,
+        [this](int number, const QString &description) { reportReadFailure(number, description, false); },
+        Qt::QueuedConnection);
     applyColumns();
+}
+
+void DataGrid::reportReadFailure(int number, const QString &description, bool all)
+{
+    QWidget *host = this;
+    while (host->parentWidget() && !host->isWindow() && !qobject_cast<QMdiSubWindow *>(host->parentWidget()))
+        host = host->parentWidget();
+    QPointer<GridModel> model = d->model;
+    bool reported = false;
+    guarded(d->ctx, host, host->windowTitle(), [&](Procedure &p) {
+        p.step([&] {
+            if (!std::exchange(reported, true))
+                throw DbError(number, description);
+            if (model)
+                all ? model->readAll() : model->readMore();
+        });
+    });
+}
+
+bool DataGrid::readToEnd()
+{
+    if (!d->model || !d->model->canFetchMore({}))
+        return true;
+    BusyCursor busy;
+    try {
+        d->model->readAll();
+    } catch (const DbError &e) {
+        reportReadFailure(e.number(), e.description(), true);
+    }
+    updateGeometries(); // the scroll range for the rows just read, before moving there
+    return !d->model || !d->model->canFetchMore({});
+}
+
+void DataGrid::verticalScrollbarValueChanged(int value)
+{
+    // The scroll bar dragged to the bottom means the end of the result, not
+    // the next few rows (which would move the handle up again).
+    QScrollBar *bar = verticalScrollBar();
+    if (bar->isSliderDown() && value == bar->maximum() && d->model && d->model->canFetchMore({})) {
+        readToEnd();
+        scrollToBottom();
+        return;
+    }
+    QTableView::verticalScrollbarValueChanged(value);
 }
 
 GridModel *DataGrid::gridModel() const
@@ -421,6 +476,9 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
 void DataGrid::keyPressEvent(QKeyEvent *event)
 {
     if (d->model && state() != QAbstractItemView::EditingState) {
+        // Ctrl+End goes to the last row of the result, not of the rows read so far.
+        if (event->matches(QKeySequence::MoveToEndOfDocument) || event->matches(QKeySequence::SelectEndOfDocument))
+            readToEnd();
         const QModelIndex current = currentIndex();
         if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier && current.isValid()
             && d->model->allowDelete()) {

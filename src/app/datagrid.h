@@ -66,9 +66,16 @@ Q_SIGNALS:
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void verticalScrollbarValueChanged(int value) override;
 
 private:
     void applyColumns();
+    // The rows of a large result still to come, at once (Ctrl+End, the
+    // scroll bar dragged to the bottom); false when reading failed.
+    bool readToEnd();
+    // A failed read of more rows goes through the error pattern of the
+    // window the grid sits in; "Forsøg igen" reads on where it stopped.
+    void reportReadFailure(int number, const QString &description, bool all);
     bool submit(int row);
     void onFocusChanged(QWidget *old, QWidget *now);
 

@@ -1,5 +1,7 @@
 #include "style.h"
 
+#include "accessibility.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QGroupBox>
@@ -174,6 +176,7 @@ QFont labelFont()
 
 void applyWindow(QWidget *window)
 {
+    installAccessibility();
     if (!window)
         return;
     QPalette pal = window->palette();
@@ -197,7 +200,11 @@ QLabel *fieldLabel(const QString &caption, QWidget *buddy, QWidget *parent)
     label->setPalette(pal);
     if (buddy) {
         label->setBuddy(buddy);
-        buddy->setAccessibleName(withoutAccessMarks(caption));
+        // A label that shows data is read with what it shows.
+        if (auto *shown = qobject_cast<QLabel *>(buddy))
+            setDataLabelCaption(shown, caption);
+        else
+            buddy->setAccessibleName(withoutAccessMarks(caption));
     }
     return label;
 }

@@ -103,7 +103,7 @@ struct ValidationRule
 };
 
 // One choice of the optTYPE pair: its label and the two queries it selects.
-struct SortOption
+struct EditorSortOption
 {
     QString label{};
     QString listQuery{};
@@ -156,7 +156,7 @@ struct EditorDefinition
 
     // The optTYPE pair; without it the list has one order and the two queries below.
     QString sortFrameTitle{};
-    QList<SortOption> sortOptions{};
+    QList<EditorSortOption> sortOptions{};
     QString listQuery{};
     QString dynasetQuery{};
 

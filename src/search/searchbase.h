@@ -50,7 +50,7 @@ struct SearchCriterion
     std::function<QString(const QString &text)> condition{};
 };
 
-struct SortOption
+struct SearchSortOption
 {
     QString label{};
     QString order{}; // " ORDER BY TPERSON.FORNAVN"
@@ -72,7 +72,7 @@ struct SearchConfig
     QString joiner = QStringLiteral("AND");
     // Conditions every search carries after the criteria, joining word included.
     std::function<QString(const SearchBase &)> tail;
-    QList<SortOption> sorts;
+    QList<SearchSortOption> sorts;
 
     QList<GridColumn> columns; // first: the record key, hidden
     QString emptyQuery;        // asks for key 0: an empty grid

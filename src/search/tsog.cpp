@@ -71,10 +71,10 @@ SearchConfig contactsSearch()
 
 TSOG::TSOG(AppContext &ctx, QWidget *parent) : SearchBase(ctx, contactsSearch(), parent)
 {
-    auto *caption = Style::fieldLabel(QStringLiteral("By"), nullptr, this);
+    m_by = Style::borderedLabel(this, QStringLiteral("BY"));
+    auto *caption = Style::fieldLabel(QStringLiteral("By"), m_by, this);
     caption->setObjectName(QStringLiteral("lblBY"));
     addBesideCriterion(QStringLiteral("POSTNR"), caption);
-    m_by = Style::borderedLabel(this, QStringLiteral("BY"));
     addBesideCriterion(QStringLiteral("POSTNR"), m_by, 1);
     criterion(QStringLiteral("POSTNR"))->installEventFilter(this);
 }

@@ -56,6 +56,7 @@ struct GridModel::Impl
     QString table;
     QString selectList;                // for reading a written row back
     sql::StatementPtr pending;         // open result still to be read
+    int resumeAt = -1;                 // after a failed read: rows to pass over when reading again
 
     bool allowAddNew = false;
     bool allowUpdate = true;
@@ -109,21 +110,41 @@ struct GridModel::Impl
     }
 
     // Reads up to `limit` rows of the open result (all when limit < 0).
+    // A read that fails keeps the rows read so far (in `out`) and leaves the
+    // statement ready to start again past the rows already held.
     QList<Row> fetch(int limit)
     {
         QList<Row> out;
         if (!pending)
             return out;
         sqlite3 *h = handle();
-        while (limit < 0 || out.size() < limit) {
-            if (!sql::step(h, pending.get(), query)) {
-                pending.reset();
-                break;
+        try {
+            if (resumeAt >= 0) {
+                sqlite3_reset(pending.get());
+                for (int skipped = 0; skipped < resumeAt; ++skipped) {
+                    if (!sql::step(h, pending.get(), query)) {
+                        pending.reset();
+                        resumeAt = -1;
+                        return out;
+                    }
+                }
+                resumeAt = -1;
             }
-            out.append(readRow(pending.get()));
+            while (limit < 0 || out.size() < limit) {
+                if (!sql::step(h, pending.get(), query)) {
+                    pending.reset();
+                    break;
+                }
+                out.append(readRow(pending.get()));
+            }
+        } catch (const DbError &) {
+            resumeAt = static_cast<int>(rows.size() + out.size());
+            failedRows = std::move(out);
+            throw;
         }
         return out;
     }
+    QList<Row> failedRows; // read by a fetch that then failed
 
     QVariant value(int row, int field) const
     {
@@ -149,6 +170,7 @@ void GridModel::setDatabase(Database *db)
 {
     beginResetModel();
     d->pending.reset();
+    d->resumeAt = -1;
     d->rows.clear();
     d->edits.clear();
     d->dirty = -1;
@@ -170,6 +192,7 @@ void GridModel::refresh()
 {
     beginResetModel();
     d->pending.reset();
+    d->resumeAt = -1;
     d->rows.clear();
     d->edits.clear();
     d->dirty = -1;
@@ -206,6 +229,8 @@ void GridModel::refresh()
         }
     } catch (...) {
         d->pending.reset();
+        d->resumeAt = -1;
+        d->failedRows.clear();
         d->rows.clear();
         d->mapColumns();
         endResetModel();
@@ -279,14 +304,20 @@ void GridModel::setEditPermission(bool &permission, bool allow)
         return;
     beginResetModel();
     permission = allow;
+    QString failure;
+    int number = 0;
     if (d->editable() && d->pending) {
         try {
             d->rows += d->fetch(-1);
-        } catch (const DbError &) {
-            d->pending.reset();
+        } catch (const DbError &e) {
+            d->rows += std::exchange(d->failedRows, {});
+            number = e.number();
+            failure = e.description();
         }
     }
     endResetModel();
+    if (number != 0)
+        Q_EMIT readFailed(number, failure);
 }
 
 void GridModel::setAllowDelete(bool allow)
@@ -609,20 +640,47 @@ void GridModel::fetchMore(const QModelIndex &parent)
 {
     if (parent.isValid() || !d->pending)
         return;
-    QList<Impl::Row> more;
     try {
-        more = d->fetch(FetchBatch);
-    } catch (const DbError &) {
-        d->pending.reset(); // the rest of the result cannot be read; show what we have
+        readMore();
+    } catch (const DbError &e) {
+        Q_EMIT readFailed(e.number(), e.description());
+    }
+}
+
+void GridModel::readMore()
+{
+    appendRows(d->editable() ? -1 : FetchBatch);
+}
+
+void GridModel::readAll()
+{
+    appendRows(-1);
+}
+
+void GridModel::appendRows(int limit)
+{
+    if (!d->pending)
+        return;
+    QList<Impl::Row> more;
+    bool failed = false;
+    DbError error(0, QString());
+    try {
+        more = d->fetch(limit);
+    } catch (const DbError &e) {
+        more = std::exchange(d->failedRows, {});
+        failed = true;
+        error = e;
     }
     const bool newRowAppears = d->hasNewRow();
     const int extra = static_cast<int>(more.size()) + (newRowAppears ? 1 : 0);
-    if (extra == 0)
-        return;
-    const int first = static_cast<int>(d->rows.size());
-    beginInsertRows({}, first, first + extra - 1);
-    d->rows += more;
-    endInsertRows();
+    if (extra > 0) {
+        const int first = static_cast<int>(d->rows.size());
+        beginInsertRows({}, first, first + extra - 1);
+        d->rows += more;
+        endInsertRows();
+    }
+    if (failed)
+        throw error;
 }
 
 } // namespace fjk
