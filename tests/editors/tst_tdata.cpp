@@ -6,6 +6,7 @@
 #include "namelistmodel.h"
 #include "tdata.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -131,6 +132,10 @@ private Q_SLOTS:
         QVERIFY(!h->lookupLeftPending);
         QCOMPARE(box(w, "POSTNR")->text(), QStringLiteral("2000"));
         QCOMPARE(w->findChild<QLabel *>(QStringLiteral("BY"))->text(), QStringLiteral("Frederiksberg"));
+        // A screen reader reads the town with its caption.
+        QCOMPARE(QAccessible::queryAccessibleInterface(w->findChild<QLabel *>(QStringLiteral("BY")))
+                     ->text(QAccessible::Name),
+                 QStringLiteral("By: Frederiksberg"));
         QVERIFY2(h->lookupWindow(), "the lookup window stays open behind");
         QCOMPARE(box(w, "FORNAVN")->text(), QStringLiteral("Ole"));
 
