@@ -147,7 +147,7 @@ void setDataLabelCaption(QLabel *label, const QString &caption)
     plain.remove(QLatin1Char('&'));
     plain.replace(QStringLiteral("\x01"), QStringLiteral("&"));
     label->setProperty(DataCaption, plain.trimmed());
-    // An interface made before it knew its caption is made again.
+    // A screen reader that already looked at the label hears of its new name.
     QAccessibleEvent event(label, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&event);
 }

@@ -273,10 +273,10 @@ void DataGrid::reportReadFailure(int number, const QString &description, bool al
     });
 }
 
-bool DataGrid::readToEnd()
+void DataGrid::readToEnd()
 {
     if (!d->model || !d->model->canFetchMore({}))
-        return true;
+        return;
     BusyCursor busy;
     try {
         d->model->readAll();
@@ -284,7 +284,6 @@ bool DataGrid::readToEnd()
         reportReadFailure(e.number(), e.description(), true);
     }
     updateGeometries(); // the scroll range for the rows just read, before moving there
-    return !d->model || !d->model->canFetchMore({});
 }
 
 void DataGrid::verticalScrollbarValueChanged(int value)

@@ -71,8 +71,8 @@ protected:
 private:
     void applyColumns();
     // The rows of a large result still to come, at once (Ctrl+End, the
-    // scroll bar dragged to the bottom); false when reading failed.
-    bool readToEnd();
+    // scroll bar dragged to the bottom); a failure is reported.
+    void readToEnd();
     // A failed read of more rows goes through the error pattern of the
     // window the grid sits in; "Forsøg igen" reads on where it stopped.
     void reportReadFailure(int number, const QString &description, bool all);

@@ -5,6 +5,9 @@
 
 #include <QDate>
 
+#include <optional>
+#include <utility>
+
 #include <sqlite3.h>
 
 namespace fjk {
@@ -57,6 +60,7 @@ struct GridModel::Impl
     QString selectList;                // for reading a written row back
     sql::StatementPtr pending;         // open result still to be read
     int resumeAt = -1;                 // after a failed read: rows to pass over when reading again
+    QList<Row> failedRows;             // read by a fetch that then failed
 
     bool allowAddNew = false;
     bool allowUpdate = true;
@@ -144,7 +148,6 @@ struct GridModel::Impl
         }
         return out;
     }
-    QList<Row> failedRows; // read by a fetch that then failed
 
     QVariant value(int row, int field) const
     {
@@ -304,20 +307,18 @@ void GridModel::setEditPermission(bool &permission, bool allow)
         return;
     beginResetModel();
     permission = allow;
-    QString failure;
-    int number = 0;
+    std::optional<DbError> failure;
     if (d->editable() && d->pending) {
         try {
             d->rows += d->fetch(-1);
         } catch (const DbError &e) {
             d->rows += std::exchange(d->failedRows, {});
-            number = e.number();
-            failure = e.description();
+            failure = e;
         }
     }
     endResetModel();
-    if (number != 0)
-        Q_EMIT readFailed(number, failure);
+    if (failure)
+        Q_EMIT readFailed(failure->number(), failure->description());
 }
 
 void GridModel::setAllowDelete(bool allow)
@@ -662,14 +663,12 @@ void GridModel::appendRows(int limit)
     if (!d->pending)
         return;
     QList<Impl::Row> more;
-    bool failed = false;
-    DbError error(0, QString());
+    std::optional<DbError> failure;
     try {
         more = d->fetch(limit);
     } catch (const DbError &e) {
         more = std::exchange(d->failedRows, {});
-        failed = true;
-        error = e;
+        failure = e;
     }
     const bool newRowAppears = d->hasNewRow();
     const int extra = static_cast<int>(more.size()) + (newRowAppears ? 1 : 0);
@@ -679,8 +678,8 @@ void GridModel::appendRows(int limit)
         d->rows += more;
         endInsertRows();
     }
-    if (failed)
-        throw error;
+    if (failure)
+        throw *failure; // the rows read before it stay shown
 }
 
 } // namespace fjk
