@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QListView>
 #include <QRadioButton>
 
@@ -87,6 +88,34 @@ void BM_RefillNameList(benchmark::State &state)
     state.counters["dialogs"] = f.dialogs.shown;
 }
 BENCHMARK(BM_RefillNameList)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// One MoveNext with its ShowRecord: the next entry selected, found in the
+// dynaset and shown in the boxes. At the end of the list it starts over, untimed.
+void BM_SelectNextContact(benchmark::State &state)
+{
+    bench::WindowFixture &f = fixture();
+    auto *editor = qobject_cast<TDATA *>(f.host->open(QStringLiteral("TDATA")));
+    if (!editor) {
+        state.SkipWithError("TDATA did not open");
+        return;
+    }
+    QApplication::processEvents();
+    auto *fornavn = editor->findChild<QLineEdit *>(QStringLiteral("FORNAVN"));
+    const int last = editor->names()->count() - 1;
+    editor->MoveFirst();
+    for (auto _ : state) {
+        if (editor->selectedIndex() >= last) {
+            state.PauseTiming();
+            editor->MoveFirst();
+            state.ResumeTiming();
+        }
+        editor->MoveNext();
+        benchmark::DoNotOptimize(fornavn->text());
+    }
+    state.counters["entries"] = editor->names()->count();
+    state.counters["dialogs"] = f.dialogs.shown;
+}
+BENCHMARK(BM_SelectNextContact)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 

@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include <sqlite3.h>
@@ -171,6 +172,39 @@ void BM_MusicSearchSongTitle(benchmark::State &state)
     state.counters["dialogs"] = f.dialogs.shown;
 }
 BENCHMARK(BM_MusicSearchSongTitle)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Every contact found (all addresses hold "vej"), then Ctrl+End in the grid
+// until the last row has painted. The search itself is not timed.
+void BM_SearchResultToLastRow(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    if (!f.window) {
+        state.SkipWithError("TSØG did not open");
+        return;
+    }
+    f.window->findChild<QLineEdit *>(QStringLiteral("FORNAVN"))->clear();
+    auto *adresse = f.window->findChild<QLineEdit *>(QStringLiteral("ADRESSE"));
+    DataGrid *grid = f.window->grid();
+    GridModel *model = f.window->gridModel();
+    int lastRow = -1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        adresse->setText(QStringLiteral("vej"));
+        f.window->StartSearch();
+        grid->setFocus();
+        grid->setCurrentRow(0);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+        QApplication::sendEvent(grid, &press);
+        benchmark::DoNotOptimize(grid->viewport()->grab());
+        lastRow = grid->currentRow();
+    }
+    state.counters["rows"] = model->resultRowCount();
+    state.counters["lastRow"] = lastRow;
+    state.counters["dialogs"] = f.dialogs.shown;
+}
+BENCHMARK(BM_SearchResultToLastRow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 

@@ -57,11 +57,12 @@ struct Book
             "Anne", "Hans", "Jens", "Søren", "Mette", "Kirsten", "Lars", "Ole", "Bent", "Birgitte",
             "Åse", "Øjvind", "Ægir", "Jan", "Johan", "Kasper", "Mads", "Line", "Camilla", "Frederik",
             "Ida", "Emma", "Sofie", "Karen", "Inger", "Niels", "Poul", "Jørgen", "Kristian", "Marianne",
-            "Susanne", "Torben", "Henrik", "Morten", "Rasmus", "Peter", "Christian", "Dorthe", "Lone", "Ærbødig"};
+            "Susanne", "Torben", "Henrik", "Morten", "Rasmus", "Peter", "Christian", "Dorthe", "Lone", "Ærbødig",
+            "Aage", "Kaare", "Aase", "Claas"}; // "aa" sorts as å
         static const char *const lastNames[] = {
             "Jensen", "Nielsen", "Hansen", "Pedersen", "Andersen", "Christensen", "Larsen", "Sørensen",
             "Rasmussen", "Jørgensen", "Petersen", "Madsen", "Kristensen", "Olsen", "Thomsen", "Poulsen",
-            "Johansen", "Møller", "Mortensen", "Østergaard", "Ågård", "Bæk", "Lund", "Holm"};
+            "Johansen", "Møller", "Mortensen", "Østergaard", "Ågård", "Bæk", "Lund", "Holm", "Kaas", "Aagaard"};
         static const char *const streets[] = {"Vestergade", "Østergade", "Søndergade", "Nørregade", "Strandvejen",
                                               "Skolevej", "Kirkevej", "Møllevej", "Åboulevarden", "Engvej"};
 

@@ -386,8 +386,11 @@ void EditorBase::SaveRecord()
         p.step([&] { writeRecord(adding ? Write::New : Write::Edit); });
         if (adding) {
             p.step([this] { m_dynaset->moveLast(); });
-            const RowValues stored = [this](const QString &column) { return m_dynaset->value(column); };
-            appendAndSelect(m_def.newEntryText, stored);
+            // Its own step: "Forsøg igen" after a failure here must not insert again.
+            p.step([this] {
+                const RowValues stored = [this](const QString &column) { return m_dynaset->value(column); };
+                appendAndSelect(m_def.newEntryText, stored);
+            });
         } else if (const int index = m_names->indexOfKey(m_shownKey); index >= 0) {
             // The entry of the record written, whatever the list shows selected.
             const RowValues boxes = boxValues();
@@ -484,8 +487,10 @@ void EditorBase::CopyRecord()
                 throw;
             }
         });
-        const RowValues storedRow = [this](const QString &column) { return m_dynaset->value(column); };
-        appendAndSelect(m_def.copyEntryText ? m_def.copyEntryText : m_def.newEntryText, storedRow);
+        p.step([this] {
+            const RowValues storedRow = [this](const QString &column) { return m_dynaset->value(column); };
+            appendAndSelect(m_def.copyEntryText ? m_def.copyEntryText : m_def.newEntryText, storedRow);
+        });
         ToggleButtonsSave();
         m_addMode.clear();
     });

@@ -126,7 +126,7 @@ struct ListTextPart
 listTextOf(const QList<ListTextPart> &parts, const QString &separator = QStringLiteral(" "));
 
 // One choice of the optTYPE pair: its label and the two queries it selects.
-struct SortOption
+struct EditorSortOption
 {
     QString label{};
     QString listQuery{};
@@ -180,7 +180,7 @@ struct EditorDefinition
 
     // The optTYPE pair; without it the list has one order and the two queries below.
     QString sortFrameTitle{};
-    QList<SortOption> sortOptions{};
+    QList<EditorSortOption> sortOptions{};
     QString listQuery{};
     QString dynasetQuery{};
     // Set when the optTYPE pair chooses a kind of record (its queries filter

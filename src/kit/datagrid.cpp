@@ -12,12 +12,15 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+
+#include <utility>
 
 namespace fjk {
 
@@ -206,6 +209,7 @@ struct DataGrid::Impl
     QMetaObject::Connection resetConnection;
     QMetaObject::Connection visibilityConnection;
     QMetaObject::Connection dataConnection;
+    QMetaObject::Connection readFailedConnection;
 };
 
 DataGrid::DataGrid(AppContext &ctx, QWidget *parent) : QTableView(parent), d(std::make_unique<Impl>(ctx))
@@ -253,6 +257,7 @@ void DataGrid::setGridModel(GridModel *model)
         disconnect(d->resetConnection);
         disconnect(d->visibilityConnection);
         disconnect(d->dataConnection);
+        disconnect(d->readFailedConnection);
     }
     d->model = model;
     setModel(model);
@@ -265,7 +270,55 @@ void DataGrid::setGridModel(GridModel *model)
     });
     // New edits, or the row written or dropped: a refusal is news again.
     d->dataConnection = connect(model, &QAbstractItemModel::dataChanged, this, [this] { d->refusalShown = false; });
+    // Queued: the view asks for rows while it lays out or paints.
+    d->readFailedConnection = connect(
+        model, &GridModel::readFailed, this,
+        [this](int number, const QString &description) { reportReadFailure(number, description, false); },
+        Qt::QueuedConnection);
     applyColumns();
+}
+
+void DataGrid::reportReadFailure(int number, const QString &description, bool all)
+{
+    QWidget *host = this;
+    while (host->parentWidget() && !host->isWindow() && !qobject_cast<QMdiSubWindow *>(host->parentWidget()))
+        host = host->parentWidget();
+    QPointer<GridModel> model = d->model;
+    bool reported = false;
+    guarded(d->ctx, host, host->windowTitle(), [&](Procedure &p) {
+        p.step([&] {
+            if (!std::exchange(reported, true))
+                throw DbError(number, description);
+            if (model)
+                all ? model->readAll() : model->readMore();
+        });
+    });
+}
+
+void DataGrid::readToEnd()
+{
+    if (!d->model || !d->model->canFetchMore({}))
+        return;
+    BusyCursor busy;
+    try {
+        d->model->readAll();
+    } catch (const DbError &e) {
+        reportReadFailure(e.number(), e.description(), true);
+    }
+    updateGeometries(); // the scroll range for the rows just read, before moving there
+}
+
+void DataGrid::verticalScrollbarValueChanged(int value)
+{
+    // The scroll bar dragged to the bottom means the end of the result, not
+    // the next few rows (which would move the handle up again).
+    QScrollBar *bar = verticalScrollBar();
+    if (bar->isSliderDown() && value == bar->maximum() && d->model && d->model->canFetchMore({})) {
+        readToEnd();
+        scrollToBottom();
+        return;
+    }
+    QTableView::verticalScrollbarValueChanged(value);
 }
 
 GridModel *DataGrid::gridModel() const
@@ -544,6 +597,9 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
 void DataGrid::keyPressEvent(QKeyEvent *event)
 {
     if (d->model && state() != QAbstractItemView::EditingState) {
+        // Ctrl+End goes to the last row of the result, not of the rows read so far.
+        if (event->matches(QKeySequence::MoveToEndOfDocument) || event->matches(QKeySequence::SelectEndOfDocument))
+            readToEnd();
         const QModelIndex current = currentIndex();
         if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier && current.isValid()) {
             if (selectionModel()->isRowSelected(current.row(), {})) {

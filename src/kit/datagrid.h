@@ -82,10 +82,17 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    void verticalScrollbarValueChanged(int value) override;
 
 private:
     void applyColumns();
     void fitColumns();
+    // The rows of a large result still to come, at once (Ctrl+End, the
+    // scroll bar dragged to the bottom); a failure is reported.
+    void readToEnd();
+    // A failed read of more rows goes through the error pattern of the
+    // window the grid sits in; "Forsøg igen" reads on where it stopped.
+    void reportReadFailure(int number, const QString &description, bool all);
     bool submit(int row);
     void reportRefusal(const QString &text);
     void onFocusChanged(QWidget *old, QWidget *now);

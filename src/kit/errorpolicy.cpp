@@ -1,6 +1,7 @@
 #include "errorpolicy.h"
 
 #include "appcontext.h"
+#include "database.h"
 #include "dberror.h"
 
 #include <QGuiApplication>
@@ -82,14 +83,28 @@ bool guarded(AppContext &ctx, QWidget *window, const QString &place, const std::
              ErrorExceptions exceptions, OnClose onClose)
 {
     Procedure procedure(ctx, window, place, std::move(exceptions), onClose);
+    const qint64 changesAtStart = ctx.database().changeCount();
     try {
-        // Errors outside an explicit step make the body the failing step.
-        bool completed = false;
-        procedure.step([&] {
-            body(procedure);
-            completed = true;
-        });
-        return completed;
+        // Errors outside an explicit step make the body the failing step, as
+        // long as running it again cannot repeat a write: once a row has been
+        // written, "Forsøg igen" only leaves the procedure.
+        for (;;) {
+            int number = 0;
+            QString description;
+            try {
+                body(procedure);
+                return true;
+            } catch (const DbError &e) {
+                number = e.number();
+                description = e.description();
+            } catch (const std::exception &e) {
+                number = ErrorNo::EngineError;
+                description = QString::fromLocal8Bit(e.what());
+            }
+            const bool wrote = ctx.database().changeCount() != changesAtStart;
+            if (!procedure.handle(number, description) || wrote)
+                return false;
+        }
     } catch (const LeaveProcedure &) {
         return false;
     }

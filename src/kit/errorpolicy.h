@@ -70,9 +70,11 @@ private:
 };
 
 // Runs a procedure under the error pattern. Errors thrown outside a step make
-// the whole body the failing step. Returns false when the procedure was left
-// ("Luk funktion", "Afslut" or a silent exception); on "Luk funktion" the
-// window is closed unless onClose says otherwise.
+// the whole body the failing step, unless the body has written to the
+// database by then: "Forsøg igen" then leaves the procedure rather than write
+// twice. Returns false when the procedure was left ("Luk funktion", "Afslut",
+// a silent exception or such a retry); on "Luk funktion" the window is closed
+// unless onClose says otherwise.
 bool guarded(AppContext &ctx, QWidget *window, const QString &place, const std::function<void(Procedure &)> &body,
              ErrorExceptions exceptions = {}, OnClose onClose = OnClose::CloseWindow);
 

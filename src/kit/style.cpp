@@ -1,5 +1,7 @@
 #include "style.h"
 
+#include "accessibility.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QGroupBox>
@@ -160,6 +162,7 @@ QFont labelFont()
 
 void applyWindow(QWidget *window)
 {
+    installAccessibility();
     if (!window)
         return;
     QPalette pal = window->palette();
@@ -183,7 +186,11 @@ QLabel *fieldLabel(const QString &caption, QWidget *buddy, QWidget *parent)
     label->setPalette(pal);
     if (buddy) {
         label->setBuddy(buddy);
-        buddy->setAccessibleName(withoutAccessMarks(caption));
+        // A label that shows data is read with what it shows.
+        if (auto *shown = qobject_cast<QLabel *>(buddy))
+            setDataLabelCaption(shown, caption);
+        else
+            buddy->setAccessibleName(withoutAccessMarks(caption));
     }
     return label;
 }

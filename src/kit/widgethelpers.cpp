@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QMetaObject>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +42,10 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
+        if (event->type() == QEvent::InputMethod) {
+            filterComposed(static_cast<QInputMethodEvent *>(event));
+            return false;
+        }
         if (event->type() != QEvent::KeyPress)
             return false;
         const auto *key = static_cast<QKeyEvent *>(event);
@@ -60,6 +65,25 @@ protected:
     }
 
 private:
+    // Text an input method commits (a dead key and a letter make "é") is
+    // typed text as well: what does not pass is left out of the commit.
+    void filterComposed(QInputMethodEvent *event) const
+    {
+        const QString commit = event->commitString();
+        if (commit.isEmpty())
+            return;
+        QString current = m_edit ? m_edit->text() : QString();
+        QString kept;
+        for (const QChar ch : commit) {
+            if (m_mode < 0 || (ch.isPrint() && !keyPasses(ch, m_mode, current)))
+                continue;
+            kept.append(ch);
+            current.append(ch);
+        }
+        if (kept != commit)
+            event->setCommitString(kept, event->replacementStart(), event->replacementLength());
+    }
+
     QPointer<QLineEdit> m_edit;
     int m_mode;
 };

@@ -213,12 +213,12 @@ void SearchBase::buildCriteria(QGroupBox *frame)
                 cellLayout->addWidget(button);
             }
             if (!c.textLabel.isEmpty()) {
-                QLabel *caption = Style::fieldLabel(c.textLabelCaption, nullptr, cell);
+                // The caption is the label's buddy, so a screen reader reads
+                // "By: Aarhus C".
+                QLabel *text = Style::borderedLabel(cell, c.textLabel);
+                QLabel *caption = Style::fieldLabel(c.textLabelCaption, text, cell);
                 caption->setObjectName(QStringLiteral("lbl") + c.textLabel);
                 cellLayout->addWidget(caption);
-                QLabel *text = Style::borderedLabel(cell, c.textLabel);
-                if (!c.textLabelCaption.isEmpty())
-                    text->setAccessibleName(withoutAccessMarks(c.textLabelCaption));
                 cellLayout->addWidget(text, 1);
                 m_textLabels.insert(i, text);
             } else if (c.widthTwips > 0) {

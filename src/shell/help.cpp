@@ -6,9 +6,11 @@
 #include "errorpolicy.h"
 #include "helpviewer.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QWindow>
 
 namespace fjk {
 
@@ -54,6 +56,14 @@ void HelpService::show(const QString &topic)
             m_viewer->showPage(page);
     }
     m_viewer->show();
+    // A modal dialog blocks every window that is not its own: while one is
+    // open the viewer belongs to it, so its contents and links can be used
+    // beside the dialog; otherwise it belongs to the window that made it.
+    QWidget *owner = QApplication::activeModalWidget();
+    if (!owner)
+        owner = m_viewer->parentWidget();
+    if (QWindow *window = m_viewer->windowHandle(); window && owner && owner->window()->windowHandle())
+        window->setTransientParent(owner->window()->windowHandle());
     m_viewer->raise();
     m_viewer->activateWindow();
 }

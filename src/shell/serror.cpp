@@ -21,14 +21,6 @@ namespace {
 
 bool askForPrinter(QPrinter &printer, QWidget *parent)
 {
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
-        // No printer installed: the print dialog offers the PDF file instead.
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        if (folder.isEmpty())
-            folder = QDir::homePath();
-        printer.setOutputFileName(folder + QStringLiteral("/Fejl.pdf"));
-    }
     QPrintDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("Udskriv fejl"));
     return dialog.exec() == QDialog::Accepted;
@@ -134,10 +126,23 @@ void SError::choose(ErrorAnswer answer)
     accept();
 }
 
+QString errorPdfPath()
+{
+    // The folder may not exist yet on a new account; the print would then fail.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder = !documents.isEmpty() && QDir().mkpath(documents) ? documents : QDir::homePath();
+    return QDir(folder).filePath(QStringLiteral("Fejl.pdf"));
+}
+
 void SError::printError()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(windowTitle());
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        // No printer installed: the print dialog offers the PDF file instead.
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(errorPdfPath());
+    }
     if (!preparePrinter || !preparePrinter(printer))
         return;
     QPainter painter;

@@ -28,8 +28,9 @@ public:
 
     [[nodiscard]] ErrorAnswer answer() const noexcept { return m_answer; }
 
-    // Sets up the printer before "Udskriv fejl" prints; false cancels. The
-    // default asks through the print dialog (PDF output when there is no printer).
+    // Sets up the printer before "Udskriv fejl" prints; false cancels. It gets
+    // the printer set to errorPdfPath() when there is none; the default asks
+    // through the print dialog.
     std::function<bool(QPrinter &)> preparePrinter;
 
     // Prints the dialog as it shows.
@@ -47,6 +48,11 @@ private:
     QPlainTextEdit *m_text = nullptr;
     bool m_centred = false;
 };
+
+// The PDF file "Udskriv fejl" offers when no printer is installed: Fejl.pdf
+// in the documents folder the desktop names (made when missing), else in the
+// home folder.
+[[nodiscard]] QString errorPdfPath();
 
 // The texts the dialog shows for a report.
 [[nodiscard]] QString errorPlaceText(const QString &place);

@@ -89,11 +89,13 @@ SMenu::SMenu(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx)
     m_chkLoadTipsAtStartup->setPalette(white);
 
     // Editable only so that the shown text can differ from the entries
-    // ("TLF databasen"); every typed key is refused.
+    // ("TLF databasen"); its text is read-only (no typing, deleting, cutting
+    // or pasting), so only the list changes it.
     m_cboStartUp = new QComboBox(frame);
     m_cboStartUp->setObjectName(QStringLiteral("cboStartUp"));
     m_cboStartUp->setEditable(true);
     m_cboStartUp->setInsertPolicy(QComboBox::NoInsert);
+    m_cboStartUp->lineEdit()->setReadOnly(true);
     refuseTyping(m_cboStartUp);
     QLabel *startUpLabel = Style::fieldLabel(QStringLiteral("Start automatisk op med"), m_cboStartUp, frame);
 

@@ -246,34 +246,39 @@ void SOptions::Form_Load()
 
 void SOptions::SaveRecord()
 {
-    m_saved = guarded(m_ctx, this, windowTitle(), [this](Procedure &) {
-        BusyCursor busy;
-        Settings::write(Settings::ShowMenu,
-                        m_chkLoadTipsAtStartup->isChecked() ? QStringLiteral("False") : QStringLiteral("True"));
-        Settings::write(Settings::ShowDB, StartupChoice::valueAt(m_cboStartUp->currentIndex()));
-
-        m_ctx.gBilledRef = m_GBILLEDREF->text();
-        m_ctx.gVideoRef = m_GVIDEOREF->text();
-        m_ctx.gLydRef = m_GLYDREF->text();
-        Settings::write(Settings::GBilledRef, m_ctx.gBilledRef);
-        Settings::write(Settings::GVideoRef, m_ctx.gVideoRef);
-        Settings::write(Settings::GLydRef, m_ctx.gLydRef);
-
-        m_ctx.brugerNavn = m_TNAVN->text();
-        m_ctx.brugerBy = m_TBY->text();
-        Settings::write(Settings::BrugerNavn, m_ctx.brugerNavn);
-        Settings::write(Settings::BrugerBy, m_ctx.brugerBy);
-
-        m_ctx.bBilledRef = m_BBILLEDREF->text();
-        Settings::write(Settings::BBilledRef, m_ctx.bBilledRef);
-
-        Settings::write(Settings::LetterFolder, m_BREVMAPPE->text());
-        Settings::write(Settings::MailServer, m_SMTPSERVER->text().trimmed());
-        Settings::write(Settings::MailPort, m_SMTPPORT->text());
-        Settings::write(Settings::MailSecurity, m_cboSikkerhed->currentText());
-        Settings::write(Settings::MailUser, m_SMTPBRUGER->text().trimmed());
-        Settings::write(Settings::MailSender, m_AFSENDER->text().trimmed());
-    });
+    // A settings file that cannot be written is reported; "Luk funktion" then
+    // leaves the window open with the values as typed, and the program's
+    // copies change only once the file holds them.
+    m_saved = guarded(
+        m_ctx, this, windowTitle(),
+        [this](Procedure &p) {
+            BusyCursor busy;
+            const QString showMenu =
+                m_chkLoadTipsAtStartup->isChecked() ? QStringLiteral("False") : QStringLiteral("True");
+            p.step([&] {
+                Settings::write({{Settings::ShowMenu, showMenu},
+                                 {Settings::ShowDB, StartupChoice::valueAt(m_cboStartUp->currentIndex())},
+                                 {Settings::GBilledRef, m_GBILLEDREF->text()},
+                                 {Settings::GVideoRef, m_GVIDEOREF->text()},
+                                 {Settings::GLydRef, m_GLYDREF->text()},
+                                 {Settings::BrugerNavn, m_TNAVN->text()},
+                                 {Settings::BrugerBy, m_TBY->text()},
+                                 {Settings::BBilledRef, m_BBILLEDREF->text()},
+                                 {Settings::LetterFolder, m_BREVMAPPE->text()},
+                                 {Settings::MailServer, m_SMTPSERVER->text().trimmed()},
+                                 {Settings::MailPort, m_SMTPPORT->text()},
+                                 {Settings::MailSecurity, m_cboSikkerhed->currentText()},
+                                 {Settings::MailUser, m_SMTPBRUGER->text().trimmed()},
+                                 {Settings::MailSender, m_AFSENDER->text().trimmed()}});
+            });
+            m_ctx.gBilledRef = m_GBILLEDREF->text();
+            m_ctx.gVideoRef = m_GVIDEOREF->text();
+            m_ctx.gLydRef = m_GLYDREF->text();
+            m_ctx.brugerNavn = m_TNAVN->text();
+            m_ctx.brugerBy = m_TBY->text();
+            m_ctx.bBilledRef = m_BBILLEDREF->text();
+        },
+        {}, OnClose::LeaveOnly);
     if (m_saved)
         savePassword();
 }
@@ -298,11 +303,9 @@ void SOptions::savePassword()
 void SOptions::cmdOK_Click()
 {
     SaveRecord();
-    // After "Luk funktion" in the save the window closes without accepting.
+    // Not saved: the window stays open, to try again or to cancel.
     if (m_saved)
         accept();
-    else
-        reject();
 }
 
 int SOptions::pageOf(const QWidget *control) const

@@ -454,6 +454,10 @@ void Database::rememberKeyset(const QString &sqliteFromOn, QList<qint64> rowids,
 {
     if (!d->conn || changesAtStart != changeCount())
         return; // something changed while it was read
+    // Rows read inside a transaction may still be rolled back, and a rollback
+    // does not turn the change count back: only committed rows are kept.
+    if (sqlite3_get_autocommit(d->conn.get()) == 0)
+        return;
     d->keyset = {sqliteFromOn, std::move(rowids), changesAtStart};
 }
 

@@ -76,7 +76,7 @@ public:
     // them in full ("FROM T WHERE .. ORDER BY .."). A dynaset over the same
     // FROM part then need not sort again: an editor reads its name list and
     // opens its dynaset in the same order. Forgotten as soon as any row of
-    // the file changes.
+    // the file changes; rows read inside a transaction are not kept.
     void rememberKeyset(const QString &sqliteFromOn, QList<qint64> rowids, qint64 changesAtStart);
     [[nodiscard]] const QList<qint64> *rememberedKeyset(const QString &sqliteFromOn) const;
     [[nodiscard]] qint64 changeCount() const noexcept; // rows changed through this connection so far

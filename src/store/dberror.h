@@ -10,6 +10,7 @@ namespace fjk {
 // dialog means the same thing everywhere.
 namespace ErrorNo {
 inline constexpr int TypeMismatch = 13;        // text that is not a number / not a date
+inline constexpr int PathFileAccess = 75;      // a file that cannot be written (the settings)
 inline constexpr int InvalidPropertyValue = 380; // list index that does not exist, bad size
 inline constexpr int CannotMoveMinimized = 384;
 inline constexpr int NoSuchMember = 438;

@@ -6,6 +6,9 @@
 #include <QDate>
 #include <QScopedValueRollback>
 
+#include <optional>
+#include <utility>
+
 #include <sqlite3.h>
 
 namespace fjk {
@@ -57,6 +60,8 @@ struct GridModel::Impl
     QString table;
     QString selectList;                // for reading a written row back
     sql::StatementPtr pending;         // open result still to be read
+    int resumeAt = -1;                 // after a failed read: rows to pass over when reading again
+    QList<Row> failedRows;             // read by a fetch that then failed
 
     bool allowAddNew = false;
     bool allowUpdate = true;
@@ -116,18 +121,37 @@ struct GridModel::Impl
     }
 
     // Reads up to `limit` rows of the open result (all when limit < 0).
+    // A read that fails keeps the rows read so far (in `out`) and leaves the
+    // statement ready to start again past the rows already held.
     QList<Row> fetch(int limit)
     {
         QList<Row> out;
         if (!pending)
             return out;
         sqlite3 *h = handle();
-        while (limit < 0 || out.size() < limit) {
-            if (!sql::step(h, pending.get(), query)) {
-                pending.reset();
-                break;
+        try {
+            if (resumeAt >= 0) {
+                sqlite3_reset(pending.get());
+                for (int skipped = 0; skipped < resumeAt; ++skipped) {
+                    if (!sql::step(h, pending.get(), query)) {
+                        pending.reset();
+                        resumeAt = -1;
+                        return out;
+                    }
+                }
+                resumeAt = -1;
             }
-            out.append(readRow(pending.get()));
+            while (limit < 0 || out.size() < limit) {
+                if (!sql::step(h, pending.get(), query)) {
+                    pending.reset();
+                    break;
+                }
+                out.append(readRow(pending.get()));
+            }
+        } catch (const DbError &) {
+            resumeAt = static_cast<int>(rows.size() + out.size());
+            failedRows = std::move(out);
+            throw;
         }
         return out;
     }
@@ -156,6 +180,7 @@ void GridModel::setDatabase(Database *db)
 {
     beginResetModel();
     d->pending.reset();
+    d->resumeAt = -1;
     d->rows.clear();
     d->edits.clear();
     d->dirty = -1;
@@ -177,6 +202,7 @@ void GridModel::refresh()
 {
     beginResetModel();
     d->pending.reset();
+    d->resumeAt = -1;
     d->rows.clear();
     d->edits.clear();
     d->dirty = -1;
@@ -213,6 +239,8 @@ void GridModel::refresh()
         }
     } catch (...) {
         d->pending.reset();
+        d->resumeAt = -1;
+        d->failedRows.clear();
         d->rows.clear();
         d->mapColumns();
         endResetModel();
@@ -286,14 +314,18 @@ void GridModel::setEditPermission(bool &permission, bool allow)
         return;
     beginResetModel();
     permission = allow;
+    std::optional<DbError> failure;
     if (d->editable() && d->pending) {
         try {
             d->rows += d->fetch(-1);
-        } catch (const DbError &) {
-            d->pending.reset();
+        } catch (const DbError &e) {
+            d->rows += std::exchange(d->failedRows, {});
+            failure = e;
         }
     }
     endResetModel();
+    if (failure)
+        Q_EMIT readFailed(failure->number(), failure->description());
 }
 
 void GridModel::setAllowDelete(bool allow)
@@ -621,21 +653,48 @@ void GridModel::fetchMore(const QModelIndex &parent)
 {
     if (parent.isValid() || !d->pending || d->fetching)
         return;
+    try {
+        readMore();
+    } catch (const DbError &e) {
+        Q_EMIT readFailed(e.number(), e.description());
+    }
+}
+
+void GridModel::readMore()
+{
+    appendRows(d->editable() ? -1 : FetchBatch);
+}
+
+void GridModel::readAll()
+{
+    appendRows(-1);
+}
+
+void GridModel::appendRows(int limit)
+{
+    // A view asked for rows from a slot of this very insert must wait: rows
+    // read in between would land out of order.
+    if (!d->pending || d->fetching)
+        return;
     QScopedValueRollback fetching(d->fetching, true);
     QList<Impl::Row> more;
+    std::optional<DbError> failure;
     try {
-        more = d->fetch(FetchBatch);
-    } catch (const DbError &) {
-        d->pending.reset(); // the rest of the result cannot be read; show what we have
+        more = d->fetch(limit);
+    } catch (const DbError &e) {
+        more = std::exchange(d->failedRows, {});
+        failure = e;
     }
     const bool newRowAppears = d->hasNewRow();
     const int extra = static_cast<int>(more.size()) + (newRowAppears ? 1 : 0);
-    if (extra == 0)
-        return;
-    const int first = static_cast<int>(d->rows.size());
-    beginInsertRows({}, first, first + extra - 1);
-    d->rows += more;
-    endInsertRows();
+    if (extra > 0) {
+        const int first = static_cast<int>(d->rows.size());
+        beginInsertRows({}, first, first + extra - 1);
+        d->rows += more;
+        endInsertRows();
+    }
+    if (failure)
+        throw *failure; // the rows read before it stay shown
 }
 
 } // namespace fjk

@@ -94,14 +94,25 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Reads the next rows as the view asks; a failure is reported through
+    // readFailed, and the rows already read stay.
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
 
+    // The same read, throwing DbError: the next batch, or everything that is
+    // left when the grid is editable. A read that failed goes on where it stopped.
+    void readMore();
+    // Reads every row still to come (the end of a large result); throws DbError.
+    void readAll();
+
 Q_SIGNALS:
     void columnVisibilityChanged(int column, bool visible);
+    // A read of rows still to come failed (the view's fetchMore, or a grid made editable).
+    void readFailed(int number, const QString &description);
 
 private:
     void setEditPermission(bool &permission, bool allow); // allowAddNew or allowUpdate
+    void appendRows(int limit);
 
     struct Impl;
     std::unique_ptr<Impl> d;

@@ -1,5 +1,7 @@
 #include "settings.h"
 
+#include "dberror.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -38,11 +40,30 @@ QString read(const char *section, const QString &name)
     return s.value(keyPath(section, name), QString()).toString();
 }
 
+// Takes effect at once, as the windows expect; a failed write is an error,
+// not a setting that only looks saved.
+static void syncOrRaise(QSettings &s)
+{
+    s.sync();
+    if (s.status() != QSettings::NoError)
+        throw DbError(ErrorNo::PathFileAccess,
+                      QStringLiteral("Indstillingerne kan ikke gemmes i filen '%1'.")
+                          .arg(QDir::toNativeSeparators(s.fileName())));
+}
+
 void write(const char *section, const QString &name, const QString &value)
 {
     QSettings s(filePath(), QSettings::IniFormat);
     s.setValue(keyPath(section, name), value);
-    s.sync(); // takes effect at once, as the windows expect
+    syncOrRaise(s);
+}
+
+void write(const QList<QPair<Key, QString>> &values)
+{
+    QSettings s(filePath(), QSettings::IniFormat);
+    for (const auto &[key, value] : values)
+        s.setValue(keyPath(key.section, QString::fromLatin1(key.name)), value);
+    syncOrRaise(s);
 }
 
 bool contains(const char *section, const QString &name)

@@ -53,8 +53,12 @@ inline constexpr Key DatabasePassword{"Database", "Password", "svale38"};
 // The folder for backups of the database file; empty = "Sikkerhedskopier" beside the file.
 inline constexpr Key BackupFolder{"Sikkerhedskopi", "Mappe"};
 
+// Writes go to the file at once. A file that cannot be written raises
+// DbError(ErrorNo::PathFileAccess) naming it; nothing is then taken as saved.
 [[nodiscard]] QString read(const Key &key);
 void write(const Key &key, const QString &value);
+// Several keys in one write of the file: all of them or none.
+void write(const QList<QPair<Key, QString>> &values);
 // Numbered keys of the own database's definition ("NAVNFELT" 3 -> "NAVNFELT3").
 [[nodiscard]] QString read(const char *section, const QString &name);
 void write(const char *section, const QString &name, const QString &value);

@@ -121,13 +121,38 @@ inline Weight weight(char32_t c) noexcept
     return {Beyond + folded, folded};
 }
 
-// Full comparison from byte offsets where both texts are equal so far.
+// "aa", "Aa" and "AA" (not "aA") at byte i: the old spelling of å, which
+// Danish dictionaries and telephone books sort as å.
+inline bool doubleA(std::string_view s, size_t i) noexcept
+{
+    if (i + 1 >= s.size())
+        return false;
+    const char first = s[i], second = s[i + 1];
+    return (first == 'a' && second == 'a') || (first == 'A' && (second == 'a' || second == 'A'));
+}
+
+// Sorts with å; the secondary weight keeps it apart from å itself (and
+// after it), so "Aabenraa" and "Åbenrå" are not equal.
+constexpr Weight DoubleAWeight{Aa, 0xE5 + 1};
+
+// The weight of the character at byte i, advancing i past it ("aa" counts as one).
+inline Weight nextWeight(std::string_view s, size_t &i) noexcept
+{
+    if (doubleA(s, i)) {
+        i += 2;
+        return DoubleAWeight;
+    }
+    return weight(decode(s, i));
+}
+
+// Full comparison from byte offsets where both texts are equal so far (and
+// no "aa" started before them).
 int compareFrom(std::string_view a, std::string_view b, size_t i, size_t j) noexcept
 {
     int secondary = 0;
     while (i < a.size() && j < b.size()) {
-        const Weight wa = weight(decode(a, i));
-        const Weight wb = weight(decode(b, j));
+        const Weight wa = nextWeight(a, i);
+        const Weight wb = nextWeight(b, j);
         if (wa.primary != wb.primary)
             return wa.primary < wb.primary ? -1 : 1;
         if (secondary == 0 && wa.secondary != wb.secondary)
@@ -239,6 +264,9 @@ int compareNoCase(std::string_view a, std::string_view b) noexcept
         const auto ca = static_cast<unsigned char>(a[i]);
         const auto cb = static_cast<unsigned char>(b[i]);
         if ((ca | cb) & 0x80)
+            return compareFrom(a, b, i, i);
+        // An "a" may begin an "aa", which sorts as å: the full comparison decides.
+        if (((ca | 0x20) == 'a' || (cb | 0x20) == 'a') && (doubleA(a, i) || doubleA(b, i)))
             return compareFrom(a, b, i, i);
         if (ca != cb) {
             const char32_t la = asciiLower(ca), lb = asciiLower(cb);

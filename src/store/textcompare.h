@@ -10,8 +10,10 @@ namespace fjk::text {
 
 // Compares two UTF-8 texts as the program orders them: letters folded to one
 // case for all of Unicode (Æ = æ), Danish order (æ, ø, å after z; ä and ö
-// sort with æ and ø, accented letters with their base letter). Texts that
-// differ only in accents compare unequal, accent-free first.
+// sort with æ and ø, accented letters with their base letter; "aa", "Aa"
+// and "AA" sort as å, as in Danish dictionaries: Aabenraa after Øster).
+// Texts that differ only in accents (or in å against aa) compare unequal,
+// accent-free first. LIKE is not affected: "aa" finds "aa".
 // Returns <0, 0 or >0.
 [[nodiscard]] int compareNoCase(std::string_view a, std::string_view b) noexcept;
 [[nodiscard]] int compareNoCase(const QString &a, const QString &b);

@@ -6,14 +6,21 @@
 #include "qtdialogs.h"
 #include "scripteddialogs.h"
 #include "serror.h"
+#include "testdb.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
 
@@ -38,6 +45,9 @@ private slots:
     void errorDialogLayout();
     void errorDialogAnswers();
     void printKeepsDialogOpen();
+    void printOffersPdfInDocumentsFolder_data();
+    void printOffersPdfInDocumentsFolder();
+    void retryAfterAWriteDoesNotRunTheBodyAgain();
     void closeBoxKeepsThePreviousAnswer();
     void messageAndQuestionBoxes();
     void modalHelperNeverWaitsForEver();
@@ -274,6 +284,73 @@ void TstErrorPolicy::printKeepsDialogOpen()
     test::trigger(&dialog, QStringLiteral("Print"));
     QVERIFY(!QFile::exists(pdf));
     dialog.close();
+}
+
+void TstErrorPolicy::printOffersPdfInDocumentsFolder_data()
+{
+    QTest::addColumn<bool>("documentsBlocked");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("documents folder missing") << false << QStringLiteral("Documents");
+    QTest::newRow("documents folder cannot be made") << true << QString();
+}
+
+// Without a printer the print goes to Fejl.pdf; on a new account the
+// documents folder may not exist yet.
+void TstErrorPolicy::printOffersPdfInDocumentsFolder()
+{
+    QFETCH(bool, documentsBlocked);
+    QFETCH(QString, folder);
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        QSKIP("a printer is installed here: the PDF file is not offered");
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const auto restoreHome = qScopeGuard([&] { qputenv("HOME", oldHome); });
+    if (documentsBlocked) {
+        QFile blocker(home.filePath(QStringLiteral("Documents")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    SError dialog(ErrorReport{3024, QStringLiteral("Filen blev ikke fundet."), QStringLiteral("Musik")},
+                  ErrorAnswer::Close);
+    QString offered;
+    // The user accepts the print dialog as it comes.
+    dialog.preparePrinter = [&](QPrinter &printer) {
+        offered = printer.outputFileName();
+        return printer.outputFormat() == QPrinter::PdfFormat;
+    };
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    button(&dialog, "Print")->trigger();
+    const QString expected = QDir(home.path()).filePath(folder.isEmpty() ? QStringLiteral("Fejl.pdf")
+                                                                          : folder + QStringLiteral("/Fejl.pdf"));
+    QCOMPARE(offered, expected);
+    QVERIFY(QFileInfo(expected).size() > 0);
+    dialog.close();
+}
+
+// An error outside any step after a step has written a row: "Forsøg igen"
+// must not run the body, and its write, again.
+void TstErrorPolicy::retryAfterAWriteDoesNotRunTheBodyAgain()
+{
+    test::TestDb t;
+    AppContext ctx(t.db(), m_dialogs);
+    QWidget window;
+    window.show();
+    int runs = 0;
+    m_dialogs.answerError(ErrorAnswer::Retry);
+    m_dialogs.answerError(ErrorAnswer::Retry);
+    const bool completed = guarded(ctx, &window, QStringLiteral("Video"), [&](Procedure &p) {
+        ++runs;
+        if (runs == 1)
+            throw DbError(3021, QStringLiteral("Ingen aktuel post.")); // before any write: run again
+        p.step([&] { t.exec(QStringLiteral("INSERT INTO VFILM (TITEL) VALUES ('Ronja')")); });
+        throw DbError(3021, QStringLiteral("Ingen aktuel post."));
+    });
+    QVERIFY(!completed);
+    QCOMPARE(runs, 2);
+    QCOMPARE(t.count(QStringLiteral("VFILM")), 1);
+    QCOMPARE(m_dialogs.shown().size(), 2);
+    QVERIFY(window.isVisible());
 }
 
 void TstErrorPolicy::closeBoxKeepsThePreviousAnswer()

@@ -5,9 +5,13 @@
 #include "style.h"
 #include "widgethelpers.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -36,6 +40,9 @@ private slots:
     void selectAllOnFocus();
     void clearFormTouchesOnlyBoxesBorderedLabelsAndChecks();
     void fieldLabelIsBuddyWithAccessibleName();
+    void dataLabelIsReadWithItsText();
+    void accessibleActionsClick_data();
+    void accessibleActionsClick();
     void twipsAtLogicalDpi();
     void centreChildInMainWindowArea();
     void sizeChildInTwips();
@@ -90,7 +97,21 @@ void TstWidgetHelpers::typedKeysAreFiltered_data()
     QTest::newRow("date") << 2 << QStringLiteral("05-04/1999x") << QStringLiteral("05-04/1999");
     QTest::newRow("decimal") << 3 << QStringLiteral("2,5,0.1") << QStringLiteral("2,501");
     QTest::newRow("no filter") << 0 << QStringLiteral("ab 1") << QStringLiteral("ab 1");
+    // Dead key + letter: the input method commits the composed letter.
+    QTest::newRow("number, composed letters") << 1 << QStringLiteral("1ü2é") << QStringLiteral("12");
+    QTest::newRow("date, composed letters") << 2 << QStringLiteral("0é5-ü04") << QStringLiteral("05-04");
+    QTest::newRow("no filter, composed letters") << 0 << QStringLiteral("é ü") << QStringLiteral("é ü");
 }
+
+namespace {
+// What an input method sends when it commits text (a dead key and a letter).
+void commitComposed(QWidget *box, const QString &text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(box, &event);
+}
+} // namespace
 
 void TstWidgetHelpers::typedKeysAreFiltered()
 {
@@ -99,8 +120,21 @@ void TstWidgetHelpers::typedKeysAreFiltered()
     QFETCH(QString, shown);
     QLineEdit box;
     installKeyFilter(&box, mode);
-    QTest::keyClicks(&box, typed);
-    QCOMPARE(box.text(), shown);
+    // Key clicks of letters beyond ASCII are not possible; an input method types those.
+    if (std::all_of(typed.cbegin(), typed.cend(), [](QChar ch) { return ch.unicode() < 128; })) {
+        QTest::keyClicks(&box, typed);
+        QCOMPARE(box.text(), shown);
+    }
+
+    // The same characters committed by an input method, one by one and at once.
+    QLineEdit composed;
+    installKeyFilter(&composed, mode);
+    for (const QChar ch : typed)
+        commitComposed(&composed, ch);
+    QCOMPARE(composed.text(), shown);
+    composed.clear();
+    commitComposed(&composed, typed);
+    QCOMPARE(composed.text(), shown);
 }
 
 void TstWidgetHelpers::controlKeysAndPastePass()
@@ -134,6 +168,7 @@ void TstWidgetHelpers::refuseTypingInCombo()
     editable.setEditable(true);
     refuseTyping(&editable);
     QTest::keyClicks(editable.lineEdit(), QStringLiteral("abc"));
+    commitComposed(editable.lineEdit(), QStringLiteral("é"));
     QCOMPARE(editable.currentText(), QString());
 
     QComboBox list;
@@ -223,6 +258,63 @@ void TstWidgetHelpers::fieldLabelIsBuddyWithAccessibleName()
     QVERIFY(label->font().bold());
     QCOMPARE(Style::windowBlue(), QColor(0, 0, 192));
     QCOMPARE(Style::frameTitleYellow(), QColor(255, 255, 128));
+}
+
+void TstWidgetHelpers::dataLabelIsReadWithItsText()
+{
+    QWidget window;
+    Style::applyWindow(&window);
+    QLabel *town = Style::borderedLabel(&window, QStringLiteral("BY"));
+    Style::fieldLabel(QStringLiteral("&By"), town, &window);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(town);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("By"));
+    town->setText(QStringLiteral("Aarhus C"));
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("By: Aarhus C"));
+    QCOMPARE(accessible->text(QAccessible::Description), QStringLiteral("Aarhus C"));
+    QCOMPARE(accessible->role(), QAccessible::StaticText);
+    // A caption label stays as Qt reads it: its text.
+    auto *caption = new QLabel(QStringLiteral("Fornavn"), &window);
+    QCOMPARE(QAccessible::queryAccessibleInterface(caption)->text(QAccessible::Name), QStringLiteral("Fornavn"));
+}
+
+void TstWidgetHelpers::accessibleActionsClick_data()
+{
+    QTest::addColumn<bool>("radio");
+    QTest::addColumn<QString>("action");
+    QTest::newRow("check box, toggle") << false << QAccessibleActionInterface::toggleAction();
+    QTest::newRow("check box, press") << false << QAccessibleActionInterface::pressAction();
+    QTest::newRow("option button, toggle") << true << QAccessibleActionInterface::toggleAction();
+    QTest::newRow("option button, press") << true << QAccessibleActionInterface::pressAction();
+}
+
+// A check box or option button changed by assistive technology runs the
+// handler a click runs.
+void TstWidgetHelpers::accessibleActionsClick()
+{
+    QFETCH(bool, radio);
+    QFETCH(QString, action);
+    QWidget window;
+    Style::applyWindow(&window);
+    QAbstractButton *button = nullptr;
+    if (radio) {
+        new QRadioButton(QStringLiteral("&Fornavn"), &window);
+        button = new QRadioButton(QStringLiteral("&Efternavn"), &window);
+    } else {
+        button = new QCheckBox(QStringLiteral("Vis &ikke"), &window);
+    }
+    int clicks = 0;
+    connect(button, &QAbstractButton::clicked, &window, [&clicks] { ++clicks; });
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+    QVERIFY(accessible && accessible->actionInterface());
+    QCOMPARE(accessible->role(), radio ? QAccessible::RadioButton : QAccessible::CheckBox);
+    QCOMPARE(accessible->text(QAccessible::Name), radio ? QStringLiteral("Efternavn") : QStringLiteral("Vis ikke"));
+    QVERIFY(accessible->state().checkable);
+    QVERIFY(!accessible->state().checked);
+    accessible->actionInterface()->doAction(action);
+    QCOMPARE(clicks, 1);
+    QVERIFY(button->isChecked());
+    QVERIFY(accessible->state().checked);
 }
 
 void TstWidgetHelpers::twipsAtLogicalDpi()

@@ -7,6 +7,7 @@
 #include "tdata.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -29,6 +30,23 @@ class FilmEditor final : public EditorBase
 {
 public:
     FilmEditor(AppContext &ctx, QWidget *parent = nullptr) : EditorBase(ctx, definition(), parent) { Form_Load(); }
+    // Its list entries fail while `failures` is above 0, counting down.
+    FilmEditor(AppContext &ctx, int &failures) : EditorBase(ctx, failingEntries(failures)) { Form_Load(); }
+
+    static EditorDefinition failingEntries(int &failures)
+    {
+        EditorDefinition d = definition();
+        d.newEntryText = [&failures](const RowValues &stored, const RowValues &, int) {
+            if (failures > 0) {
+                --failures;
+                throw DbError(ErrorNo::NoCurrentRecord, QStringLiteral("Der er ingen aktuel post."));
+            }
+            return stored(QStringLiteral("TITEL")).toString();
+        };
+        d.copyPrompt = QStringLiteral("Kopiens titel");
+        d.copyColumn = QStringLiteral("TITEL");
+        return d;
+    }
 
     static EditorDefinition definition()
     {
@@ -121,6 +139,10 @@ private Q_SLOTS:
         QVERIFY(!h->lookupLeftPending);
         QCOMPARE(box(w, "POSTNR")->text(), QStringLiteral("2000"));
         QCOMPARE(w->findChild<QLabel *>(QStringLiteral("BY"))->text(), QStringLiteral("Frederiksberg"));
+        // A screen reader reads the town with its caption.
+        QCOMPARE(QAccessible::queryAccessibleInterface(w->findChild<QLabel *>(QStringLiteral("BY")))
+                     ->text(QAccessible::Name),
+                 QStringLiteral("By: Frederiksberg"));
         QVERIFY2(h->lookupWindow(), "the lookup window stays open behind");
         QCOMPARE(box(w, "FORNAVN")->text(), QStringLiteral("Ole"));
 
@@ -601,6 +623,42 @@ private Q_SLOTS:
         QVERIFY(!w.findChild<QRadioButton *>(QStringLiteral("STJERNER(3)"))->isChecked());
         w.CancelRecord();
         QVERIFY(w.findChild<QRadioButton *>(QStringLiteral("STJERNER(3)"))->isChecked());
+    }
+
+    void retryAfterTheWriteDoesNotWriteAgain_data()
+    {
+        QTest::addColumn<bool>("copy");
+        QTest::newRow("save a new record") << false;
+        QTest::newRow("copy") << true;
+    }
+
+    // The list entry of a written row fails; "Forsøg igen" makes the entry
+    // again and leaves the row written once.
+    void retryAfterTheWriteDoesNotWriteAgain()
+    {
+        QFETCH(bool, copy);
+        int failures = 0;
+        FilmEditor w(h->ctx, failures);
+        w.NewRecord();
+        QTest::keyClicks(box(&w, "TITEL"), QStringLiteral("Ronja"));
+        if (copy) {
+            w.SaveRecord();
+            h->dialogs.answer(QStringLiteral("Ronja 2"));
+        }
+        failures = 1;
+        h->dialogs.answerError(ErrorAnswer::Retry);
+        if (copy)
+            w.CopyRecord();
+        else
+            w.SaveRecord();
+        QCOMPARE(failures, 0);
+        QCOMPARE(h->dialogs.shown().last().error.number, ErrorNo::NoCurrentRecord);
+        QCOMPARE(h->db.count(QStringLiteral("VFILM")), copy ? 2 : 1);
+        const QString title = copy ? QStringLiteral("Ronja 2") : QStringLiteral("Ronja");
+        QCOMPARE(h->db.count(QStringLiteral("VFILM"), QStringLiteral("TITEL = '%1'").arg(title)), 1);
+        QCOMPARE(w.names()->texts().count(title), 1);
+        QCOMPARE(w.names()->text(w.selectedIndex()), title);
+        QCOMPARE(w.addMode(), QString());
     }
 
     void printHandsTheReportRequestOver()

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -58,6 +59,7 @@ private Q_SLOTS:
     void shippedPages();
     void f1InMainWindow_data();
     void f1InMainWindow();
+    void usableBesideModalDialog();
 
 private:
     QString m_folder;
@@ -275,6 +277,48 @@ void TestHelp::f1InMainWindow()
     QVERIFY(m_help->viewer());
     QCOMPARE(m_help->viewer()->currentPage(), page);
     QCOMPARE(m_help->viewer()->parentWidget(), &main);
+    main.hide();
+}
+
+// Help asked for while a modal dialog is open can be used without closing it.
+void TestHelp::usableBesideModalDialog()
+{
+    QWidget main;
+    main.setObjectName(QStringLiteral("SMain"));
+    main.resize(800, 600);
+    m_ctx->mainWindow = &main;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QDialog dialog(&main);
+    dialog.setObjectName(QStringLiteral("SOptions"));
+    auto *box = new QLineEdit(&dialog);
+    dialog.setModal(true);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(QApplication::activeModalWidget(), &dialog);
+
+    m_ctx->showHelp(QStringLiteral("tdata"));
+    HelpViewer *viewer = m_help->viewer();
+    QVERIFY(viewer);
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    auto *contents = viewer->findChild<QListWidget *>(QStringLiteral("helpContents"));
+    QListWidgetItem *menuPage = contents->findItems(QStringLiteral("Startmenuen"), Qt::MatchExactly).value(0);
+    QVERIFY(menuPage);
+    // A click as the window system delivers it, which a blocked window never gets.
+    const QPoint at = contents->viewport()->mapTo(viewer, contents->visualItemRect(menuPage).center());
+    QTest::mouseClick(viewer->windowHandle(), Qt::LeftButton, {}, at);
+    QTRY_COMPARE(viewer->currentPage(), QStringLiteral("smenu"));
+    QVERIFY(dialog.isVisible());
+
+    // The dialog still works, and so does the viewer once it has closed.
+    QTest::keyClicks(box, QStringLiteral("ok"));
+    QCOMPARE(box->text(), QStringLiteral("ok"));
+    dialog.close();
+    m_ctx->showHelp(QStringLiteral("tsog"));
+    QCOMPARE(viewer->currentPage(), QStringLiteral("tsog"));
+    QTest::mouseClick(viewer->windowHandle(), Qt::LeftButton, {}, at);
+    QTRY_COMPARE(viewer->currentPage(), QStringLiteral("smenu"));
+    viewer->close();
     main.hide();
 }
 

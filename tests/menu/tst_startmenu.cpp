@@ -16,10 +16,16 @@
 #include "windowregistry.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -27,6 +33,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -80,6 +87,9 @@ private Q_SLOTS:
     void firstStart();
     void menuControls();
     void checkBoxWritesAtOnce();
+    void checkBoxToggledByAssistiveTechnology();
+    void startUpTextIsReadOnly_data();
+    void startUpTextIsReadOnly();
     void shownChoice_data();
     void shownChoice();
     void menuChoiceWrites_data();
@@ -96,6 +106,9 @@ private Q_SLOTS:
     void optionsOwnEntryWritesEgen();
     void optionsCancelWritesNothing_data();
     void optionsCancelWritesNothing();
+    void optionsUnwritableSettingsFile_data();
+    void optionsUnwritableSettingsFile();
+    void menuUnwritableSettingsFile();
     void optionsTextBoxesTakeFifty();
     void pictureFolderReadBack();
     void optionsFocus_data();
@@ -184,6 +197,68 @@ void TestStartMenu::checkBoxWritesAtOnce()
     // The next menu shows the stored choice.
     SMenu next(*m_ctx);
     QVERIFY(child<QCheckBox>(&next, "chkLoadTipsAtStartup")->isChecked());
+}
+
+// A screen reader's "toggle" on the check box is a click like any other.
+void TestStartMenu::checkBoxToggledByAssistiveTechnology()
+{
+    SMenu menu(*m_ctx);
+    auto *chk = child<QCheckBox>(&menu, "chkLoadTipsAtStartup");
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(chk);
+    QVERIFY(accessible && accessible->actionInterface());
+    QAccessibleActionInterface *actions = accessible->actionInterface();
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    QTRY_VERIFY(chk->isChecked());
+    QCOMPARE(Settings::read(Settings::ShowMenu), QStringLiteral("False"));
+    QVERIFY(accessible->state().checked);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY(!chk->isChecked());
+    QCOMPARE(Settings::read(Settings::ShowMenu), QStringLiteral("True"));
+}
+
+void TestStartMenu::startUpTextIsReadOnly_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << int(Qt::NoModifier);
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << int(Qt::NoModifier);
+    QTest::newRow("Ctrl+X") << int(Qt::Key_X) << int(Qt::ControlModifier);
+    QTest::newRow("Ctrl+V") << int(Qt::Key_V) << int(Qt::ControlModifier);
+    QTest::newRow("Shift+Insert") << int(Qt::Key_Insert) << int(Qt::ShiftModifier);
+    QTest::newRow("typed letter") << int(Qt::Key_A) << int(Qt::NoModifier);
+}
+
+void TestStartMenu::startUpTextIsReadOnly()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    Settings::write(Settings::ShowDB, QStringLiteral("TLF"));
+    QApplication::clipboard()->setText(QStringLiteral("Videofilm"));
+    SMenu menu(*m_ctx);
+    menu.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    auto *cbo = child<QComboBox>(&menu, "cboStartUp");
+    QLineEdit *text = cbo->lineEdit();
+    text->setFocus();
+    QTRY_VERIFY(text->hasFocus());
+    for (const bool selected : {false, true}) {
+        if (selected)
+            text->selectAll();
+        else
+            text->setCursorPosition(key == Qt::Key_Delete ? 0 : 3);
+        QTest::keyClick(text, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(cbo->currentText(), QStringLiteral("TLF databasen"));
+    }
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("é"));
+    QApplication::sendEvent(text, &composed);
+    QCOMPARE(cbo->currentText(), QStringLiteral("TLF databasen"));
+    QCOMPARE(Settings::read(Settings::ShowDB), QStringLiteral("TLF"));
+    // The list still chooses.
+    chooseEntry(cbo, 2);
+    QCOMPARE(cbo->currentText(), QStringLiteral("Videofilm databasen"));
+    QCOMPARE(Settings::read(Settings::ShowDB), QStringLiteral("Video"));
 }
 
 void TestStartMenu::shownChoice_data()
@@ -546,6 +621,87 @@ void TestStartMenu::optionsCancelWritesNothing()
     QCOMPARE(m_ctx->brugerNavn, QStringLiteral("Hans"));
     QCOMPARE(m_ctx->bBilledRef, QStringLiteral("/fotos"));
     QCOMPARE(m_ctx->gLydRef, QString());
+}
+
+namespace {
+// Points the settings at a file that cannot be made: its folder is a file
+// (refused even to root). Returns the path the error names.
+QString unwritableSettings(const QTemporaryDir &dir)
+{
+    const QString blocker = dir.filePath(QStringLiteral("ikke-en-mappe"));
+    QFile file(blocker);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.close();
+    const QString path = blocker + QStringLiteral("/FJKISTE.conf");
+    Settings::setFilePathOverride(path);
+    return path;
+}
+} // namespace
+
+void TestStartMenu::optionsUnwritableSettingsFile_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Luk funktion") << int(ErrorAnswer::Close);
+    QTest::newRow("Forsøg igen, then Luk funktion") << int(ErrorAnswer::Retry);
+}
+
+// "&OK" with a settings file that cannot be written: the error names the
+// file, the window stays open, the program's copies keep their values.
+void TestStartMenu::optionsUnwritableSettingsFile()
+{
+    QFETCH(int, answer);
+    m_ctx->brugerNavn = QStringLiteral("Hans");
+    m_ctx->gVideoRef = QStringLiteral("/film");
+    QTemporaryDir dir;
+    const QString path = unwritableSettings(dir);
+    QVERIFY(!path.isEmpty());
+    SOptions options(*m_ctx);
+    options.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&options));
+    auto *navn = child<QLineEdit>(&options, "TNAVN");
+    navn->setText(QStringLiteral("Grethe"));
+    child<QLineEdit>(&options, "GVIDEOREF")->clear();
+
+    m_dialogs->answerError(ErrorAnswer(answer));
+    if (answer == int(ErrorAnswer::Retry))
+        m_dialogs->answerError(ErrorAnswer::Close);
+    QTest::mouseClick(child<QPushButton>(&options, "cmdOK"), Qt::LeftButton);
+    QCOMPARE(m_dialogs->shown().size(), answer == int(ErrorAnswer::Retry) ? 2 : 1);
+    const ErrorReport report = m_dialogs->shown().first().error;
+    QCOMPARE(report.number, ErrorNo::PathFileAccess);
+    QCOMPARE(report.description,
+             QStringLiteral("Indstillingerne kan ikke gemmes i filen '%1'.").arg(QDir::toNativeSeparators(path)));
+    QCOMPARE(report.place, QStringLiteral("Fjordkisten: System indstillinger"));
+    QVERIFY(options.isVisible());
+    QCOMPARE(navn->text(), QStringLiteral("Grethe"));
+    QCOMPARE(m_ctx->brugerNavn, QStringLiteral("Hans"));
+    QCOMPARE(m_ctx->gVideoRef, QStringLiteral("/film"));
+
+    // Once the file can be written, "&OK" saves and closes.
+    test::resetSettings();
+    QTest::mouseClick(child<QPushButton>(&options, "cmdOK"), Qt::LeftButton);
+    QCOMPARE(options.result(), int(QDialog::Accepted));
+    QVERIFY(!options.isVisible());
+    QCOMPARE(m_ctx->brugerNavn, QStringLiteral("Grethe"));
+    QCOMPARE(Settings::read(Settings::BrugerNavn), QStringLiteral("Grethe"));
+}
+
+void TestStartMenu::menuUnwritableSettingsFile()
+{
+    QTemporaryDir dir;
+    const QString path = unwritableSettings(dir);
+    QVERIFY(!path.isEmpty());
+    SMenu menu(*m_ctx);
+    menu.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    auto *chk = child<QCheckBox>(&menu, "chkLoadTipsAtStartup");
+    m_dialogs->answerError(ErrorAnswer::Close);
+    QTest::mouseClick(chk, Qt::LeftButton, {}, chk->rect().center());
+    QCOMPARE(m_dialogs->shown().size(), 1);
+    QCOMPARE(m_dialogs->shown().first().error.number, ErrorNo::PathFileAccess);
+    QVERIFY(m_dialogs->shown().first().error.description.contains(QDir::toNativeSeparators(path)));
+    QVERIFY(menu.isVisible()); // the menu's choices only leave
 }
 
 void TestStartMenu::optionsTextBoxesTakeFifty()

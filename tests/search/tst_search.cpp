@@ -12,6 +12,7 @@
 #include "tsog.h"
 #include "windowregistry.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -19,10 +20,13 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <sqlite3.h>
 
 #include <memory>
 
@@ -93,12 +97,17 @@ private Q_SLOTS:
     void numberCriterion();
     void pastedNumberCriterionIsRefused();
     void engineErrorGoesToErrorDialog();
+    void endOfLargeResult_data();
+    void endOfLargeResult();
+    void readErrorWhileScrollingIsReported_data();
+    void readErrorWhileScrollingIsReported();
 
 private:
     int addContact(const QString &fornavn, const QString &efternavn, const QString &adresse, const QString &postnr,
                    const QString &isoBirthDate = {});
     QStringList names(const SearchBase &w) const; // the grid's "Navn" column, in order
     void showAndActivate(QWidget &w);
+    void addMany(int count);
 
     std::unique_ptr<TestDb> m_db;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
@@ -436,6 +445,10 @@ void tst_Search::townFollowsPostalCode()
     fjk::test::fillBox(&w, QStringLiteral("POSTNR"), QStringLiteral("5000"));
     fornavn->setFocus();
     QCOMPARE(by->text(), QStringLiteral("Odense C"));
+    // A screen reader reads the town it shows, with its caption.
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(by);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("By: Odense C"));
     fjk::test::fillBox(&w, QStringLiteral("POSTNR"), QStringLiteral("9999")); // only another list has it
     fornavn->setFocus();
     QCOMPARE(by->text(), QString());
@@ -445,6 +458,7 @@ void tst_Search::townFollowsPostalCode()
     fjk::test::fillBox(&w, QStringLiteral("POSTNR"), QString());
     fornavn->setFocus();
     QCOMPARE(by->text(), QString());
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("By"));
 }
 
 void tst_Search::postalCodeLookup_data()
@@ -563,6 +577,103 @@ void tst_Search::engineErrorGoesToErrorDialog()
         QVERIFY(fjk::test::errorNumber(shown) != 0);
     }
     QVERIFY(!w.isVisible());
+}
+
+void tst_Search::addMany(int count)
+{
+    m_db->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                              "INSERT INTO TPERSON (FORNAVN, EFTERNAVN, ADRESSE, VALGNAVN) "
+                              "SELECT 'Mange ' || substr('0000' || i, -4), 'Nr.', 'Gaden', 'TLFPOSTNR' FROM n")
+                   .arg(count));
+}
+
+void tst_Search::endOfLargeResult_data()
+{
+    QTest::addColumn<bool>("dragScrollBar");
+    QTest::newRow("Ctrl+End") << false;
+    QTest::newRow("scroll bar dragged to the bottom") << true;
+}
+
+// A result larger than what the grid reads at a time: its last row is one
+// key press, or one drag of the scroll bar, away.
+void tst_Search::endOfLargeResult()
+{
+    QFETCH(bool, dragScrollBar);
+    addMany(1500);
+    TSOG w(*m_ctx);
+    w.resize(800, 600);
+    showAndActivate(w);
+    type(w, QStringLiteral("FORNAVN"), QStringLiteral("mange"));
+    trigger(w, QStringLiteral("Søg"));
+    DataGrid *grid = w.grid();
+    QVERIFY(w.gridModel()->resultRowCount() < 1500); // read as the grid scrolls
+    if (dragScrollBar) {
+        QScrollBar *bar = grid->verticalScrollBar();
+        bar->setSliderDown(true);
+        bar->setSliderPosition(bar->maximum());
+        bar->setSliderDown(false);
+        QCOMPARE(bar->value(), bar->maximum());
+    } else {
+        grid->setFocus();
+        grid->setCurrentRow(0);
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(grid->currentRow(), 1499);
+    }
+    QCOMPARE(w.gridModel()->resultRowCount(), 1500);
+    const QModelIndex last = w.gridModel()->index(1499, w.gridModel()->columnForField(QStringLiteral("NAVN")));
+    QCOMPARE(last.data().toString(), QStringLiteral("Mange 1500 Nr."));
+    const QRect shown = grid->visualRect(last); // its row is on screen (Ctrl+End also goes to the last column)
+    QVERIFY(shown.bottom() > 0 && shown.top() < grid->viewport()->height());
+    QCOMPARE(m_dialogs->shown().size(), 0);
+}
+
+void tst_Search::readErrorWhileScrollingIsReported_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Forsøg igen") << int(ErrorAnswer::Retry);
+    QTest::newRow("Luk funktion") << int(ErrorAnswer::Close);
+}
+
+// The rows after the first ones fail to read: the error dialog says so with
+// the window's caption; "Forsøg igen" reads on from where it stopped.
+void tst_Search::readErrorWhileScrollingIsReported()
+{
+    QFETCH(int, answer);
+    addMany(500);
+    TSOG w(*m_ctx);
+    w.resize(800, 600);
+    showAndActivate(w);
+    type(w, QStringLiteral("FORNAVN"), QStringLiteral("mange"));
+    trigger(w, QStringLiteral("Søg"));
+    const int firstRows = w.gridModel()->resultRowCount();
+    QVERIFY(firstRows < 500);
+
+    // The engine gives up on the next statement it runs.
+    static int failures = 0;
+    failures = 1;
+    sqlite3_progress_handler(
+        m_db->db().handle(), 1, [](void *) { return failures > 0 ? (--failures, 1) : 0; }, nullptr);
+    m_dialogs->answerError(ErrorAnswer(answer));
+    w.grid()->scrollToBottom();
+    QTRY_COMPARE(m_dialogs->shown().size(), 1);
+    sqlite3_progress_handler(m_db->db().handle(), 0, nullptr, nullptr);
+    const ErrorReport report = m_dialogs->shown().first().error;
+    QCOMPARE(report.place, QStringLiteral("Fjordkisten: Søg i Telefon & Adresse databasen"));
+    QVERIFY(report.number != 0);
+    if (answer == int(ErrorAnswer::Close)) {
+        QVERIFY(!w.isVisible());
+        return;
+    }
+    QVERIFY(w.isVisible());
+    QVERIFY(w.gridModel()->resultRowCount() > firstRows);
+    while (w.gridModel()->canFetchMore({}))
+        w.gridModel()->fetchMore({});
+    QCOMPARE(w.gridModel()->resultRowCount(), 500);
+    // Every row once, in order.
+    const int column = w.gridModel()->columnForField(QStringLiteral("NAVN"));
+    for (int row = 0; row < 500; ++row)
+        QCOMPARE(w.gridModel()->index(row, column).data().toString(),
+                 QStringLiteral("Mange %1 Nr.").arg(row + 1, 4, 10, QLatin1Char('0')));
 }
 
 QTEST_MAIN(tst_Search)

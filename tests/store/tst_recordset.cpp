@@ -35,6 +35,8 @@ private Q_SLOTS:
     void snapshotValuesAreTyped();
     void snapshotEnds();
     void nameListAndDynasetAgree();
+    void keysetReadBeforeRollback_data();
+    void keysetReadBeforeRollback();
     void addedRowIsReachedByMoveLast();
     void addToEmptySet();
     void findFirst_data();
@@ -119,7 +121,7 @@ void TstRecordset::nameListAndDynasetAgree()
     QCOMPARE(dynasetKeys(), listed);
 
     // a change in between: the dynaset reads the table afresh
-    t.exec(QStringLiteral("UPDATE TPERSON SET FORNAVN = 'Aage' WHERE PERSONID = 2"));
+    t.exec(QStringLiteral("UPDATE TPERSON SET FORNAVN = 'Abel' WHERE PERSONID = 2"));
     const QList<qint64> after = dynasetKeys();
     QCOMPARE(after.first(), 2);
     QCOMPARE(after.size(), 7);
@@ -127,6 +129,53 @@ void TstRecordset::nameListAndDynasetAgree()
     listed = listKeys();
     t.exec(QStringLiteral("DELETE FROM TPERSON WHERE FORNAVN = 'Zoe'"));
     QCOMPARE(dynasetKeys().size(), 7);
+}
+
+void TstRecordset::keysetReadBeforeRollback_data()
+{
+    QTest::addColumn<bool>("guard");
+    QTest::newRow("transaction guard left without commit") << true;
+    QTest::newRow("BEGIN and ROLLBACK") << false;
+}
+
+// A row added and read to the end inside a transaction that is then rolled
+// back: a dynaset opened afterwards must not list it.
+void TstRecordset::keysetReadBeforeRollback()
+{
+    QFETCH(bool, guard);
+    test::TestDb t;
+    const QString query = QStringLiteral("SELECT * FROM TPERSON ORDER BY FORNAVN");
+    auto insertAndRead = [&] {
+        Dynaset rs(t.db(), query);
+        rs.addNew();
+        rs.setValue(QStringLiteral("FORNAVN"), QStringLiteral("Bo"));
+        rs.update();
+        Snapshot s(t.db(), query);
+        while (!s.eof())
+            s.moveNext();
+    };
+    if (guard) {
+        Transaction transaction(t.db());
+        insertAndRead();
+    } else {
+        t.exec(QStringLiteral("BEGIN"));
+        insertAndRead();
+        t.exec(QStringLiteral("ROLLBACK"));
+    }
+    QCOMPARE(t.count(QStringLiteral("TPERSON")), 0);
+    Dynaset after(t.db(), query);
+    QCOMPARE(after.rowCount(), 0);
+    QVERIFY(after.eof());
+
+    // Read again outside the transaction, the keyset serves the dynaset as before.
+    fillContacts(t);
+    Snapshot s(t.db(), query);
+    while (!s.eof())
+        s.moveNext();
+    Dynaset again(t.db(), query);
+    QCOMPARE(again.rowCount(), 4);
+    again.moveLast();
+    QCOMPARE(again.value(QStringLiteral("FORNAVN")).toString(), QStringLiteral("Åse"));
 }
 
 void TstRecordset::addedRowIsReachedByMoveLast()
@@ -138,20 +187,20 @@ void TstRecordset::addedRowIsReachedByMoveLast()
     QCOMPARE(rs.rowCount(), 4);
     QCOMPARE(rs.value(QStringLiteral("FORNAVN")).toString(), QStringLiteral("Anne"));
     rs.addNew();
-    rs.setValue(QStringLiteral("FORNAVN"), QStringLiteral("Aage")); // would sort first
+    rs.setValue(QStringLiteral("FORNAVN"), QStringLiteral("Abel")); // would sort first
     rs.setValue(QStringLiteral("FODSELSDATO"), QStringLiteral("01-01-1990"));
     rs.update();
     QCOMPARE(rs.rowCount(), 5);
     QCOMPARE(rs.value(QStringLiteral("FORNAVN")).toString(), QStringLiteral("Anne")); // still where it was
     rs.moveLast();
-    QCOMPARE(rs.value(QStringLiteral("FORNAVN")).toString(), QStringLiteral("Aage"));
+    QCOMPARE(rs.value(QStringLiteral("FORNAVN")).toString(), QStringLiteral("Abel"));
     QCOMPARE(rs.value(QStringLiteral("PERSONID")).toLongLong(), rs.lastInsertedKey());
     QCOMPARE(rs.value(QStringLiteral("FODSELSDATO")), QVariant(QDate(1990, 1, 1)));
     QVERIFY(rs.findFirst(QStringLiteral("PERSONID = %1").arg(rs.lastInsertedKey())));
     QCOMPARE(rs.position(), 4);
 
     Dynaset again(t.db(), QStringLiteral("SELECT * FROM TPERSON ORDER BY FORNAVN"));
-    QCOMPARE(again.value(QStringLiteral("FORNAVN")).toString(), QStringLiteral("Aage"));
+    QCOMPARE(again.value(QStringLiteral("FORNAVN")).toString(), QStringLiteral("Abel"));
 }
 
 void TstRecordset::addToEmptySet()

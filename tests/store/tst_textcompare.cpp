@@ -35,6 +35,20 @@ void TstTextCompare::order_data()
     QTest::newRow("ä with æ") << "ä" << "z" << 1;
     QTest::newRow("mixed after ascii prefix") << "Hansen Ø" << "hansen o" << 1;
     QTest::newRow("empty") << "" << "a" << -1;
+    // "aa" is the old spelling of å and sorts with it, in any case but "aA".
+    QTest::newRow("aa after ø") << "Aabenraa" << "Øster" << 1;
+    QTest::newRow("aa after z") << "Aage" << "Zacharias" << 1;
+    QTest::newRow("aa inside, after z") << "Kaas" << "Kzar" << 1;
+    QTest::newRow("aa inside, after s") << "Kaas" << "Kasper" << 1;
+    QTest::newRow("aa at the end") << "Aabenraa" << "Aabenrz" << 1;
+    QTest::newRow("aa with å, not equal") << "Aase" << "Åse" << 1;
+    QTest::newRow("aa before the next å letter") << "Aase" << "Åte" << -1;
+    QTest::newRow("AA and aa equal") << "KAAS" << "kaas" << 0;
+    QTest::newRow("Aa and aa equal") << "Aage" << "aage" << 0;
+    QTest::newRow("aA is two letters") << "aAb" << "ab" << -1;
+    QTest::newRow("aaa is å and a") << "Baaa" << "Båb" << -1;
+    QTest::newRow("single a") << "Kas" << "Kbs" << -1;
+    QTest::newRow("aa after non-ascii prefix") << "Ølaag" << "Ølz" << 1;
 }
 
 void TstTextCompare::order()
@@ -50,13 +64,17 @@ void TstTextCompare::order()
 
 void TstTextCompare::danishSort()
 {
-    QStringList names{QStringLiteral("Åse"), QStringLiteral("ørn"), QStringLiteral("Zacharias"),
-                      QStringLiteral("Æbelø"), QStringLiteral("anne"), QStringLiteral("Bo")};
+    QStringList names{QStringLiteral("Åse"),   QStringLiteral("ørn"),      QStringLiteral("Zacharias"),
+                      QStringLiteral("Æbelø"), QStringLiteral("anne"),     QStringLiteral("Bo"),
+                      QStringLiteral("Aage"),  QStringLiteral("Aabenraa"), QStringLiteral("Kaas"),
+                      QStringLiteral("Kasper"), QStringLiteral("Åbenrå")};
     std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
         return text::compareNoCase(a, b) < 0;
     });
-    QCOMPARE(names, (QStringList{QStringLiteral("anne"), QStringLiteral("Bo"), QStringLiteral("Zacharias"),
-                                 QStringLiteral("Æbelø"), QStringLiteral("ørn"), QStringLiteral("Åse")}));
+    QCOMPARE(names, (QStringList{QStringLiteral("anne"), QStringLiteral("Bo"), QStringLiteral("Kasper"),
+                                 QStringLiteral("Kaas"), QStringLiteral("Zacharias"), QStringLiteral("Æbelø"),
+                                 QStringLiteral("ørn"), QStringLiteral("Åbenrå"), QStringLiteral("Aabenraa"),
+                                 QStringLiteral("Aage"), QStringLiteral("Åse")}));
 }
 
 void TstTextCompare::like_data()
@@ -88,6 +106,10 @@ void TstTextCompare::like_data()
     QTest::newRow("empty pattern") << "" << "" << true;
     QTest::newRow("star matches empty") << "*" << "" << true;
     QTest::newRow("date text") << "*1997*" << "03-05-1997" << true;
+    // Searching stays as typed: "aa" is two letters there.
+    QTest::newRow("aa finds aa") << "*aa*" << "Kaas" << true;
+    QTest::newRow("å does not find aa") << "*å*" << "Kaas" << false;
+    QTest::newRow("aa does not find å") << "*aa*" << "Kås" << false;
 }
 
 void TstTextCompare::like()
