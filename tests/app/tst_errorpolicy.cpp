@@ -320,7 +320,7 @@ void TstErrorPolicy::printOffersPdfInDocumentsFolder()
     };
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    button(&dialog, "Print")->trigger();
+    test::trigger(&dialog, QStringLiteral("Print"));
     const QString expected = QDir(home.path()).filePath(folder.isEmpty() ? QStringLiteral("Fejl.pdf")
                                                                           : folder + QStringLiteral("/Fejl.pdf"));
     QCOMPARE(offered, expected);

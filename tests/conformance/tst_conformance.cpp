@@ -132,6 +132,12 @@ const QList<SearchDescription> &searchDescriptions()
 // Windows that are registered with the editors but are neither: the lookup window.
 const QStringList notEditorsNorSearches{QStringLiteral("SVALGBOX")};
 
+// The own database's windows exist only under a definition the user made,
+// and their boxes are not named after their columns (FELT(1) holds FELT1),
+// which this table's descriptions assume. tst_editorconformance and
+// tst_owndb run them under a definition.
+const QStringList describedElsewhere{QStringLiteral("EDATA"), QStringLiteral("ESØG")};
+
 const EditorDescription *editorDescription(const QString &window)
 {
     for (const EditorDescription &d : editorDescriptions()) {
@@ -466,7 +472,7 @@ void TstConformance::everyRegisteredWindowIsDescribed()
 {
     int editors = 0, searches = 0;
     for (const QString &name : f->registry.names()) {
-        if (notEditorsNorSearches.contains(name))
+        if (notEditorsNorSearches.contains(name) || describedElsewhere.contains(name))
             continue;
         std::unique_ptr<QWidget> window(f->registry.create(name, f->ctx, nullptr));
         QVERIFY2(window, qPrintable(name));

@@ -603,8 +603,8 @@ void tst_Search::endOfLargeResult()
     TSOG w(*m_ctx);
     w.resize(800, 600);
     showAndActivate(w);
-    type(w, QStringLiteral("FORNAVN"), QStringLiteral("mange"));
-    trigger(w, QStringLiteral("Søg"));
+    fjk::test::fillBox(&w, QStringLiteral("FORNAVN"), QStringLiteral("mange"));
+    fjk::test::trigger(&w, QStringLiteral("Søg"));
     DataGrid *grid = w.grid();
     QVERIFY(w.gridModel()->resultRowCount() < 1500); // read as the grid scrolls
     if (dragScrollBar) {
@@ -643,8 +643,8 @@ void tst_Search::readErrorWhileScrollingIsReported()
     TSOG w(*m_ctx);
     w.resize(800, 600);
     showAndActivate(w);
-    type(w, QStringLiteral("FORNAVN"), QStringLiteral("mange"));
-    trigger(w, QStringLiteral("Søg"));
+    fjk::test::fillBox(&w, QStringLiteral("FORNAVN"), QStringLiteral("mange"));
+    fjk::test::trigger(&w, QStringLiteral("Søg"));
     const int firstRows = w.gridModel()->resultRowCount();
     QVERIFY(firstRows < 500);
 
