@@ -113,6 +113,11 @@ SMain::~SMain()
     // No activation calls to children while they are taken down.
     delete m_host;
     m_host = nullptr;
+    // The area outlives this body (the base classes delete it), and closing
+    // its windows then announces activations: nothing of this window may
+    // answer them any more.
+    if (m_area)
+        disconnect(m_area, nullptr, nullptr, nullptr);
     if (m_ctx.mainWindow == this)
         m_ctx.mainWindow = nullptr;
 }
