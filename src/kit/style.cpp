@@ -171,8 +171,12 @@ void applyWindow(QWidget *window)
     window->setPalette(pal);
     window->setAutoFillBackground(true);
     ToolbarLook::restore(window);
-    if (!window->findChild<ToolbarLook *>(QString(), Qt::FindDirectChildrenOnly)) {
+    // Found by name: the helper has no meta-object of its own, so a search by
+    // type would take any child of the window for it.
+    const QString lookName = QStringLiteral("fjkToolbarLook");
+    if (!window->findChild<QObject *>(lookName, Qt::FindDirectChildrenOnly)) {
         auto *look = new ToolbarLook(window);
+        look->setObjectName(lookName);
         window->installEventFilter(look);
     }
 }
