@@ -334,4 +334,22 @@ bool runMoveButton(QObject *window, const QString &key)
     return false;
 }
 
+void placeOnFirstShow(QWidget *window, const AppContext &ctx, int widthTwips, int heightTwips,
+                      std::function<void()> adjust)
+{
+    static constexpr const char *Placed = "fjkPlacedOnFirstShow";
+    if (window->property(Placed).toBool())
+        return;
+    window->setProperty(Placed, true);
+    QMetaObject::invokeMethod(
+        window,
+        [window, &ctx, widthTwips, heightTwips, adjust = std::move(adjust)] {
+            setWindowSizeTwips(window, widthTwips, heightTwips);
+            if (adjust)
+                adjust();
+            CenterInMainWindow(window, ctx);
+        },
+        Qt::QueuedConnection);
+}
+
 } // namespace fjk

@@ -3,6 +3,8 @@
 #include <QChar>
 #include <QString>
 
+#include <functional>
+
 class QLineEdit;
 class QObject;
 class QWidget;
@@ -52,5 +54,11 @@ bool runMoveButton(QObject *window, const QString &key);
 
 // Sets a window's outer size in twips (the MDI sub-window when there is one).
 void setWindowSizeTwips(QWidget *window, int widthTwips, int heightTwips);
+
+// For a window's first showEvent: once the MDI area has placed it (queued),
+// gives it its size in twips, runs `adjust` (a window that grows to fit or
+// takes the focus), and centres it in the main window. Later shows do nothing.
+void placeOnFirstShow(QWidget *window, const AppContext &ctx, int widthTwips, int heightTwips,
+                      std::function<void()> adjust = {});
 
 } // namespace fjk

@@ -159,17 +159,7 @@ SBrowser::~SBrowser() = default;
 void SBrowser::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_placed)
-        return;
-    m_placed = true;
-    // Once the MDI area has placed the new window: its size, centred.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            setWindowSizeTwips(this, BrowserWidthTwips, BrowserHeightTwips);
-            CenterInMainWindow(this, m_ctx);
-        },
-        Qt::QueuedConnection);
+    placeOnFirstShow(this, m_ctx, BrowserWidthTwips, BrowserHeightTwips);
 }
 
 bool SBrowser::eventFilter(QObject *watched, QEvent *event)

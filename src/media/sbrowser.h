@@ -58,7 +58,6 @@ private:
     AppContext &m_ctx;
     QUrl m_start;
     bool m_loading = false;
-    bool m_placed = false;
     // Set while the window rewrites its own address list: that selection
     // change must not navigate.
     bool m_rewritingList = false;

@@ -140,18 +140,7 @@ void SMAIL::Form_Load()
 void SMAIL::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_placed)
-        return;
-    m_placed = true;
-    // Once the MDI area has placed the new window: centred in the main window.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            setWindowSizeTwips(this, MailWidthTwips, MailHeightTwips);
-            CenterInMainWindow(this, m_ctx);
-            m_CC->setFocus(Qt::OtherFocusReason);
-        },
-        Qt::QueuedConnection);
+    placeOnFirstShow(this, m_ctx, MailWidthTwips, MailHeightTwips, [this] { m_CC->setFocus(Qt::OtherFocusReason); });
 }
 
 void SMAIL::toolbarClicked(const QString &key)

@@ -54,7 +54,6 @@ private:
     QString m_server; // of the send under way
     QString m_user;
     QString m_from;
-    bool m_placed = false;
 
     QToolBar *m_Toolbar1 = nullptr;
     QAction *m_mail = nullptr;

@@ -267,19 +267,11 @@ bool SRAPPORT::event(QEvent *event)
 void SRAPPORT::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_placed)
-        return;
-    m_placed = true;
-    // Once the area has placed the new window: its size, centred in the main window.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            setWindowSizeTwips(this, WidthTwips, HeightTwips);
-            QWidget *outer = qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : this;
-            outer->resize(outer->size().expandedTo(outer->minimumSizeHint()));
-            CenterInMainWindow(this, m_ctx);
-        },
-        Qt::QueuedConnection);
+    // No smaller than its controls need, where fonts take more room.
+    placeOnFirstShow(this, m_ctx, WidthTwips, HeightTwips, [this] {
+        QWidget *outer = qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : this;
+        outer->resize(outer->size().expandedTo(outer->minimumSizeHint()));
+    });
 }
 
 void SRAPPORT::Form_Load()

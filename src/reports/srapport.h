@@ -64,7 +64,6 @@ private:
     QComboBox *m_printer = nullptr;
     QLineEdit *m_margins[4] = {};
     bool m_filling = false;
-    bool m_placed = false;
     int m_reportId = 0;
 };
 
