@@ -58,6 +58,8 @@ ChildGridDef picturesGrid()
         {QStringLiteral("NAVN"), QStringLiteral("Titel"), 2200, true},
     };
     g.focusFieldAfterWrite = Reference;
+    // The thumbnail shows the current row's picture: a group opens on its first.
+    g.selectFirstRow = true;
     g.tooltip = QStringLiteral("Dobbeltklik for at indsætte billede reference");
     return g;
 }
@@ -88,7 +90,7 @@ EditorDefinition BDATA::makeDefinition()
     d.fields = {
         text("NAVN", "&Navn", GroupFrame, 50),
         FieldDef{.control = QStringLiteral("BILLEDDATO"), .label = QStringLiteral("&Dato"), .frame = GroupFrame,
-                 .maxLength = 10, .saveMode = 2, .showMode = 3, .keyFilter = 2},
+                 .maxLength = 10, .saveMode = ToField::Date, .showMode = ToText::Date, .keyFilter = KeyFilter::Date},
         text("MEDIE", "&Medie", MediaFrame, 30),
         text("OPLOSNING", "&Opløsning", MediaFrame, 30),
         // The note only brings its page to the front; its text is not selected.
@@ -134,6 +136,8 @@ BDATA::BDATA(AppContext &ctx, QWidget *parent) : EditorBase(ctx, makeDefinition(
     auto *pick = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), grid, nullptr, nullptr, Qt::WidgetShortcut);
     connect(pick, &QShortcut::activated, this, [this] { TDBGrid1_DblClick(); });
     connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { ShowThumbnail(); });
+    // The previous group's picture does not belong to the next one.
+    connect(this, &EditorBase::childRowsRead, this, [this] { emptyThumbnail(); });
     connect(m_show, &QPushButton::clicked, this, &BDATA::cmdVisBillede_Click);
     connect(m_slideshow, &QPushButton::clicked, this, &BDATA::StartSlideshow);
     Form_Load();
@@ -192,17 +196,6 @@ void BDATA::emptyThumbnail()
 {
     m_thumbnail->clear();
     m_thumbnail->setAccessibleDescription(QString());
-}
-
-void BDATA::ShowChildRows(int key)
-{
-    // The previous group's picture does not belong to this one.
-    emptyThumbnail();
-    EditorBase::ShowChildRows(key);
-    DataGrid *grid = childGrid(PicturesGrid);
-    if (grid->gridModel()->resultRowCount() > 0 && grid->currentRow() < 0)
-        grid->setCurrentRow(0);
-    ShowThumbnail();
 }
 
 void BDATA::ShowThumbnail()

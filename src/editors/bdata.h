@@ -29,9 +29,6 @@ public:
 
     [[nodiscard]] QLabel *thumbnail() const { return m_thumbnail; }
 
-protected:
-    void ShowChildRows(int key) override;
-
 private:
     void placeThumbnail();
     void ShowThumbnail();

@@ -231,17 +231,17 @@ bool EditorBase::FindSelected()
 void EditorBase::ShowRecord()
 {
     const RowValues row = [this](const QString &column) { return m_dynaset->value(column); };
-    const int key = FieldToText(row(m_def.keyColumn), 1).toString().toInt();
+    const int key = FieldToText(row(m_def.keyColumn), ToText::Number).toString().toInt();
     m_ctx.setCurrentKey(m_def.collection, key);
     m_shownKey = key;
     for (const FieldDef &field : std::as_const(m_def.fields)) {
-        if (field.showMode < 0)
+        if (!field.showMode)
             continue;
         const QVariant value = row(field.columnName());
         if (field.kind == FieldDef::Kind::Check)
-            static_cast<QCheckBox *>(control(field.control))->setChecked(FieldToText(value, 2).toInt() == 1);
+            static_cast<QCheckBox *>(control(field.control))->setChecked(FieldToText(value, ToText::YesNo).toInt() == 1);
         else
-            setFieldText(field.control, FieldToText(value, field.showMode).toString());
+            setFieldText(field.control, FieldToText(value, *field.showMode).toString());
         for (const LookupDef &lookup : std::as_const(m_def.lookups)) {
             if (lookup.field == field.control && !lookup.textLabel.isEmpty())
                 refreshLookupLabel(lookup);
@@ -272,6 +272,10 @@ void EditorBase::ShowChildRows(int key)
         GridModel *model = m_grids.value(grid.control).second;
         model->setQuery(grid.queryHead + QString::number(key) + grid.queryTail);
         model->refresh();
+        Q_EMIT childRowsRead(grid.control);
+        DataGrid *view = m_grids.value(grid.control).first;
+        if (grid.selectFirstRow && model->resultRowCount() > 0 && view->currentRow() < 0)
+            view->setCurrentRow(0);
     }
 }
 
@@ -336,7 +340,7 @@ void EditorBase::writeRecord(Write kind, const QString &copyValue)
         if (!m_def.kindColumn.isEmpty() && sortOption() > 0)
             values.append({m_def.kindColumn, sortOption()});
         for (const FieldDef &field : std::as_const(m_def.fields)) {
-            if (field.saveMode >= 0)
+            if (field.saveMode)
                 values.append({field.columnName(), storedValue(field)});
         }
         for (const OptionGroupDef &group : std::as_const(m_def.optionGroups)) {
@@ -356,7 +360,7 @@ void EditorBase::writeRecord(Write kind, const QString &copyValue)
             set.setValue(column, value);
         storeExtras(set, kind == Write::Copy);
         if (kind == Write::Copy)
-            set.setValue(m_def.copyColumn, TextToField(copyValue, 0));
+            set.setValue(m_def.copyColumn, TextToField(copyValue, ToField::Text));
         set.update();
     } catch (...) {
         // Nothing of a row that could not be written stays behind.
@@ -367,7 +371,7 @@ void EditorBase::writeRecord(Write kind, const QString &copyValue)
 
 void EditorBase::appendAndSelect(const EditorDefinition::EntryText &text, const RowValues &stored)
 {
-    const int key = FieldToText(stored(m_def.keyColumn), 1).toString().toInt();
+    const int key = FieldToText(stored(m_def.keyColumn), ToText::Number).toString().toInt();
     const QString entry = text ? text(stored, boxValues(), sortOption()) : m_def.listText(stored, sortOption());
     {
         QScopedValueRollback inCode(m_listInCode, true);
@@ -429,7 +433,7 @@ void EditorBase::DeleteRecord()
         BusyCursor busy;
         int key = 0;
         p.step([&] {
-            key = FieldToText(m_dynaset->value(m_def.keyColumn), 1).toString().toInt();
+            key = FieldToText(m_dynaset->value(m_def.keyColumn), ToText::Number).toString().toInt();
             m_dynaset->deleteRow();
         });
         // The entry of the row deleted, whether or not the list shows it selected.
@@ -462,7 +466,7 @@ void EditorBase::CopyRecord()
             if (m_dynaset->eof())
                 return;
             stored = m_dynaset->value(m_def.copyColumn).toString();
-            sourceKey = FieldToText(m_dynaset->value(m_def.keyColumn), 1).toString().toInt();
+            sourceKey = FieldToText(m_dynaset->value(m_def.keyColumn), ToText::Number).toString().toInt();
         });
         if (answer == stored)
             return;
@@ -475,7 +479,7 @@ void EditorBase::CopyRecord()
                 writeRecord(Write::Copy, answer.left(m_def.copyLength));
                 written = true;
                 m_dynaset->moveLast();
-                afterCopy(sourceKey, FieldToText(m_dynaset->value(m_def.keyColumn), 1).toString().toInt());
+                afterCopy(sourceKey, FieldToText(m_dynaset->value(m_def.keyColumn), ToText::Number).toString().toInt());
                 transaction.commit();
             } catch (...) {
                 // The set still lists the row that was rolled back: read it

@@ -76,6 +76,11 @@ public:
     [[nodiscard]] QString fieldText(const QString &control) const;
     void setFieldText(const QString &control, const QString &text);
 
+Q_SIGNALS:
+    // A child grid has read the rows of another record (or of none), before a
+    // row of it becomes current: what was shown beside the old rows goes.
+    void childRowsRead(const QString &grid);
+
 protected:
     // Load: size and place, the name list, browse state.
     void Form_Load();
@@ -92,9 +97,11 @@ protected:
     // raises error 380.
     void selectEntry(int index, bool force);
 
+    // The child grids of the definition show the rows of record `key`.
+    void ShowChildRows(int key);
+    void ClearChildRows();
+
     // Hooks for the editors that need more than the definition.
-    virtual void ShowChildRows(int key);
-    virtual void ClearChildRows();
     virtual void showRecordExtras(const RowValues &row) { Q_UNUSED(row); }
     virtual void storeExtras(Dynaset &set, bool copy)
     {

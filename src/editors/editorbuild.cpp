@@ -348,7 +348,7 @@ void EditorBase::addField(const FieldDef &field)
         line->setFixedHeight(rowHeight());
         if (field.maxLength > 0)
             line->setMaxLength(field.maxLength);
-        if (field.keyFilter)
+        if (field.keyFilter != KeyFilter::None)
             installKeyFilter(line, field.keyFilter);
         if (field.typingLimit > 0)
             limitTyping(line, field.typingLimit);
@@ -513,8 +513,8 @@ void EditorBase::buildChildGrid(const ChildGridDef &def)
     grid->setAccessibleName(def.accessibleName);
     grid->setGridModel(model);
     grid->setFitColumns(true);
-    for (const auto &[field, mode] : def.keyFilters)
-        grid->setColumnKeyFilter(model->columnForField(field), mode);
+    for (const auto &[field, filter] : def.keyFilters)
+        grid->setColumnKeyFilter(model->columnForField(field), filter);
     if (!def.focusFieldAfterWrite.isEmpty()) {
         const QString field = def.focusFieldAfterWrite;
         connect(grid, &DataGrid::rowWritten, this, [grid, field] {

@@ -41,10 +41,10 @@ std::function<QString(const RowValues &, int)> listTextOf(const QList<ListTextPa
                 text += separator;
             const QVariant value = row(part.column);
             if (part.numberPattern.isEmpty()) {
-                text += FieldToText(value, 0).toString();
+                text += FieldToText(value, ToText::Text).toString();
             } else {
                 // A stored number or a box's text; what is not a number counts as 0.
-                const qint64 number = FieldToText(value, 4).toString().trimmed().toLongLong();
+                const qint64 number = FieldToText(value, ToText::TextOrZero).toString().trimmed().toLongLong();
                 text += formatDigits(number, part.numberPattern);
             }
         }

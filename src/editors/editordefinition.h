@@ -1,7 +1,9 @@
 #pragma once
 
 #include "appcontext.h"
+#include "convert.h"
 #include "gridmodel.h"
+#include "widgethelpers.h"
 
 #include <QList>
 #include <QPair>
@@ -10,6 +12,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 namespace fjk {
 
@@ -26,9 +29,9 @@ struct FieldDef
     QString frame{};         // title of the frame holding it; "" = straight on its tab page
     int page = -1;         // page of SSTab1, -1 when not on the tab control
     int maxLength = 50;    // 0 = no limit
-    int saveMode = 0;      // TextToField mode; -1 = not stored
-    int showMode = 0;      // FieldToText mode; -1 = not shown
-    int keyFilter = 0;     // KeyFilter mode while typing; 0 = none
+    std::optional<ToField> saveMode = ToField::Text; // nullopt = not stored
+    std::optional<ToText> showMode = ToText::Text;   // nullopt = not shown
+    KeyFilter keyFilter = KeyFilter::None;           // while typing
     QString column{};        // "" = the control's name
     Kind kind = Kind::Line;
     bool selectAll = true;  // selects its whole text when it gets the focus
@@ -142,9 +145,10 @@ struct ChildGridDef
     QString queryHead{};        // followed by the parent key in decimal
     QString queryTail{};
     QList<GridColumn> columns{};
-    QList<QPair<QString, int>> keyFilters{}; // field -> key filter mode
+    QList<QPair<QString, KeyFilter>> keyFilters{}; // field -> filter while typing
     QString focusFieldAfterWrite{};          // current column after a row is written
     std::function<void(RowBuffer &)> beforeUpdate{};
+    bool selectFirstRow = false; // its first row becomes current when a record's rows are shown
     QString tooltip{};
     QString accessibleName{};
 };

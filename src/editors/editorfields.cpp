@@ -120,7 +120,7 @@ bool EditorBase::ValidateRecord()
     // Digits can be pasted past the key filter; the column would refuse them.
     for (const FieldDef &field : std::as_const(m_def.fields)) {
         const QString text = fieldText(field.control);
-        if (field.saveMode == 1 && !text.isEmpty() && !digitsOnly(text)) {
+        if (field.saveMode == ToField::Number && !text.isEmpty() && !digitsOnly(text)) {
             const QString name = withoutAccessMarks(field.label.isEmpty() ? field.control : field.label);
             refuse(field.control, QStringLiteral("Feltet \"%1\" må kun indeholde tal.").arg(name), field.page);
         }
@@ -130,9 +130,10 @@ bool EditorBase::ValidateRecord()
 
 QVariant EditorBase::storedValue(const FieldDef &field) const
 {
+    Q_ASSERT(field.saveMode);
     if (field.kind == FieldDef::Kind::Check)
         return static_cast<QCheckBox *>(control(field.control))->isChecked() ? 1 : 0;
-    return TextToField(fieldText(field.control), field.saveMode);
+    return TextToField(fieldText(field.control), *field.saveMode);
 }
 
 void EditorBase::ClearRecord()

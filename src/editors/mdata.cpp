@@ -42,7 +42,7 @@ FieldDef text(const char *control, const char *label, const QString &frame, int 
 FieldDef number(const char *control, const char *label, const QString &frame, int maxLength)
 {
     return FieldDef{.control = QString::fromLatin1(control), .label = QString::fromUtf8(label), .frame = frame,
-                    .maxLength = maxLength, .saveMode = 1, .showMode = 1, .keyFilter = 1};
+                    .maxLength = maxLength, .saveMode = ToField::Number, .showMode = ToText::Number, .keyFilter = KeyFilter::Digits};
 }
 
 LookupDef lookup(const char *button, const char *tooltip, const char *field, const char *category,
@@ -70,7 +70,7 @@ ChildGridDef songsGrid()
         {QStringLiteral("LAENGDE"), QStringLiteral("Længde"), 1270, true},
         {QStringLiteral("TEKST"), QStringLiteral("Bemærkninger"), 3122, true},
     };
-    g.keyFilters = {{QStringLiteral("NUMMER"), 1}};
+    g.keyFilters = {{QStringLiteral("NUMMER"), KeyFilter::Digits}};
     g.focusFieldAfterWrite = QStringLiteral("NUMMER");
     g.beforeUpdate = [](RowBuffer &row) {
         const QVariant number = row.value(QStringLiteral("NUMMER"));
@@ -146,8 +146,8 @@ EditorDefinition MDATA::makeDefinition()
         text("TITEL", "&Titel", MusicFrame, 50),
         // The group option buttons stand in for the labels of these two.
         text("GRUPPE", "", MusicFrame, 50),
-        FieldDef{.control = QStringLiteral("txtGRUPPE"), .frame = MusicFrame, .maxLength = 30, .saveMode = -1,
-                 .showMode = -1},
+        FieldDef{.control = QStringLiteral("txtGRUPPE"), .frame = MusicFrame, .maxLength = 30, .saveMode = std::nullopt,
+                 .showMode = std::nullopt},
         text("GENRE", "&Genre", MusicFrame, 30),
         number("ARSTAL", "&Udg. år", MusicFrame, 4),
         antal,
@@ -158,7 +158,7 @@ EditorDefinition MDATA::makeDefinition()
         FieldDef{.control = QStringLiteral("UDLNAVN"), .label = QStringLiteral("&Udlånt til"), .page = 2,
                  .maxLength = 50},
         FieldDef{.control = QStringLiteral("UDLDATO"), .label = QStringLiteral("&Udlåns-dato"), .page = 2,
-                 .maxLength = 10, .saveMode = 2, .showMode = 3, .keyFilter = 2},
+                 .maxLength = 10, .saveMode = ToField::Date, .showMode = ToText::Date, .keyFilter = KeyFilter::Date},
         // The note only brings its page to the front; its text is not selected.
         FieldDef{.control = QStringLiteral("NOTER"), .label = QStringLiteral("&Note"), .page = 2, .maxLength = 255,
                  .kind = FieldDef::Kind::Note, .selectAll = false, .switchPage = false},

@@ -28,7 +28,7 @@ FieldDef text(const char *control, const char *label, const QString &frame, int 
 FieldDef number(const char *control, const char *label, const QString &frame, int maxLength, int page = -1)
 {
     return FieldDef{.control = QString::fromLatin1(control), .label = QString::fromUtf8(label), .frame = frame,
-                    .page = page, .maxLength = maxLength, .saveMode = 1, .showMode = 1, .keyFilter = 1};
+                    .page = page, .maxLength = maxLength, .saveMode = ToField::Number, .showMode = ToText::Number, .keyFilter = KeyFilter::Digits};
 }
 
 FieldDef megabytes(const char *control, const char *label)
@@ -105,7 +105,7 @@ EditorDefinition PSDATA::makeDefinition()
         text("ANDETKRAV", "&Andet", QString(), 50, 0),
         text("UDLNAVN", "&Udlånt til", QString(), 50, 1),
         FieldDef{.control = QStringLiteral("UDLDATO"), .label = QStringLiteral("&Udlåns-dato"), .page = 1,
-                 .maxLength = 10, .saveMode = 2, .showMode = 3, .keyFilter = 2},
+                 .maxLength = 10, .saveMode = ToField::Date, .showMode = ToText::Date, .keyFilter = KeyFilter::Date},
         // The note brings its page to the front but keeps its text unselected.
         FieldDef{.control = QStringLiteral("NOTER"), .label = QStringLiteral("&Note"), .page = 1, .maxLength = 255,
                  .kind = FieldDef::Kind::Note, .selectAll = false},

@@ -33,7 +33,7 @@ enum Move { First, Previous, Next, Last };
 // condition that matches nothing rather than a bare Null glued to ORDER BY.
 QString quotedText(const QString &text)
 {
-    return text.isEmpty() ? QStringLiteral("''") : TextToField(text, 10).toString();
+    return text.isEmpty() ? QStringLiteral("''") : TextToField(text, ToField::SqlValue).toString();
 }
 
 } // namespace
@@ -110,7 +110,7 @@ SVALGBOX::SVALGBOX(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ct
     m_grid->setObjectName(QStringLiteral("TDBGrid1"));
     m_grid->setGridModel(m_model);
     m_grid->setCaption(QStringLiteral("Dobbeltklik = overfør værdi"));
-    m_grid->setColumnKeyFilter(m_model->columnForField(QStringLiteral("VALGNUM")), 1);
+    m_grid->setColumnKeyFilter(m_model->columnForField(QStringLiteral("VALGNUM")), KeyFilter::Digits);
     m_grid->installEventFilter(this);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { Transfer(); });
 
@@ -179,11 +179,11 @@ void SVALGBOX::search()
         return;
     QString criterion;
     if (!m_searchValue->text().isEmpty())
-        criterion = QStringLiteral("VALGALFA LIKE ") + TextToField(m_searchValue->text() + QLatin1Char('*'), 10).toString();
+        criterion = QStringLiteral("VALGALFA LIKE ") + TextToField(m_searchValue->text() + QLatin1Char('*'), ToField::SqlValue).toString();
     if (!m_searchText->text().isEmpty()) {
         if (!criterion.isEmpty())
             criterion += QStringLiteral(" AND ");
-        criterion += QStringLiteral("VALGTEKST LIKE ") + TextToField(m_searchText->text() + QLatin1Char('*'), 10).toString();
+        criterion += QStringLiteral("VALGTEKST LIKE ") + TextToField(m_searchText->text() + QLatin1Char('*'), ToField::SqlValue).toString();
     }
     if (criterion.isEmpty()) {
         m_grid->setCurrentRow(0);

@@ -73,7 +73,7 @@ EditorDefinition TDATA::makeDefinition()
         text("FAXNRFIRMA", "&Fax nr.", WorkFrame, 20),
         text("MOBILNRFIRMA", "&Mobil nr.", WorkFrame, 20),
         FieldDef{.control = QStringLiteral("FODSELSDATO"), .label = QStringLiteral("&Fødselsdato"), .page = 0,
-                 .maxLength = 10, .saveMode = 2, .showMode = 3, .keyFilter = 2},
+                 .maxLength = 10, .saveMode = ToField::Date, .showMode = ToText::Date, .keyFilter = KeyFilter::Date},
         // The note only brings its page to the front; its text is not selected.
         FieldDef{.control = QStringLiteral("NOTER"), .label = QStringLiteral("&Note"), .page = 0, .maxLength = 255,
                  .kind = FieldDef::Kind::Note, .selectAll = false},
@@ -89,7 +89,7 @@ EditorDefinition TDATA::makeDefinition()
                            .captionWord = QStringLiteral("Postnr."), .textLabel = QStringLiteral("BY"),
                            .textLabelCaption = QStringLiteral("By")}};
     // Every contact carries the lookup category of its postal code.
-    d.fixedColumns = {{QStringLiteral("VALGNAVN"), TextToField(QStringLiteral("TLFPOSTNR"), 0)}};
+    d.fixedColumns = {{QStringLiteral("VALGNAVN"), TextToField(QStringLiteral("TLFPOSTNR"), ToField::Text)}};
 
     d.rules = {
         ValidationRule::required(QStringLiteral("FORNAVN"), QStringLiteral("Fornavn skal altid udfyldes.")),

@@ -29,7 +29,7 @@ FieldDef text(const char *control, const char *label, const QString &frame, int 
 FieldDef number(const char *control, const char *label, const QString &frame, int maxLength)
 {
     return FieldDef{.control = QString::fromLatin1(control), .label = QString::fromUtf8(label), .frame = frame,
-                    .maxLength = maxLength, .saveMode = 1, .showMode = 1, .keyFilter = 1};
+                    .maxLength = maxLength, .saveMode = ToField::Number, .showMode = ToText::Number, .keyFilter = KeyFilter::Digits};
 }
 
 FieldDef sameRow(FieldDef field)
@@ -115,11 +115,11 @@ EditorDefinition VDATA::makeDefinition()
         number("STARTPOS", "&Start pos.", MediaFrame, 6),
         sameRow(number("SLUTPOS", "&Slut pos.", MediaFrame, 6)),
         sameRow(FieldDef{.control = QStringLiteral("LONGPLAY"), .label = QStringLiteral("Longplay"),
-                         .frame = MediaFrame, .saveMode = 0, .showMode = 2, .kind = FieldDef::Kind::Check}),
+                         .frame = MediaFrame, .saveMode = ToField::Text, .showMode = ToText::YesNo, .kind = FieldDef::Kind::Check}),
         FieldDef{.control = QStringLiteral("UDLNAVN"), .label = QStringLiteral("&Udlånt til"), .page = 1,
                  .maxLength = 50},
         FieldDef{.control = QStringLiteral("UDLDATO"), .label = QStringLiteral("&Udlåns-dato"), .page = 1,
-                 .maxLength = 10, .saveMode = 2, .showMode = 3, .keyFilter = 2},
+                 .maxLength = 10, .saveMode = ToField::Date, .showMode = ToText::Date, .keyFilter = KeyFilter::Date},
         // The note brings its page to the front but keeps its text unselected.
         FieldDef{.control = QStringLiteral("NOTER"), .label = QStringLiteral("&Note"), .page = 1, .maxLength = 255,
                  .kind = FieldDef::Kind::Note, .selectAll = false},

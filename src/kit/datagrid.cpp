@@ -152,8 +152,8 @@ public:
     {
         auto *editor = new QLineEdit(parent);
         editor->setFrame(false);
-        if (const int mode = m_grid->columnKeyFilter(index.column()))
-            installKeyFilter(editor, mode);
+        if (const KeyFilter filter = m_grid->columnKeyFilter(index.column()); filter != KeyFilter::None)
+            installKeyFilter(editor, filter);
         return editor;
     }
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
@@ -199,7 +199,7 @@ struct DataGrid::Impl
     AppContext &ctx;
     QPointer<GridModel> model;
     CaptionHeader *header = nullptr;
-    QHash<int, int> keyFilters;
+    QHash<int, KeyFilter> keyFilters;
     bool restoring = false;
     bool reporting = false;
     bool refusalShown = false; // the pending row's refusal has been said
@@ -432,17 +432,17 @@ void DataGrid::selectWholeRow(int row)
     verticalHeader()->viewport()->update();
 }
 
-void DataGrid::setColumnKeyFilter(int column, int mode)
+void DataGrid::setColumnKeyFilter(int column, KeyFilter filter)
 {
-    if (mode == 0)
+    if (filter == KeyFilter::None)
         d->keyFilters.remove(column);
     else
-        d->keyFilters.insert(column, mode);
+        d->keyFilters.insert(column, filter);
 }
 
-int DataGrid::columnKeyFilter(int column) const
+KeyFilter DataGrid::columnKeyFilter(int column) const
 {
-    return d->keyFilters.value(column, 0);
+    return d->keyFilters.value(column, KeyFilter::None);
 }
 
 void DataGrid::setCaption(const QString &caption)
@@ -624,8 +624,8 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
         }
         const QString text = event->text();
         if (current.isValid() && !text.isEmpty() && text.at(0).isPrint()) {
-            const int mode = columnKeyFilter(current.column());
-            if (mode && !keyPasses(text.at(0), mode, QString()))
+            const KeyFilter filter = columnKeyFilter(current.column());
+            if (filter != KeyFilter::None && !keyPasses(text.at(0), filter, QString()))
                 return event->accept();
         }
     }

@@ -8,6 +8,7 @@ namespace fjk {
 
 class AppContext;
 class GridModel;
+enum class KeyFilter; // widgethelpers.h
 
 // The data-bound grid: a table view over a GridModel. Column captions,
 // widths (twips) and visibility come from the model's GridColumns. When the
@@ -42,8 +43,8 @@ public:
     bool commitCurrentRow();
 
     // Key filter (see widgethelpers.h) applied to typing in one column.
-    void setColumnKeyFilter(int column, int mode);
-    [[nodiscard]] int columnKeyFilter(int column) const;
+    void setColumnKeyFilter(int column, KeyFilter filter);
+    [[nodiscard]] KeyFilter columnKeyFilter(int column) const;
 
     // Grid caption shown above the rows (the lookup grid's "Dobbeltklik = overfør værdi").
     void setCaption(const QString &caption);

@@ -23,6 +23,8 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <optional>
+
 namespace fjk {
 
 namespace {
@@ -34,10 +36,13 @@ constexpr char16_t Backspace = 8;
 class TypedKeyFilter final : public QObject
 {
 public:
-    // mode < 0: refuse every typed character.
-    TypedKeyFilter(QLineEdit *edit, int mode, QObject *parent) : QObject(parent), m_edit(edit), m_mode(mode) {}
+    // No filter: refuse every typed character (a box used only through its list).
+    TypedKeyFilter(QLineEdit *edit, std::optional<KeyFilter> filter, QObject *parent)
+        : QObject(parent), m_edit(edit), m_filter(filter)
+    {
+    }
 
-    void setMode(int mode) { m_mode = mode; }
+    void setFilter(std::optional<KeyFilter> filter) { m_filter = filter; }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
@@ -58,7 +63,7 @@ protected:
         for (const QChar ch : typed) {
             if (!ch.isPrint())
                 continue; // Backspace, Enter, Esc and friends
-            if (m_mode < 0 || !keyPasses(ch, m_mode, current))
+            if (!passes(ch, current))
                 return true; // refused: nothing is inserted
         }
         return false;
@@ -75,7 +80,7 @@ private:
         QString current = m_edit ? m_edit->text() : QString();
         QString kept;
         for (const QChar ch : commit) {
-            if (m_mode < 0 || (ch.isPrint() && !keyPasses(ch, m_mode, current)))
+            if (ch.isPrint() ? !passes(ch, current) : !m_filter)
                 continue;
             kept.append(ch);
             current.append(ch);
@@ -84,8 +89,10 @@ private:
             event->setCommitString(kept, event->replacementStart(), event->replacementLength());
     }
 
+    bool passes(QChar ch, const QString &current) const { return m_filter && keyPasses(ch, *m_filter, current); }
+
     QPointer<QLineEdit> m_edit;
-    int m_mode;
+    std::optional<KeyFilter> m_filter;
 };
 
 QLineEdit *lineEditOf(QWidget *box)
@@ -97,18 +104,18 @@ QLineEdit *lineEditOf(QWidget *box)
     return nullptr;
 }
 
-void attachFilter(QWidget *target, QLineEdit *edit, int mode)
+void attachFilter(QWidget *target, QLineEdit *edit, std::optional<KeyFilter> filter)
 {
     if (!target)
         return;
     for (QObject *child : target->children()) {
         if (auto *existing = dynamic_cast<TypedKeyFilter *>(child)) {
-            existing->setMode(mode);
+            existing->setFilter(filter);
             return;
         }
     }
-    auto *filter = new TypedKeyFilter(edit, mode, target);
-    target->installEventFilter(filter);
+    auto *typed = new TypedKeyFilter(edit, filter, target);
+    target->installEventFilter(typed);
 }
 
 class SelectAllOnFocus final : public QObject
@@ -181,17 +188,17 @@ QSize screenSize(const QWidget *w)
 
 } // namespace
 
-bool keyPasses(QChar key, int mode, const QString &text)
+bool keyPasses(QChar key, KeyFilter filter, const QString &text)
 {
     if (key.unicode() == Backspace)
         return true;
     const bool digit = key >= u'0' && key <= u'9';
-    switch (mode) {
-    case 1:
+    switch (filter) {
+    case KeyFilter::Digits:
         return digit;
-    case 2:
+    case KeyFilter::Date:
         return digit || key == u'-' || key == u'/';
-    case 3:
+    case KeyFilter::Decimal:
         // A second comma is refused even when the existing one is selected.
         return digit || (key == u',' && !text.contains(u','));
     default:
@@ -199,10 +206,10 @@ bool keyPasses(QChar key, int mode, const QString &text)
     }
 }
 
-void installKeyFilter(QWidget *box, int mode)
+void installKeyFilter(QWidget *box, KeyFilter filter)
 {
     QLineEdit *edit = lineEditOf(box);
-    attachFilter(edit ? static_cast<QWidget *>(edit) : box, edit, mode);
+    attachFilter(edit ? static_cast<QWidget *>(edit) : box, edit, filter);
 }
 
 namespace {
@@ -234,10 +241,10 @@ void refuseTyping(QWidget *box)
 {
     if (!box)
         return;
-    attachFilter(box, lineEditOf(box), -1);
+    attachFilter(box, lineEditOf(box), std::nullopt);
     // An editable combo box takes its keys in its line edit.
     if (QLineEdit *edit = lineEditOf(box); edit && edit != box)
-        attachFilter(edit, edit, -1);
+        attachFilter(edit, edit, std::nullopt);
 }
 
 void SelectAllText(QLineEdit *box)

@@ -13,15 +13,21 @@ namespace fjk {
 
 class AppContext;
 
-// KeyFilter: whether a typed character passes in a mode.
-//  1: digits; 2: digits, "-" and "/"; 3: digits, and a comma only when the
-//  text holds no comma yet (also when that comma is selected). Backspace
-//  always passes; any other mode lets every key pass.
-[[nodiscard]] bool keyPasses(QChar key, int mode, const QString &text);
+// Which typed characters a box lets in. Backspace always passes.
+enum class KeyFilter {
+    None = 0,   // every key
+    Digits = 1, // digits
+    Date = 2,   // digits, "-" and "/"
+    Decimal = 3 // digits, and a comma only when the text holds no comma yet
+                // (also when that comma is selected)
+};
+
+// Whether a typed character passes the filter.
+[[nodiscard]] bool keyPasses(QChar key, KeyFilter filter, const QString &text);
 
 // Makes a line edit (or a combo box's line edit) refuse keys that do not pass:
 // a refused key inserts nothing. Pasted text is not filtered.
-void installKeyFilter(QWidget *box, int mode);
+void installKeyFilter(QWidget *box, KeyFilter filter);
 
 // Limits what the user types or pastes into a line edit to `limit`
 // characters, while a text put into it by the program (a stored value, a

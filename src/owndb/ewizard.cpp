@@ -182,7 +182,7 @@ QWidget *EWIZARD::buildFieldsPage()
         max->setAlignment(Qt::AlignRight);
         max->setFixedSize(twipsX(495), twipsY(285));
         max->setAccessibleName(QStringLiteral("Max antal tegn for felt %1").arg(n));
-        installKeyFilter(max, 1);
+        installKeyFilter(max, KeyFilter::Digits);
         installSelectAllOnFocus(max);
         auto *lookup = new QCheckBox(widget);
         lookup->setObjectName(QStringLiteral("chkVALG(%1)").arg(n));

@@ -128,7 +128,7 @@ void writeTables(Database &db, const WizardInput &raw)
     QList<QVariant> labels;
     QString assignments;
     for (int n = 1; n <= FieldCount; ++n) {
-        labels << TextToField(input.names[n - 1], 0);
+        labels << TextToField(input.names[n - 1], ToField::Text);
         assignments += QStringLiteral("LABELNAVN%1 = ?, ").arg(n);
     }
     labels << input.databaseName;
@@ -167,7 +167,7 @@ void writeTables(Database &db, const WizardInput &raw)
     for (const auto &[sortId, field] : SortNames) {
         run(handle,
             QStringLiteral("UPDATE SRAPSORT SET SORTERING = ? WHERE RAPPORTID IN (29, 30, 31) AND SORTID = ?"),
-            {TextToField(input.names[field - 1], 0), sortId});
+            {TextToField(input.names[field - 1], ToField::Text), sortId});
     }
     transaction.commit();
 }

@@ -172,7 +172,7 @@ SRAPPORT::SRAPPORT(AppContext &ctx, PrintTarget &target, QWidget *parent)
     m_copies->setObjectName(QStringLiteral("ANTALKOPIER"));
     m_copies->setMaxLength(2);
     m_copies->setFixedWidth(twipsX(500));
-    installKeyFilter(m_copies, 1);
+    installKeyFilter(m_copies, KeyFilter::Digits);
     installSelectAllOnFocus(m_copies);
     auto *copiesLabel = Style::fieldLabel(QStringLiteral("&Antal kopier"), m_copies, frame);
 
@@ -220,7 +220,7 @@ SRAPPORT::SRAPPORT(AppContext &ctx, PrintTarget &target, QWidget *parent)
         box->setObjectName(QString::fromLatin1(marginBoxes[i].name));
         box->setMaxLength(3);
         box->setFixedWidth(twipsX(500));
-        installKeyFilter(box, 3);
+        installKeyFilter(box, KeyFilter::Decimal);
         installSelectAllOnFocus(box);
         m_margins[i] = box;
         marginRow->addWidget(Style::fieldLabel(QString::fromUtf8(marginBoxes[i].caption), box, margins));
@@ -303,12 +303,12 @@ void SRAPPORT::fillReportList()
     // A print with nothing selected prints nothing, never the last report.
     m_reportId = 0;
     Snapshot rows(m_ctx.database(), QStringLiteral("SELECT * FROM SRAPLIST WHERE SYSTEMNAVN = ")
-                                        + TextToField(m_ctx.reportSystem, 10).toString()
+                                        + TextToField(m_ctx.reportSystem, ToField::SqlValue).toString()
                                         + QStringLiteral(" ORDER BY RAPPORTNAVN"));
     for (; !rows.eof(); rows.moveNext()) {
         const int id = static_cast<int>(rows.value(QStringLiteral("RAPPORTID")).toLongLong());
-        const bool portrait = FieldToText(rows.value(QStringLiteral("PAPIRRETNING")), 0).toString() == QLatin1String("S");
-        auto *item = new QListWidgetItem(FieldToText(rows.value(QStringLiteral("RAPPORTNAVN")), 0).toString());
+        const bool portrait = FieldToText(rows.value(QStringLiteral("PAPIRRETNING")), ToText::Text).toString() == QLatin1String("S");
+        auto *item = new QListWidgetItem(FieldToText(rows.value(QStringLiteral("RAPPORTNAVN")), ToText::Text).toString());
         item->setData(Qt::UserRole, portrait ? id : id + LandscapeOffset);
         m_list->addItem(item);
     }
@@ -344,12 +344,12 @@ void SRAPPORT::lstRAPPORT_Click()
         Snapshot sorts(m_ctx.database(), QStringLiteral("SELECT *  FROM SRAPSORT  WHERE RAPPORTID = ")
                                              + QString::number(m_reportId) + QStringLiteral(" ORDER BY SORTERING"));
         for (; !sorts.eof(); sorts.moveNext()) {
-            const QString name = FieldToText(sorts.value(QStringLiteral("SORTERING")), 0).toString();
+            const QString name = FieldToText(sorts.value(QStringLiteral("SORTERING")), ToText::Text).toString();
             // An own-database field without a name offers no sort order.
             if (name.isEmpty())
                 continue;
             m_sort->addItem(name, sorts.value(QStringLiteral("SORTID")).toLongLong());
-            if (FieldToText(sorts.value(QStringLiteral("DEFAULTSORT")), 4).toInt() == 1)
+            if (FieldToText(sorts.value(QStringLiteral("DEFAULTSORT")), ToText::TextOrZero).toInt() == 1)
                 preselected = m_sort->count() - 1;
         }
         m_sort->setCurrentIndex(preselected);
@@ -439,8 +439,8 @@ void SRAPPORT::output(Destination destination)
                          QStringLiteral("SELECT * FROM SRAPLIST WHERE RAPPORTID = ") + QString::number(reportId));
             if (row.eof())
                 return;
-            const QString file = FieldToText(row.value(QStringLiteral("FILNAVN")), 0).toString();
-            const bool selectable = FieldToText(row.value(QStringLiteral("UDVALG")), 2).toInt() != 0;
+            const QString file = FieldToText(row.value(QStringLiteral("FILNAVN")), ToText::Text).toString();
+            const bool selectable = FieldToText(row.value(QStringLiteral("UDVALG")), ToText::YesNo).toInt() != 0;
             row.close();
 
             QString formula;
@@ -469,7 +469,7 @@ void SRAPPORT::output(Destination destination)
                                                     + QString::number(m_sort->currentData().toLongLong()));
                 if (!sort.eof())
                     for (const char *column : {"SORTNAVN1", "SORTNAVN2", "SORTNAVN3"})
-                        sortFields << FieldToText(sort.value(QString::fromLatin1(column)), 0).toString();
+                        sortFields << FieldToText(sort.value(QString::fromLatin1(column)), ToText::Text).toString();
             }
 
             if (file.isEmpty())

@@ -4,7 +4,7 @@ namespace fjk {
 
 namespace {
 
-SearchCriterion text(const char *name, const char *label, int maxLength, const char *piece, int mode)
+SearchCriterion text(const char *name, const char *label, int maxLength, const char *piece, ToField mode)
 {
     return {.name = QString::fromLatin1(name), .label = QString::fromUtf8(label), .maxLength = maxLength,
             .piece = QString::fromLatin1(piece), .mode = mode};
@@ -23,13 +23,13 @@ SearchConfig picturesSearch()
 
     // The medium and the resolution take 30 characters, as the group's own
     // boxes do: a longer value picked from the list would be cut and never match.
-    SearchCriterion medie = text("MEDIE", "&Medie", 30, " MEDIE = ", 10);
+    SearchCriterion medie = text("MEDIE", "&Medie", 30, " MEDIE = ", ToField::SqlValue);
     medie.widthTwips = 1455;
     medie.lookupButton = QStringLiteral("cmdMedieHent");
     medie.lookupTooltip = QStringLiteral("Hent medie");
     medie.lookupCategory = QStringLiteral("BILLEDMEDIE");
     medie.lookupCaption = QStringLiteral("Medie");
-    SearchCriterion oplosning = text("OPLOSNING", "&Opløsning", 30, " OPLOSNING = ", 10);
+    SearchCriterion oplosning = text("OPLOSNING", "&Opløsning", 30, " OPLOSNING = ", ToField::SqlValue);
     oplosning.widthTwips = 1455;
     oplosning.lookupButton = QStringLiteral("cmdOplosningHent");
     oplosning.lookupTooltip = QStringLiteral("Hent opløsning");
@@ -37,11 +37,11 @@ SearchConfig picturesSearch()
     oplosning.lookupCaption = QStringLiteral("Opløsning");
 
     c.criteria = {
-        text("NAVN", "&Grp. navn", 50, " BBILLEDGRUPPE.NAVN LIKE ", 20),
+        text("NAVN", "&Grp. navn", 50, " BBILLEDGRUPPE.NAVN LIKE ", ToField::SqlPattern),
         medie,
         oplosning,
-        text("TITEL", "&Billede titel", 50, " BBILLED.NAVN LIKE ", 20),
-        text("REFERENCE", "&Reference", 50, " REFERENCE LIKE ", 20),
+        text("TITEL", "&Billede titel", 50, " BBILLED.NAVN LIKE ", ToField::SqlPattern),
+        text("REFERENCE", "&Reference", 50, " REFERENCE LIKE ", ToField::SqlPattern),
     };
 
     // The medium and the resolution share a row.

@@ -38,7 +38,7 @@ SearchConfig ESOG::makeConfig(const OwnDbDefinition &own)
                                   .label = label,
                                   .maxLength = f.maxLength(),
                                   .piece = QStringLiteral(" FELT%1 LIKE ").arg(n),
-                                  .mode = 20,
+                                  .mode = ToField::SqlPattern,
                                   .widthTwips = boxWidthTwips(f.storedMax())};
         if (f.lookup) {
             criterion.lookupButton = QStringLiteral("cmdFELT(%1)").arg(n);

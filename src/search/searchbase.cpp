@@ -187,7 +187,7 @@ void SearchBase::buildCriteria(QGroupBox *frame)
             box->setMaxLength(c.maxLength);
             if (c.widthTwips > 0)
                 box->setFixedWidth(twipsX(c.widthTwips));
-            if (c.keyFilter != 0)
+            if (c.keyFilter != KeyFilter::None)
                 installKeyFilter(box, c.keyFilter);
             installSelectAllOnFocus(box);
             // Installed last, so it sees Enter before the key filter does.
@@ -436,7 +436,7 @@ bool SearchBase::anyFilled() const
 int SearchBase::badNumberCriterion() const
 {
     for (int i = 0; i < m_boxes.size(); ++i)
-        if (m_config.criteria.at(i).mode == 1 && !allDigits(m_boxes.at(i)->text()))
+        if (m_config.criteria.at(i).mode == ToField::Number && !allDigits(m_boxes.at(i)->text()))
             return i;
     return -1;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "appcontext.h"
+#include "convert.h"
 #include "gridmodel.h"
+#include "widgethelpers.h"
 
 #include <QHash>
 #include <QList>
@@ -31,8 +33,8 @@ struct SearchCriterion
     QString label{};   // caption with its "&" access key
     int maxLength = 50;
     QString piece{};   // " FORNAVN LIKE ", " POSTNR = " ...
-    int mode = 20;     // text-to-field mode of the typed text: 20 LIKE, 10 "=" on text, 1 number
-    int keyFilter = 0; // 1 digits, 2 dates; Enter always starts the search
+    ToField mode = ToField::SqlPattern;    // how the typed text joins the piece
+    KeyFilter keyFilter = KeyFilter::None; // Enter always starts the search
     int widthTwips = 0; // 0: the box fills its place
 
     // Optional "..." button beside the box asking for a pick from a lookup list.

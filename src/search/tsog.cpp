@@ -17,18 +17,18 @@ SearchConfig contactsSearch()
 
     c.criteria = {
         {.name = QStringLiteral("FORNAVN"), .label = QStringLiteral("&Fornavn"), .maxLength = 50,
-         .piece = QStringLiteral(" FORNAVN LIKE "), .mode = 20},
+         .piece = QStringLiteral(" FORNAVN LIKE "), .mode = ToField::SqlPattern},
         {.name = QStringLiteral("EFTERNAVN"), .label = QStringLiteral("&Efternavn"), .maxLength = 50,
-         .piece = QStringLiteral(" EFTERNAVN LIKE "), .mode = 20},
+         .piece = QStringLiteral(" EFTERNAVN LIKE "), .mode = ToField::SqlPattern},
         {.name = QStringLiteral("ADRESSE"), .label = QStringLiteral("&Adresse"), .maxLength = 50,
-         .piece = QStringLiteral(" ADRESSE LIKE "), .mode = 20},
+         .piece = QStringLiteral(" ADRESSE LIKE "), .mode = ToField::SqlPattern},
         {.name = QStringLiteral("POSTNR"), .label = QStringLiteral("&Postnr."), .maxLength = 10,
-         .piece = QStringLiteral(" POSTNR = "), .mode = 10, .widthTwips = 900,
+         .piece = QStringLiteral(" POSTNR = "), .mode = ToField::SqlValue, .widthTwips = 900,
          .lookupButton = QStringLiteral("cmdPostnrHent"), .lookupTooltip = QStringLiteral("Hent postnr."),
          .lookupCategory = QStringLiteral("TLFPOSTNR"), .lookupCaption = QStringLiteral("Postnr."),
          .textLabel = QStringLiteral("BY"), .textLabelCaption = QStringLiteral("By")},
         {.name = QStringLiteral("FODSELSDATO"), .label = QStringLiteral("&Fødselsdato"), .maxLength = 10,
-         .piece = QStringLiteral(" FODSELSDATO LIKE "), .mode = 20, .keyFilter = 2, .widthTwips = 1300},
+         .piece = QStringLiteral(" FODSELSDATO LIKE "), .mode = ToField::SqlPattern, .keyFilter = KeyFilter::Date, .widthTwips = 1300},
     };
 
     c.select = QStringLiteral("SELECT FORNAVN & ' ' & EFTERNAVN AS NAVN, TPERSON.EFTERNAVN, TPERSON.ADRESSE, "

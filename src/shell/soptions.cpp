@@ -166,7 +166,7 @@ void SOptions::buildMailPage()
     m_SMTPSERVER->setMaxLength(PathMaxLength);
     m_SMTPPORT = textBox(QStringLiteral("SMTPPORT"), server);
     m_SMTPPORT->setMaxLength(5);
-    installKeyFilter(m_SMTPPORT, 1);
+    installKeyFilter(m_SMTPPORT, KeyFilter::Digits);
     m_cboSikkerhed = new QComboBox(server); // a list only
     m_cboSikkerhed->setObjectName(QStringLiteral("cboSikkerhed"));
     m_cboSikkerhed->addItems({StartTls, SslTls});

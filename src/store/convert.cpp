@@ -22,18 +22,18 @@ static QString quoted(const QString &text)
     return out;
 }
 
-QVariant TextToField(const QString &value, int mode)
+QVariant TextToField(const QString &value, ToField mode)
 {
     const bool empty = value.isEmpty();
     switch (mode) {
-    case 0:
+    case ToField::Text:
         return QVariant(empty ? QString(QLatin1String("")) : trimSpaces(value));
-    case 1:
-    case 2:
+    case ToField::Number:
+    case ToField::Date:
         return empty ? QVariant() : QVariant(value);
-    case 10:
+    case ToField::SqlValue:
         return empty ? QVariant(QStringLiteral("Null")) : QVariant(QLatin1Char('\'') + quoted(value) + QLatin1Char('\''));
-    case 20:
+    case ToField::SqlPattern:
         return empty ? QVariant(QStringLiteral("Null"))
                      : QVariant(QLatin1String("'*") + quoted(value) + QLatin1String("*'"));
     default:
@@ -48,16 +48,16 @@ static QString asText(const QVariant &value)
     return trimSpaces(value.toString());
 }
 
-QVariant FieldToText(const QVariant &value, int mode)
+QVariant FieldToText(const QVariant &value, ToText mode)
 {
     const bool null = !value.isValid() || value.isNull();
     switch (mode) {
-    case 0:
-    case 1:
+    case ToText::Text:
+    case ToText::Number:
         return null ? QString(QLatin1String("")) : asText(value);
-    case 2:
+    case ToText::YesNo:
         return null ? 0 : (value.toBool() ? 1 : 0);
-    case 3: {
+    case ToText::Date: {
         if (null)
             return QString(QLatin1String(""));
         if (value.typeId() == QMetaType::QDate)
@@ -66,7 +66,7 @@ QVariant FieldToText(const QVariant &value, int mode)
             return d->toString(QStringLiteral("dd-MM-yyyy"));
         return asText(value);
     }
-    case 4:
+    case ToText::TextOrZero:
         return null ? QVariant(0) : QVariant(asText(value));
     default:
         return {};

@@ -85,7 +85,7 @@ void TstWidgetHelpers::keyPasses()
     QFETCH(int, mode);
     QFETCH(QString, text);
     QFETCH(bool, passes);
-    QCOMPARE(fjk::keyPasses(key, mode, text), passes);
+    QCOMPARE(fjk::keyPasses(key, static_cast<fjk::KeyFilter>(mode), text), passes);
 }
 
 void TstWidgetHelpers::typedKeysAreFiltered_data()
@@ -119,7 +119,7 @@ void TstWidgetHelpers::typedKeysAreFiltered()
     QFETCH(QString, typed);
     QFETCH(QString, shown);
     QLineEdit box;
-    installKeyFilter(&box, mode);
+    installKeyFilter(&box, static_cast<KeyFilter>(mode));
     // Key clicks of letters beyond ASCII are not possible; an input method types those.
     if (std::all_of(typed.cbegin(), typed.cend(), [](QChar ch) { return ch.unicode() < 128; })) {
         QTest::keyClicks(&box, typed);
@@ -128,7 +128,7 @@ void TstWidgetHelpers::typedKeysAreFiltered()
 
     // The same characters committed by an input method, one by one and at once.
     QLineEdit composed;
-    installKeyFilter(&composed, mode);
+    installKeyFilter(&composed, static_cast<KeyFilter>(mode));
     for (const QChar ch : typed)
         commitComposed(&composed, ch);
     QCOMPARE(composed.text(), shown);
@@ -140,7 +140,7 @@ void TstWidgetHelpers::typedKeysAreFiltered()
 void TstWidgetHelpers::controlKeysAndPastePass()
 {
     QLineEdit box;
-    installKeyFilter(&box, 1);
+    installKeyFilter(&box, KeyFilter::Digits);
     QTest::keyClicks(&box, QStringLiteral("123"));
     QTest::keyClick(&box, Qt::Key_Backspace);
     QCOMPARE(box.text(), QStringLiteral("12"));
@@ -156,7 +156,7 @@ void TstWidgetHelpers::controlKeysAndPastePass()
     QCOMPARE(box.text(), QStringLiteral("ab"));
 
     // A second install changes the mode instead of stacking filters.
-    installKeyFilter(&box, 2);
+    installKeyFilter(&box, KeyFilter::Date);
     box.clear();
     QTest::keyClicks(&box, QStringLiteral("1-2"));
     QCOMPARE(box.text(), QStringLiteral("1-2"));

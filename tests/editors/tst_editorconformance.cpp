@@ -297,7 +297,7 @@ private Q_SLOTS:
             if (!line || field.maxLength <= 0 || field.maxLength > 20 || line->isReadOnly())
                 continue;
             // Digits and blanks as telephone numbers and dates have them.
-            const QString widest = field.keyFilter == 2 ? QStringLiteral("00-00-0000")
+            const QString widest = field.keyFilter == KeyFilter::Date ? QStringLiteral("00-00-0000")
                                                         : QStringLiteral("+45 20 30 40 50 6070").left(field.maxLength);
             line->setText(widest);
             line->home(false);

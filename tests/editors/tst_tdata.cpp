@@ -63,8 +63,8 @@ public:
         d.fields = {FieldDef{.control = QStringLiteral("TITEL"), .label = QStringLiteral("&Titel"),
                              .frame = QStringLiteral("Film")},
                     FieldDef{.control = QStringLiteral("ARSTAL"), .label = QStringLiteral("&Udg. år"),
-                             .frame = QStringLiteral("Film"), .maxLength = 4, .saveMode = 1, .showMode = 1,
-                             .keyFilter = 1}};
+                             .frame = QStringLiteral("Film"), .maxLength = 4, .saveMode = ToField::Number, .showMode = ToText::Number,
+                             .keyFilter = KeyFilter::Digits}};
         d.optionGroups = {{QStringLiteral("STJERNER"), QStringLiteral("Stjerner"),
                            {QStringLiteral("*"), QStringLiteral("* *"), QStringLiteral("* * *")},
                            QStringLiteral("STJERNER")}};

@@ -57,9 +57,9 @@ SearchConfig numberSearch()
     c.caption = QStringLiteral("Fjordkisten: Søg efter nummer");
     c.criteria = {
         {.name = QStringLiteral("NUMMER"), .label = QStringLiteral("&Nummer"), .maxLength = 6,
-         .piece = QStringLiteral(" PERSONID = "), .mode = 1, .keyFilter = 1},
+         .piece = QStringLiteral(" PERSONID = "), .mode = ToField::Number, .keyFilter = KeyFilter::Digits},
         {.name = QStringLiteral("FORNAVN"), .label = QStringLiteral("&Fornavn"), .maxLength = 50,
-         .piece = QStringLiteral(" FORNAVN LIKE "), .mode = 20},
+         .piece = QStringLiteral(" FORNAVN LIKE "), .mode = ToField::SqlPattern},
     };
     c.select = QStringLiteral("SELECT FORNAVN, PERSONID");
     c.from = QStringLiteral(" FROM TPERSON");

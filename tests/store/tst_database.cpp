@@ -245,8 +245,8 @@ void TstDatabase::zeroLengthTextIsNotNull()
         Dynaset rs(t.db(), QStringLiteral("SELECT * FROM TPERSON"));
         rs.addNew();
         rs.setValue(QStringLiteral("FORNAVN"), QStringLiteral("Bo"));
-        rs.setValue(QStringLiteral("EFTERNAVN"), TextToField(QString(), 0));
-        rs.setValue(QStringLiteral("FODSELSDATO"), TextToField(QString(), 2));
+        rs.setValue(QStringLiteral("EFTERNAVN"), TextToField(QString(), ToField::Text));
+        rs.setValue(QStringLiteral("FODSELSDATO"), TextToField(QString(), ToField::Date));
         rs.update();
     }
     QCOMPARE(t.count(QStringLiteral("TPERSON"), QStringLiteral("EFTERNAVN = ''")), 1);
@@ -551,7 +551,7 @@ void TstDatabase::textToField()
     QFETCH(QString, value);
     QFETCH(int, mode);
     QFETCH(QVariant, expected);
-    const QVariant got = TextToField(value, mode);
+    const QVariant got = TextToField(value, static_cast<ToField>(mode));
     QCOMPARE(got.isValid(), expected.isValid());
     QCOMPARE(got.isNull(), expected.isNull());
     if (expected.isValid() && !expected.isNull()) {
@@ -585,7 +585,7 @@ void TstDatabase::fieldToText()
     QFETCH(QVariant, value);
     QFETCH(int, mode);
     QFETCH(QVariant, expected);
-    const QVariant got = FieldToText(value, mode);
+    const QVariant got = FieldToText(value, static_cast<ToText>(mode));
     QCOMPARE(got.toString(), expected.toString());
     if (mode == 2 || (mode == 4 && value.isNull()))
         QCOMPARE(got.toInt(), expected.toInt());

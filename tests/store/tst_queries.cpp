@@ -20,7 +20,7 @@ QStringList rows(Database &db, const QString &sql, const QStringList &columns)
         QStringList cells;
         for (const QString &c : columns) {
             const QVariant v = s.value(c);
-            cells.append(v.typeId() == QMetaType::QDate ? FieldToText(v, 3).toString() : v.toString());
+            cells.append(v.typeId() == QMetaType::QDate ? FieldToText(v, ToText::Date).toString() : v.toString());
         }
         out.append(cells.join(QLatin1Char('|')));
         s.moveNext();
@@ -127,11 +127,11 @@ void TstQueries::query_data()
                                           << L{};
     QTest::newRow("LIKE Null") << cs + " WHERE  FORNAVN LIKE Null ORDER BY TPERSON.FORNAVN" << L{"NAVN"} << L{};
     QTest::newRow("apostrophe through mode 20")
-        << cs + " WHERE  EFTERNAVN LIKE " + TextToField(QStringLiteral("o'bri"), 20).toString()
+        << cs + " WHERE  EFTERNAVN LIKE " + TextToField(QStringLiteral("o'bri"), ToField::SqlPattern).toString()
                + " ORDER BY TPERSON.FORNAVN"
         << L{"NAVN"} << L{"Kate O'Brien"};
     QTest::newRow("apostrophe through mode 10")
-        << "SELECT FORNAVN FROM TPERSON WHERE EFTERNAVN = " + TextToField(QStringLiteral("O'Brien"), 10).toString()
+        << "SELECT FORNAVN FROM TPERSON WHERE EFTERNAVN = " + TextToField(QStringLiteral("O'Brien"), ToField::SqlValue).toString()
         << L{"FORNAVN"} << L{"Kate"};
     QTest::newRow("contacts empty query") << "SELECT FORNAVN FROM TPERSON  WHERE PERSONID = 0" << L{"FORNAVN"} << L{};
 

@@ -72,7 +72,7 @@ void TstRecordset::snapshotValuesAreTyped()
     Snapshot v(t.db(), QStringLiteral("SELECT VFILM.* FROM VFILM"));
     QCOMPARE(v.value(QStringLiteral("UDLDATO")), QVariant(QDate(2001, 2, 3)));
     QCOMPARE(v.value(QStringLiteral("ARSTAL")), QVariant(qint64(1999)));
-    QCOMPARE(FieldToText(v.value(QStringLiteral("LONGPLAY")), 2).toInt(), 1);
+    QCOMPARE(FieldToText(v.value(QStringLiteral("LONGPLAY")), ToText::YesNo).toInt(), 1);
     QVERIFY(v.value(QStringLiteral("SPILLETID")).isNull());
 }
 
@@ -227,7 +227,7 @@ void TstRecordset::findFirst_data()
     QTest::newRow("key") << "PERSONID = 2" << 3;
     QTest::newRow("first in set order") << "EFTERNAVN = 'hansen'" << 0;
     QTest::newRow("apostrophe through mode 10")
-        << QStringLiteral("EFTERNAVN = ") + TextToField(QStringLiteral("O'Brien"), 10).toString() << 3;
+        << QStringLiteral("EFTERNAVN = ") + TextToField(QStringLiteral("O'Brien"), ToField::SqlValue).toString() << 3;
     QTest::newRow("LIKE") << "FORNAVN LIKE 'c*'" << 2;
     QTest::newRow("empty text") << "EFTERNAVN = ''" << 2;
     QTest::newRow("date as typed") << "FODSELSDATO LIKE '03-05-1997'" << 1;
