@@ -45,7 +45,7 @@ struct EditorDescription
     QString window;
     QString table;
     QString keyColumn;
-    QString requiredField;   // the first field that must be filled
+    QString requiredField;   // the box of the first field that must be filled
     QString requiredMessage; // what saving without it says
     QString copyColumn;      // the column the copy's answer goes to
     // Stores a record whose required field holds `name` (fixtures).
@@ -56,6 +56,13 @@ struct EditorDescription
     // every editor with child grids names one, or says why it has none.
     QString badGrid, badField, badValue;
     QString noBadCell{};
+    // The column behind the required box, when the box is not named after it.
+    QString requiredColumnName{};
+
+    [[nodiscard]] QString requiredColumn() const
+    {
+        return requiredColumnName.isEmpty() ? requiredField : requiredColumnName;
+    }
 };
 
 struct SearchDescription
@@ -113,6 +120,15 @@ const QList<EditorDescription> &editorDescriptions()
          },
          [](QWidget *editor, const QString &name) { fillBox(editor, QStringLiteral("NAVN"), name); },
          {}, {}, {}, QStringLiteral("the pictures grid holds texts only")},
+        // The own database under the definition the fixture stores: box
+        // FELT(1) holds column FELT1.
+        {QStringLiteral("EDATA"), QStringLiteral("EDATA"), QStringLiteral("EID"), QStringLiteral("FELT(1)"),
+         QStringLiteral("Dette felt skal altid udfyldes."), QStringLiteral("FELT1"),
+         [](TestDb &db, const QString &name) {
+             db.exec(QStringLiteral("INSERT INTO EDATA (FELT1) VALUES ('%1')").arg(name));
+         },
+         [](QWidget *editor, const QString &name) { fillBox(editor, QStringLiteral("FELT(1)"), name); },
+         {}, {}, {}, QStringLiteral("it has no grids"), QStringLiteral("FELT1")},
     };
     return list;
 }
@@ -125,18 +141,13 @@ const QList<SearchDescription> &searchDescriptions()
         {QStringLiteral("MSØG"), QStringLiteral("MDATA"), QStringLiteral("TITEL")},
         {QStringLiteral("PSSØG"), QStringLiteral("PSDATA"), QStringLiteral("TITEL")},
         {QStringLiteral("BSØG"), QStringLiteral("BDATA"), QStringLiteral("NAVN")},
+        {QStringLiteral("ESØG"), QStringLiteral("EDATA"), QStringLiteral("FELT(1)")},
     };
     return list;
 }
 
 // Windows that are registered with the editors but are neither: the lookup window.
 const QStringList notEditorsNorSearches{QStringLiteral("SVALGBOX")};
-
-// The own database's windows exist only under a definition the user made,
-// and their boxes are not named after their columns (FELT(1) holds FELT1),
-// which this table's descriptions assume. tst_editorconformance and
-// tst_owndb run them under a definition.
-const QStringList describedElsewhere{QStringLiteral("EDATA"), QStringLiteral("ESØG")};
 
 const EditorDescription *editorDescription(const QString &window)
 {
@@ -168,6 +179,8 @@ struct Fixture
     Fixture() : ctx(db.db(), dialogs)
     {
         resetSettings();
+        // The own database's windows exist under a definition the user made.
+        ctx.ownDatabaseName = defineOwnDatabase();
         registerAll(registry);
         ctx.exitProgram = [this](int code) { exitCode = code; };
         area.resize(1400, 1000);
@@ -198,13 +211,13 @@ struct Fixture
     [[nodiscard]] int keyOf(const EditorDescription &d, const QString &name)
     {
         return db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = '%4'")
-                             .arg(d.keyColumn, d.table, d.requiredField, name))
+                             .arg(d.keyColumn, d.table, d.requiredColumn(), name))
             .toInt();
     }
     [[nodiscard]] QString requiredOf(const EditorDescription &d, int key)
     {
         return db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
-                             .arg(d.requiredField, d.table, d.keyColumn)
+                             .arg(d.requiredColumn(), d.table, d.keyColumn)
                              .arg(key))
             .toString();
     }
@@ -280,7 +293,7 @@ QStringList requiredFields(TestDb &db, const EditorDescription &d)
     QStringList out;
     for (int i = 0, n = db.count(d.table); i < n; ++i)
         out << db.scalar(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1 LIMIT 1 OFFSET %3")
-                             .arg(d.requiredField, d.table)
+                             .arg(d.requiredColumn(), d.table)
                              .arg(i))
                    .toString();
     return out;
@@ -472,7 +485,7 @@ void TstConformance::everyRegisteredWindowIsDescribed()
 {
     int editors = 0, searches = 0;
     for (const QString &name : f->registry.names()) {
-        if (notEditorsNorSearches.contains(name) || describedElsewhere.contains(name))
+        if (notEditorsNorSearches.contains(name))
             continue;
         std::unique_ptr<QWidget> window(f->registry.create(name, f->ctx, nullptr));
         QVERIFY2(window, qPrintable(name));
@@ -568,7 +581,7 @@ void TstConformance::copy()
     QCOMPARE(f->dialogs.shown().first().kind, QStringLiteral("input"));
     QCOMPARE(f->db.count(d->table), 2);
     QCOMPARE(f->db.count(d->table, QStringLiteral("%1 = 'Kopi'").arg(d->copyColumn)), 1);
-    QCOMPARE(f->db.count(d->table, QStringLiteral("%1 = 'Anna'").arg(d->requiredField)), 1);
+    QCOMPARE(f->db.count(d->table, QStringLiteral("%1 = 'Anna'").arg(d->requiredColumn())), 1);
     QCOMPARE(editor->names()->count(), 2);
     verifyShown(editor, 1);
     QCOMPARE(f->ctx.currentKey(editor->definition().collection),

@@ -28,7 +28,7 @@ public:
     EditorHarness() : ctx(db.db(), dialogs)
     {
         resetSettings();
-        defineOwnDatabase();
+        ctx.ownDatabaseName = defineOwnDatabase();
         registerEditorWindows(registry);
         ctx.exitProgram = [this](int code) { exitCode = code; };
         area.resize(1400, 1000);
@@ -49,21 +49,6 @@ public:
         return qobject_cast<T *>(window);
     }
 
-    // The own database's editor shows the fields a definition names: a short
-    // one with a lookup list, and one on the tab control.
-    void defineOwnDatabase()
-    {
-        const QList<QPair<QString, QString>> keys = {
-            {QStringLiteral("Oprettet"), QStringLiteral("True")}, {QStringLiteral("DBNAVN"), QStringLiteral("Samling")},
-            {QStringLiteral("NAVNFELT1"), QStringLiteral("Navn")}, {QStringLiteral("MAXFELT1"), QStringLiteral("50")},
-            {QStringLiteral("VALGBOXFELT1"), QStringLiteral("0")}, {QStringLiteral("NAVNFELT2"), QStringLiteral("By")},
-            {QStringLiteral("MAXFELT2"), QStringLiteral("20")},    {QStringLiteral("VALGBOXFELT2"), QStringLiteral("1")},
-            {QStringLiteral("NAVNFELT10"), QStringLiteral("Fra")}, {QStringLiteral("MAXFELT10"), QStringLiteral("10")},
-        };
-        for (const auto &[key, value] : keys)
-            Settings::write("EDB", key, value);
-        ctx.ownDatabaseName = QStringLiteral("Samling");
-    }
 
     SVALGBOX *lookupWindow() const { return qobject_cast<SVALGBOX *>(ctx.findWindow(QStringLiteral("SVALGBOX"))); }
 

@@ -62,4 +62,19 @@ void resetSettings()
     QFile::remove(Settings::filePath());
 }
 
+QString defineOwnDatabase()
+{
+    const QString name = QStringLiteral("Samling");
+    const QList<QPair<QString, QString>> keys = {
+        {QStringLiteral("Oprettet"), QStringLiteral("True")}, {QStringLiteral("DBNAVN"), name},
+        {QStringLiteral("NAVNFELT1"), QStringLiteral("Navn")}, {QStringLiteral("MAXFELT1"), QStringLiteral("50")},
+        {QStringLiteral("VALGBOXFELT1"), QStringLiteral("0")}, {QStringLiteral("NAVNFELT2"), QStringLiteral("By")},
+        {QStringLiteral("MAXFELT2"), QStringLiteral("20")},    {QStringLiteral("VALGBOXFELT2"), QStringLiteral("1")},
+        {QStringLiteral("NAVNFELT10"), QStringLiteral("Fra")}, {QStringLiteral("MAXFELT10"), QStringLiteral("10")},
+    };
+    for (const auto &[key, value] : keys)
+        Settings::write("EDB", key, value);
+    return name;
+}
+
 } // namespace fjk::test

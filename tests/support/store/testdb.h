@@ -37,4 +37,9 @@ private:
 // each test starts with nothing stored and parallel tests never share one.
 void resetSettings();
 
+// Stores a definition of the own database as its wizard does: "Navn" (field
+// 1, required by the editor), "By" (field 2, with a lookup list) and "Fra"
+// (field 10, on the tab control). Returns the database's name.
+QString defineOwnDatabase();
+
 } // namespace fjk::test
