@@ -185,6 +185,7 @@ void EditorBase::listSelectionChanged()
         selectShownEntry();
         return;
     }
+    QScopedValueRollback inSignal(m_inListSignal, true);
     lstNavne_Click();
 }
 
@@ -214,10 +215,25 @@ void EditorBase::lstNavne_Click()
         }
         restorePointer();
         m_ctx.dialogs().message(m_def.deletedMessage);
-        removeEntry(index);
-        if (m_names->count() > 0)
-            selectEntry(0, true);
+        dropDeletedEntry(m_names->key(index));
     });
+}
+
+void EditorBase::dropDeletedEntry(int key)
+{
+    // The view may be in the middle of telling of the selection that led
+    // here and goes on with the index it selected: its row must still be
+    // there then. The entry goes once the view is done.
+    if (m_inListSignal) {
+        QMetaObject::invokeMethod(this, [this, key] { dropDeletedEntry(key); }, Qt::QueuedConnection);
+        return;
+    }
+    const int index = m_names->indexOfKey(key);
+    if (index < 0)
+        return;
+    removeEntry(index);
+    if (m_names->count() > 0)
+        selectEntry(0, true);
 }
 
 bool EditorBase::FindSelected()

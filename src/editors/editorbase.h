@@ -186,6 +186,8 @@ private:
     [[nodiscard]] QVariant storedValue(const FieldDef &field) const;
     void appendAndSelect(const EditorDefinition::EntryText &text, const RowValues &stored);
     void removeEntry(int index);
+    // Takes away the entry of a record deleted elsewhere and shows the first.
+    void dropDeletedEntry(int key);
     void move(int how);
     [[nodiscard]] QString currentListQuery() const;
     [[nodiscard]] QString currentDynasetQuery() const;
@@ -198,6 +200,7 @@ private:
     QString m_addMode;
     bool m_skipActivate = false;
     bool m_listInCode = false;
+    bool m_inListSignal = false; // the list is telling of a selection the user made
     int m_shownKey = 0;
     bool m_lookupOpen = false;             // one of this window's own lookups is waiting
     QPointer<QWidget> m_lastFocus;         // the control of this window that last had the focus

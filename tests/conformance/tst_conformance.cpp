@@ -367,7 +367,7 @@ private Q_SLOTS:
     void moves();
     void cancelInNewRecordState_data() { editorRows(); }
     void cancelInNewRecordState();
-    void entryDeletedMeanwhile_data() { editorRows(); }
+    void entryDeletedMeanwhile_data();
     void entryDeletedMeanwhile();
     void unreadableTableClosesTheWindow_data() { editorRows(); }
     void unreadableTableClosesTheWindow();
@@ -654,18 +654,52 @@ void TstConformance::cancelInNewRecordState()
 }
 
 // A record deleted behind the window's back: said so, its entry goes, the next one shows.
+void TstConformance::entryDeletedMeanwhile_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("how");
+    for (const EditorDescription &e : editorDescriptions()) {
+        for (const char *how : {"Next", "click", "Down", "set current"})
+            QTest::addRow("%s %s", qPrintable(e.window), how) << e.window << QString::fromLatin1(how);
+    }
+}
+
+// A record deleted elsewhere, reached from the toolbar, by a click on its
+// entry or by the arrow key in the list: said so, and the entry goes. The
+// list is told of the removal only after it has finished telling of the
+// selection, so the view holds no index past its rows (Qt warns of one when
+// the next entry goes).
 void TstConformance::entryDeletedMeanwhile()
 {
+    QFETCH(QString, how);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Invalid index")));
     EditorBase *editor = openEditor({QStringLiteral("Anna"), QStringLiteral("Bent")});
     QVERIFY(editor);
     const int gone = editor->names()->key(1);
     f->db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = %3").arg(d->table, d->keyColumn).arg(gone));
-    trigger(editor, QStringLiteral("Next"));
+    auto *list = editor->findChild<QListView *>(QStringLiteral("lstNavne"));
+    if (how == QLatin1String("Next")) {
+        trigger(editor, QStringLiteral("Next"));
+    } else if (how == QLatin1String("click")) {
+        clickEntry(list, 1);
+    } else if (how == QLatin1String("Down")) {
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+    } else {
+        // As an assistive tool or a script may select it.
+        list->setCurrentIndex(list->model()->index(1, 0));
+    }
     QCOMPARE(f->dialogs.shown().size(), 1);
     QCOMPARE(f->dialogs.shown().first().kind, QStringLiteral("message"));
-    QCOMPARE(editor->names()->count(), 1);
+    QTRY_COMPARE(editor->names()->count(), 1);
     QCOMPARE(editor->names()->indexOfKey(gone), -1);
     verifyShown(editor, 0);
+
+    // The last entry goes as well, deleted from the window.
+    f->dialogs.answer(true);
+    trigger(editor, QStringLiteral("Delete"));
+    QTRY_COMPARE(editor->names()->count(), 0);
+    QCOMPARE(editor->addMode(), QStringLiteral("Add"));
 }
 
 // A table that cannot be read: the error dialog with the window's caption,

@@ -585,7 +585,7 @@ void tst_MDATA::deleteLeavesNoChildRows()
     m_db->exec(QStringLiteral("DELETE FROM MMUSIK WHERE MUSIKID = %1").arg(m_hits));
     select(QStringLiteral("BLANDET: Hits 97"));
     QCOMPARE(m_dialogs->texts().last(), QStringLiteral("Registreringen er blevet slettet."));
-    QCOMPARE(entries(), QStringList{QStringLiteral("Beatles: Abbey Road")});
+    QTRY_COMPARE(entries(), QStringList{QStringLiteral("Beatles: Abbey Road")});
 }
 
 void tst_MDATA::pastedLettersInNumberAreRefused()

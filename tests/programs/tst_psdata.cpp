@@ -347,8 +347,8 @@ private Q_SLOTS:
         auto *list = w->findChild<QListView *>(QStringLiteral("lstNavne"));
         list->setCurrentIndex(list->model()->index(1, 0));
         QCOMPARE(h->dialogs.texts(), QStringList{QStringLiteral("Spillet/programmet er blevet slettet.")});
-        QCOMPARE(entries(), QStringList{"Doom"});
-        QCOMPARE(box(QStringLiteral("TITEL"))->text(), QStringLiteral("Doom"));
+        QTRY_COMPARE(entries(), QStringList{"Doom"});
+        QTRY_COMPARE(box(QStringLiteral("TITEL"))->text(), QStringLiteral("Doom"));
 
         h->dialogs.answer(true);
         trigger("Delete");

@@ -356,7 +356,7 @@ private Q_SLOTS:
         auto *list = w->findChild<QListView *>(QStringLiteral("lstNavne"));
         list->setCurrentIndex(list->model()->index(static_cast<int>(entries().indexOf(QStringLiteral("0200 Cobra"))), 0));
         QCOMPARE(h->dialogs.texts().last(), QStringLiteral("Filmen er blevet slettet."));
-        QCOMPARE(entries(), QStringList{QStringLiteral("0123 Bambi")});
+        QTRY_COMPARE(entries(), QStringList{QStringLiteral("0123 Bambi")});
     }
 
     void refusedInput_data()
