@@ -69,6 +69,20 @@ qint64 integer(sqlite3 *db, const QString &sql)
     return sql::step(db, stmt.get()) ? sqlite3_column_int64(stmt.get(), 0) : 0;
 }
 
+// Whether PRAGMA quick_check finds the file sound; a check that cannot run
+// counts as damage.
+bool sound(sqlite3 *db)
+{
+    sqlite3_stmt *raw = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &raw, nullptr) != SQLITE_OK)
+        return false;
+    const sql::StatementPtr stmt(raw);
+    if (sqlite3_step(raw) != SQLITE_ROW)
+        return false;
+    const auto *result = reinterpret_cast<const char *>(sqlite3_column_text(raw, 0));
+    return result && qstrcmp(result, "ok") == 0;
+}
+
 // The table is read into a copy, dropped, declared anew and filled again in
 // its old row order (rowids kept); no table is renamed, so the delete
 // triggers of the parents keep naming it.
@@ -94,6 +108,10 @@ void rebuild(sqlite3 *db, const ChildTable &table)
 void upgradeSchema(sqlite3 *db)
 {
     if (integer(db, QStringLiteral("PRAGMA user_version")) >= SchemaVersion)
+        return;
+    // A damaged file is left as it is: the check at start offers a backup
+    // and keeps the damaged file first, which must be the file as it was.
+    if (!sound(db))
         return;
     sql::exec(db, QStringLiteral("BEGIN IMMEDIATE"));
     try {

@@ -11,7 +11,8 @@ inline constexpr int SchemaVersion = 1;
 // one transaction, once: the child tables (actors, songs, soloists, pictures)
 // get foreign keys to their parents, and child rows whose parent is gone are
 // removed. Every other row stays as it was. A file already up to date is left
-// alone. Needs foreign keys turned on; throws DbError.
+// alone, and so is a damaged one (it is upgraded once it is sound again).
+// Needs foreign keys turned on; throws DbError.
 void upgradeSchema(sqlite3 *db);
 
 } // namespace fjk

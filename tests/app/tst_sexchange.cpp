@@ -199,17 +199,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("haveBackup");
         QTest::addColumn<bool>("answer");
-        QTest::newRow("gendan") << true << true;
-        QTest::newRow("ingen kopi, start uden") << false << false;
+        QTest::addColumn<bool>("earlierVersion");
+        QTest::newRow("gendan") << true << true << false;
+        QTest::newRow("ingen kopi, start uden") << false << false << false;
+        // Opening a file of an earlier version changes its tables; a damaged
+        // one must reach the question untouched all the same.
+        QTest::newRow("ældre fil, ingen kopi, start uden") << false << false << true;
     }
     void damagedFileAtStartOffersTheNewestGoodBackup()
     {
         QFETCH(bool, haveBackup);
         QFETCH(bool, answer);
+        QFETCH(bool, earlierVersion);
         test::TestDb t;
         addContacts(t, 800);
         if (haveBackup)
             Backup::make(t.db(), Backup::defaultFolder(t.path()), true);
+        if (earlierVersion)
+            t.exec(QStringLiteral("PRAGMA user_version = 0"));
         const QString path = t.path();
         t.db().close();
         damage(path);
