@@ -111,6 +111,8 @@ SVALGBOX::SVALGBOX(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ct
     m_grid->setGridModel(m_model);
     m_grid->setCaption(QStringLiteral("Dobbeltklik = overfør værdi"));
     m_grid->setColumnKeyFilter(m_model->columnForField(QStringLiteral("VALGNUM")), KeyFilter::Digits);
+    // The window is narrower than the two columns' widths; both stay in sight.
+    m_grid->setFitColumns(true);
     m_grid->installEventFilter(this);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { Transfer(); });
 

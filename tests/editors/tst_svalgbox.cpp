@@ -4,6 +4,7 @@
 #include "gridmodel.h"
 #include "lookuppick.h"
 
+#include <QScrollBar>
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QHeaderView>
@@ -71,6 +72,10 @@ private Q_SLOTS:
         QVERIFY(!box->grid()->isColumnHidden(value));
         QCOMPARE(box->grid()->caption(), QStringLiteral("Dobbeltklik = overfør værdi"));
         QCOMPARE(box->grid()->cellText(0, QStringLiteral("VALGALFA")), QStringLiteral("Action"));
+        // Both columns fit the grid: the text is not off screen to the right.
+        QTRY_VERIFY(box->grid()->columnWidth(value) + box->grid()->columnWidth(text)
+                    <= box->grid()->viewport()->width());
+        QCOMPARE(box->grid()->horizontalScrollBar()->maximum(), 0);
         QCOMPARE(search(box, "SØGVÆRDI")->maxLength(), 30);
         auto *toolbar = box->findChild<QToolBar *>(QStringLiteral("Toolbar1"));
         QCOMPARE(toolbar->findChild<QAction *>(QStringLiteral("Previus"))->toolTip(), QStringLiteral("Forrige (F6)"));
