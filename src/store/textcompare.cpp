@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace fjk::text {
@@ -165,13 +166,21 @@ int compareFrom(std::string_view a, std::string_view b, size_t i, size_t j) noex
     return secondary;
 }
 
+void foldInto(std::string_view s, std::u32string &out)
+{
+    // Every code point takes at least one byte.
+    out.resize(s.size());
+    size_t n = 0;
+    size_t i = 0;
+    while (i < s.size())
+        out[n++] = fold(decode(s, i));
+    out.resize(n);
+}
+
 std::u32string foldedCodePoints(std::string_view s)
 {
     std::u32string out;
-    out.reserve(s.size());
-    size_t i = 0;
-    while (i < s.size())
-        out.push_back(fold(decode(s, i)));
+    foldInto(s, out);
     return out;
 }
 
@@ -216,6 +225,15 @@ bool parseSet(std::u32string_view p, size_t start, size_t &end, char32_t c, bool
     return true;
 }
 
+void likeResult(sqlite3_context *ctx, std::u32string_view pattern, sqlite3_value *text, char32_t escape)
+{
+    thread_local std::u32string value;
+    const auto *t = reinterpret_cast<const char *>(sqlite3_value_text(text));
+    const int tn = sqlite3_value_bytes(text);
+    foldInto(std::string_view(t ? t : "", static_cast<size_t>(tn)), value);
+    sqlite3_result_int(ctx, likeMatchFolded(pattern, value, escape) ? 1 : 0);
+}
+
 void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
@@ -239,13 +257,18 @@ void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         }
     }
     // like(pattern, text): "text LIKE pattern" arrives with the pattern first.
+    // A search runs one pattern over every row: it is folded once and kept
+    // with the statement, and each row's text is folded into one buffer.
+    if (const auto *kept = static_cast<const std::u32string *>(sqlite3_get_auxdata(ctx, 0))) {
+        likeResult(ctx, *kept, argv[1], escape);
+        return;
+    }
     const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
     const int pn = sqlite3_value_bytes(argv[0]);
-    const auto *t = reinterpret_cast<const char *>(sqlite3_value_text(argv[1]));
-    const int tn = sqlite3_value_bytes(argv[1]);
-    const std::u32string pattern = foldedCodePoints(std::string_view(p ? p : "", static_cast<size_t>(pn)));
-    const std::u32string value = foldedCodePoints(std::string_view(t ? t : "", static_cast<size_t>(tn)));
-    sqlite3_result_int(ctx, likeMatchFolded(pattern, value, escape) ? 1 : 0);
+    auto pattern = std::make_unique<std::u32string>(foldedCodePoints(std::string_view(p ? p : "", static_cast<size_t>(pn))));
+    likeResult(ctx, *pattern, argv[1], escape);
+    // Last: SQLite may delete what it is given at once.
+    sqlite3_set_auxdata(ctx, 0, pattern.release(), [](void *kept) { delete static_cast<std::u32string *>(kept); });
 }
 
 int collate(void *, int na, const void *a, int nb, const void *b)

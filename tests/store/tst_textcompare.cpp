@@ -2,6 +2,10 @@
 
 #include <QTest>
 
+#include <sqlite3.h>
+
+#include <memory>
+
 using namespace fjk;
 
 class TstTextCompare : public QObject
@@ -14,6 +18,7 @@ private Q_SLOTS:
     void danishSort();
     void like_data();
     void like();
+    void likeInSql();
 };
 
 void TstTextCompare::order_data()
@@ -118,6 +123,56 @@ void TstTextCompare::like()
     QFETCH(QString, text);
     QFETCH(bool, matches);
     QCOMPARE(text::likeMatch(pattern, text), matches);
+}
+
+namespace {
+QStringList column(sqlite3 *db, const char *sql)
+{
+    QStringList out;
+    sqlite3_stmt *raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK) {
+        out << QString::fromUtf8(sqlite3_errmsg(db));
+        return out;
+    }
+    const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> stmt(raw, sqlite3_finalize);
+    while (sqlite3_step(raw) == SQLITE_ROW)
+        out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(raw, 0)));
+    return out;
+}
+} // namespace
+
+// Through SQL a pattern is folded once per statement and kept: a pattern that
+// changes from row to row, or between runs of the statement, must not be
+// matched with the one kept from before.
+void TstTextCompare::likeInSql()
+{
+    sqlite3 *raw = nullptr;
+    QCOMPARE(sqlite3_open(":memory:", &raw), SQLITE_OK);
+    const std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db(raw, sqlite3_close);
+    QCOMPARE(text::registerFunctions(raw), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(raw,
+                          "CREATE TABLE T (P TEXT, X TEXT);"
+                          "INSERT INTO T VALUES ('*an*', 'Johan'), ('B?', 'Bob'), ('*Æ*', 'bæk'), "
+                          "('#000', '8000'), ('[!a-c]*', 'Bente'), ('*an*', 'Bo'), ('*AN*', 'anne'), (NULL, 'x');",
+                          nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    // Each row its own pattern.
+    QCOMPARE(column(raw, "SELECT X FROM T WHERE X LIKE P ORDER BY rowid"),
+             (QStringList{QStringLiteral("Johan"), QStringLiteral("bæk"), QStringLiteral("8000"), QStringLiteral("anne")}));
+    // One pattern for every row, and the same statement run with two patterns.
+    QCOMPARE(column(raw, "SELECT X FROM T WHERE X LIKE '*an*' ORDER BY rowid"),
+             (QStringList{QStringLiteral("Johan"), QStringLiteral("anne")}));
+    sqlite3_stmt *bound = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(raw, "SELECT COUNT(*) FROM T WHERE X LIKE ?", -1, &bound, nullptr), SQLITE_OK);
+    const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> stmt(bound, sqlite3_finalize);
+    for (const auto &[pattern, count] : {std::pair{"b*", 4}, std::pair{"*0", 1}, std::pair{"b*", 4}}) {
+        sqlite3_reset(bound);
+        sqlite3_bind_text(bound, 1, pattern, -1, SQLITE_STATIC);
+        QCOMPARE(sqlite3_step(bound), SQLITE_ROW);
+        QCOMPARE(sqlite3_column_int(bound, 0), count);
+    }
+    QCOMPARE(column(raw, "SELECT X FROM T WHERE X LIKE '1!*' ESCAPE '!' OR X LIKE 'x' ORDER BY rowid"),
+             QStringList{QStringLiteral("x")});
 }
 
 QTEST_GUILESS_MAIN(TstTextCompare)
