@@ -510,7 +510,9 @@ void EditorBase::buildChildGrid(const ChildGridDef &def)
     auto *grid = new DataGrid(m_ctx, m_tabs->widget(def.page));
     grid->setObjectName(def.control);
     grid->setToolTip(def.tooltip);
-    grid->setAccessibleName(def.accessibleName);
+    // A grid alone on its page is named as the page is, unless named here.
+    grid->setAccessibleName(!def.accessibleName.isEmpty() ? def.accessibleName
+                                                          : withoutAccessMarks(m_tabs->tabText(def.page)).trimmed());
     grid->setGridModel(model);
     grid->setFitColumns(true);
     for (const auto &[field, filter] : def.keyFilters)

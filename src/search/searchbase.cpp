@@ -101,6 +101,7 @@ SearchBase::SearchBase(AppContext &ctx, SearchConfig config, QWidget *parent)
     m_grid->setObjectName(QStringLiteral("TDBGrid1"));
     m_grid->setGridModel(m_model);
     m_grid->setToolTip(QStringLiteral("Dobbeltklik = vis detaljer"));
+    m_grid->setAccessibleName(QStringLiteral("Søgeresultat"));
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->horizontalHeader()->setSectionsMovable(false);
     m_grid->horizontalHeader()->setVisible(true);

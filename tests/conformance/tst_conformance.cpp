@@ -352,6 +352,8 @@ private Q_SLOTS:
     void cleanup();
 
     void everyRegisteredWindowIsDescribed();
+    void everyControlHasAName_data();
+    void everyControlHasAName();
 
     void editorOpens_data();
     void editorOpens();
@@ -477,6 +479,30 @@ void TstConformance::verifyShown(EditorBase *editor, int index)
     QCOMPARE(key, editor->names()->key(index));
     QCOMPARE(editor->fieldText(d->requiredField), f->requiredOf(*d, key));
     QCOMPARE(editor->addMode(), QString());
+}
+
+void TstConformance::everyControlHasAName_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("filled");
+    for (const EditorDescription &e : editorDescriptions())
+        QTest::addRow("%s", qPrintable(e.window)) << e.window << true;
+    for (const SearchDescription &s : searchDescriptions())
+        QTest::addRow("%s", qPrintable(s.window)) << s.window << false;
+}
+
+// A screen reader names every control the keyboard reaches, on every page of
+// the tab control: by its own name, its label or its text.
+void TstConformance::everyControlHasAName()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, filled);
+    if (filled)
+        editorDescription(window)->store(f->db, QStringLiteral("Anna"));
+    QWidget *opened = f->open<QWidget>(window);
+    QVERIFY(opened);
+    const QStringList unnamed = unnamedControls(opened);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1String(", "))));
 }
 
 // Every window the program registers is an editor or a search window this

@@ -3,6 +3,7 @@
 #include "datagrid.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -186,6 +188,33 @@ bool whileModal(const std::function<void()> &open, const std::function<void(QWid
     if (!fault.isEmpty())
         qWarning("%s", qPrintable(fault));
     return fault.isEmpty();
+}
+
+QStringList unnamedControls(QWidget *window)
+{
+    QStringList unnamed;
+    auto collect = [&] {
+        for (QWidget *w : window->findChildren<QWidget *>()) {
+            if (!w->isVisibleTo(window) || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy())
+                continue;
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(w);
+            if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty())
+                unnamed << QStringLiteral("%1 (%2)").arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()));
+        }
+    };
+    collect();
+    for (QTabWidget *tabs : window->findChildren<QTabWidget *>()) {
+        const int shown = tabs->currentIndex();
+        for (int page = 0; page < tabs->count(); ++page) {
+            if (page == shown)
+                continue;
+            tabs->setCurrentIndex(page);
+            collect();
+        }
+        tabs->setCurrentIndex(shown);
+    }
+    unnamed.removeDuplicates();
+    return unnamed;
 }
 
 } // namespace fjk::test

@@ -59,4 +59,9 @@ void verifyNoWindowsLeft();
 [[nodiscard]] bool whileModal(const std::function<void()> &open, const std::function<void(QWidget *modal)> &act,
                               int timeoutMs = 5000);
 
+// The controls of `window` the keyboard reaches that a screen reader cannot
+// name (no accessible name, label or text), on every page of its tab
+// controls, as "objectName (class)". Turns the pages back as they were.
+[[nodiscard]] QStringList unnamedControls(QWidget *window);
+
 } // namespace fjk::test
