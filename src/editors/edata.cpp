@@ -3,6 +3,7 @@
 #include "settings.h"
 #include "style.h"
 
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace fjk {
@@ -105,6 +106,9 @@ EDATA::EDATA(AppContext &ctx, QWidget *parent) : EDATA(ctx, OwnDbDefinition::rea
 EDATA::EDATA(AppContext &ctx, const OwnDbDefinition &own, QWidget *parent)
     : EditorBase(ctx, makeDefinition(own, ctx.ownDatabaseName), parent), m_namedCount(own.namedCount())
 {
+    // The fields' page has a blank title; a screen reader still names it.
+    if (tabs())
+        tabs()->tabBar()->setAccessibleTabName(0, QStringLiteral("Felter"));
     Form_Load();
 }
 
