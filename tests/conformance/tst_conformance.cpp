@@ -18,14 +18,17 @@
 #include "testdb.h"
 #include "windowregistry.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -354,6 +357,8 @@ private Q_SLOTS:
     void everyRegisteredWindowIsDescribed();
     void everyControlHasAName_data();
     void everyControlHasAName();
+    void accessKeysReachTheirFields_data() { everyControlHasAName_data(); }
+    void accessKeysReachTheirFields();
 
     void editorOpens_data();
     void editorOpens();
@@ -503,6 +508,54 @@ void TstConformance::everyControlHasAName()
     QVERIFY(opened);
     const QStringList unnamed = unnamedControls(opened);
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1String(", "))));
+}
+
+// Alt and a label's underlined letter move the cursor to the label's field;
+// where several controls share the letter, pressing it again goes on to the
+// next of them until it gets there.
+void TstConformance::accessKeysReachTheirFields()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, filled);
+    if (filled)
+        editorDescription(window)->store(f->db, QStringLiteral("Anna"));
+    QWidget *opened = f->open<QWidget>(window);
+    QVERIFY(opened);
+    QHash<QKeySequence, int> sharing;
+    for (QWidget *w : opened->findChildren<QWidget *>()) {
+        QString text;
+        if (auto *label = qobject_cast<QLabel *>(w))
+            text = label->buddy() ? label->text() : QString();
+        else if (auto *button = qobject_cast<QAbstractButton *>(w))
+            text = button->text();
+        const QKeySequence key = QKeySequence::mnemonic(text);
+        if (!key.isEmpty() && w->isVisibleTo(opened))
+            ++sharing[key];
+        if (auto *tabs = qobject_cast<QTabBar *>(w)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                ++sharing[QKeySequence::mnemonic(tabs->tabText(i))];
+        }
+    }
+    QStringList missed;
+    for (QLabel *label : opened->findChildren<QLabel *>()) {
+        QWidget *buddy = label->buddy();
+        if (!buddy || !label->isVisibleTo(opened) || !buddy->isEnabled())
+            continue;
+        const QKeySequence key = QKeySequence::mnemonic(label->text());
+        if (key.isEmpty())
+            continue;
+        QWidget *target = buddy->focusProxy() ? buddy->focusProxy() : buddy;
+        bool reached = false;
+        for (int press = 0; press <= sharing.value(key) && !reached; ++press) {
+            QWidget *start = QApplication::focusWidget();
+            QVERIFY(start);
+            QTest::keyClick(start, key[0].key(), key[0].keyboardModifiers());
+            reached = QApplication::focusWidget() == target;
+        }
+        if (!reached)
+            missed << QStringLiteral("%1 -> %2").arg(label->text(), buddy->objectName());
+    }
+    QVERIFY2(missed.isEmpty(), qPrintable(missed.join(QLatin1String("; "))));
 }
 
 // Every window the program registers is an editor or a search window this
