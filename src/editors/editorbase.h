@@ -179,6 +179,9 @@ private:
     // again) while a grid row cannot be written.
     [[nodiscard]] bool sortOptionChanging(int option);
     void selectShownEntry();
+    // Activation is to show record `key`: a new record being typed gives way
+    // to it unless it is the record shown before. Always true.
+    bool leaveNewRecordFor(int key);
     void lookupClicked(const LookupDef &lookup);
     void refreshLookupLabel(const LookupDef &lookup);
     enum class Write { New, Edit, Copy };

@@ -393,6 +393,8 @@ private Q_SLOTS:
     void searchWithoutCriteriaRunsNothing();
     void showDataOpensTheEditorOnTheHit_data();
     void showDataOpensTheEditorOnTheHit();
+    void showDataWhileANewRecordIsTyped_data() { searchRows(); }
+    void showDataWhileANewRecordIsTyped();
     void showDataWithoutAHitDoesNothing_data() { searchRows(); }
     void showDataWithoutAHitDoesNothing();
     void clearSearch_data() { searchRows(); }
@@ -1026,6 +1028,49 @@ void TstConformance::showDataOpensTheEditorOnTheHit()
     QCOMPARE(f->ctx.currentKey(editor->definition().collection), bent);
     QTRY_COMPARE(editor->fieldText(d->requiredField), QStringLiteral("Bent"));
     verifyShown(editor, editor->names()->indexOfKey(bent));
+    QCOMPARE(f->dialogs.shown().size(), 0);
+}
+
+// The editor holds a new record being typed when the search window shows
+// another record in it: the record found is shown, the one being typed is
+// dropped as unsaved edits are, and a save then never stores a copy of the
+// record shown.
+void TstConformance::showDataWhileANewRecordIsTyped()
+{
+    QFETCH(QString, window);
+    const SearchDescription *s = searchDescription(window);
+    d = editorDescription(s->editor);
+    for (const char *name : {"Anna", "Bent"})
+        d->store(f->db, QString::fromLatin1(name));
+    auto *editor = f->open<EditorBase>(s->editor);
+    QVERIFY(editor);
+    trigger(editor, QStringLiteral("New"));
+    d->fill(editor, QStringLiteral("Xenia"));
+    auto *search = f->open<SearchBase>(window);
+    QVERIFY(search);
+    // Back in the editor without another record asked for: it goes on as it was.
+    f->area.setActiveSubWindow(qobject_cast<QMdiSubWindow *>(editor->parentWidget()));
+    QTRY_COMPARE(f->host->activeChild(), editor);
+    QCOMPARE(editor->fieldText(d->requiredField), QStringLiteral("Xenia"));
+    QCOMPARE(editor->addMode(), QStringLiteral("Add"));
+    QCOMPARE(f->dialogs.shown().size(), 0);
+    f->area.setActiveSubWindow(qobject_cast<QMdiSubWindow *>(search->parentWidget()));
+    QTRY_COMPARE(f->host->activeChild(), search);
+
+    fillBox(search, s->criterion, QStringLiteral("Bent"));
+    trigger(search, QStringLiteral("Søg"));
+    QCOMPARE(search->gridModel()->resultRowCount(), 1);
+    int column = 0;
+    while (search->grid()->isColumnHidden(column))
+        ++column;
+    doubleClickEntry(search->grid(), search->gridModel()->index(0, column));
+    QTRY_COMPARE(f->host->activeChild(), editor);
+    QCOMPARE(editor->fieldText(d->requiredField), QStringLiteral("Bent"));
+    QCOMPARE(editor->addMode(), QString());
+    verifyState(editor, false);
+    // Saving now writes what the window shows, once.
+    trigger(editor, QStringLiteral("Save"));
+    QCOMPARE(requiredFields(f->db, *d), (QStringList{QStringLiteral("Anna"), QStringLiteral("Bent")}));
     QCOMPARE(f->dialogs.shown().size(), 0);
 }
 
