@@ -408,6 +408,8 @@ private:
     static void searchRows();
     // The editor of the current row, opened over the stored `names`.
     EditorBase *openEditor(const QStringList &names = {});
+    // The editor (over one stored record) or search window of the current row.
+    QWidget *openAnyWindow();
     // The shown record is the list's selected entry and the stored row of the current key.
     void verifyShown(EditorBase *editor, int index);
     static void verifyState(EditorBase *editor, bool newRecord);
@@ -464,6 +466,15 @@ EditorBase *TstConformance::openEditor(const QStringList &names)
     return f->open<EditorBase>(window);
 }
 
+QWidget *TstConformance::openAnyWindow()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, filled);
+    if (filled)
+        editorDescription(window)->store(f->db, QStringLiteral("Anna"));
+    return f->open<QWidget>(window);
+}
+
 // The controls that the browse and new-record states switch.
 void TstConformance::verifyState(EditorBase *editor, bool newRecord)
 {
@@ -502,11 +513,7 @@ void TstConformance::everyControlHasAName_data()
 // the tab control: by its own name, its label or its text.
 void TstConformance::everyControlHasAName()
 {
-    QFETCH(QString, window);
-    QFETCH(bool, filled);
-    if (filled)
-        editorDescription(window)->store(f->db, QStringLiteral("Anna"));
-    QWidget *opened = f->open<QWidget>(window);
+    QWidget *opened = openAnyWindow();
     QVERIFY(opened);
     const QStringList unnamed = unnamedControls(opened);
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1String(", "))));
@@ -517,11 +524,7 @@ void TstConformance::everyControlHasAName()
 // next of them until it gets there.
 void TstConformance::accessKeysReachTheirFields()
 {
-    QFETCH(QString, window);
-    QFETCH(bool, filled);
-    if (filled)
-        editorDescription(window)->store(f->db, QStringLiteral("Anna"));
-    QWidget *opened = f->open<QWidget>(window);
+    QWidget *opened = openAnyWindow();
     QVERIFY(opened);
     QHash<QKeySequence, int> sharing;
     for (QWidget *w : opened->findChildren<QWidget *>()) {
