@@ -604,31 +604,32 @@ void EditorBase::Form_Activate()
 {
     run([this](Procedure &) {
         if (!m_skipActivate && commitChildRows()) {
-            if (m_names->count() == 0 && fieldText(m_def.firstRequiredField).isEmpty())
+            if (m_names->count() == 0 && fieldText(m_def.firstRequiredField).isEmpty()) {
                 NewRecord();
-            else if (const int key = m_ctx.currentKey(m_def.collection); key != 0 && leaveNewRecordFor(key))
+            } else if (const int key = m_ctx.currentKey(m_def.collection); key != 0) {
+                leaveNewRecordFor(key);
                 SelectCurrentKey();
+            }
         }
     });
     afterActivate();
     m_skipActivate = false;
 }
 
-bool EditorBase::leaveNewRecordFor(int key)
+void EditorBase::leaveNewRecordFor(int key)
 {
     if (m_addMode != Add)
-        return true;
+        return;
     // Coming back to the window asks for the record it showed before the
     // new one was begun: selecting that entry again shows nothing else.
     const int index = m_names->indexOfKey(key);
     if (index < 0 || index == selectedIndex())
-        return true;
+        return;
     // Another record is shown over the one being typed, which is dropped as
     // unsaved edits are; the window must not stay adding, or the next save
     // would store a copy of the record shown.
     ToggleButtonsSave();
     m_addMode.clear();
-    return true;
 }
 
 void EditorBase::Form_LostFocus()

@@ -180,8 +180,8 @@ private:
     [[nodiscard]] bool sortOptionChanging(int option);
     void selectShownEntry();
     // Activation is to show record `key`: a new record being typed gives way
-    // to it unless it is the record shown before. Always true.
-    bool leaveNewRecordFor(int key);
+    // to it unless it is the record shown before.
+    void leaveNewRecordFor(int key);
     void lookupClicked(const LookupDef &lookup);
     void refreshLookupLabel(const LookupDef &lookup);
     enum class Write { New, Edit, Copy };
