@@ -492,7 +492,8 @@ void TstConformance::everyControlHasAName_data()
 }
 
 // A screen reader names every control the keyboard reaches, on every page of
-// the tab control: by its own name, its label or its text.
+// the tab control: by its own name, its label or its text; and Tab reaches
+// every control that takes focus.
 void TstConformance::everyControlHasAName()
 {
     QFETCH(QString, window);
@@ -501,8 +502,8 @@ void TstConformance::everyControlHasAName()
         editorDescription(window)->store(f->db, QStringLiteral("Anna"));
     QWidget *opened = f->open<QWidget>(window);
     QVERIFY(opened);
-    const QStringList unnamed = unnamedControls(opened);
-    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1String(", "))));
+    const QStringList faults = unnamedControls(opened) + unreachableControls(opened);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String(", "))));
 }
 
 // Every window the program registers is an editor or a search window this

@@ -64,4 +64,10 @@ void verifyNoWindowsLeft();
 // controls, as "objectName (class)". Turns the pages back as they were.
 [[nodiscard]] QStringList unnamedControls(QWidget *window);
 
+// The controls of `window` that take focus, shown and enabled, which Tab
+// never reaches from its first control (they are off the window's focus
+// chain), on every page of its tab controls, as "objectName (class)".
+// Controls in a workspace child window count as that window's own.
+[[nodiscard]] QStringList unreachableControls(QWidget *window);
+
 } // namespace fjk::test
