@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace fjk::test {
 
@@ -251,7 +252,9 @@ QStringList unnamedControls(QWidget *window)
     QStringList unnamed;
     onEveryPage(window, [&] {
         for (QWidget *w : window->findChildren<QWidget *>()) {
-            if (!w->isVisibleTo(window) || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy())
+            // Toolbar buttons take no focus, but a screen reader reads them too.
+            const bool toolButton = qobject_cast<QToolButton *>(w) && qobject_cast<QToolBar *>(w->parentWidget());
+            if (!w->isVisibleTo(window) || (!(w->focusPolicy() & Qt::TabFocus) && !toolButton) || w->focusProxy())
                 continue;
             QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(w);
             if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty() || namedByValueOnly(w, accessible))
