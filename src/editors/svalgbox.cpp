@@ -110,6 +110,8 @@ SVALGBOX::SVALGBOX(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ct
     m_grid->setObjectName(QStringLiteral("TDBGrid1"));
     m_grid->setGridModel(m_model);
     m_grid->setCaption(QStringLiteral("Dobbeltklik = overfør værdi"));
+    // Named as the window is: "Vælg Genre" once a list is asked for.
+    m_grid->setAccessibleName(windowTitle());
     m_grid->setColumnKeyFilter(m_model->columnForField(QStringLiteral("VALGNUM")), KeyFilter::Digits);
     // The window is narrower than the two columns' widths; both stay in sight.
     m_grid->setFitColumns(true);
@@ -156,6 +158,7 @@ void SVALGBOX::Form_Activate()
             });
             const QString word = m_ctx.lookup.Caption;
             setWindowTitle(QStringLiteral("Vælg ") + word);
+            m_grid->setAccessibleName(windowTitle());
             const int valueColumn = m_model->columnForField(QStringLiteral("VALGALFA"));
             m_model->setColumnCaption(valueColumn, word);
             m_model->setColumnVisible(m_model->columnForField(QStringLiteral("VALGNUM")), false);

@@ -129,6 +129,7 @@ SBrowser::SBrowser(AppContext &ctx, const QUrl &startingAddress, QWidget *parent
     m_brwWebBrowser->setObjectName(QStringLiteral("brwWebBrowser"));
     m_brwWebBrowser->setPage(new WebOnlyPage(m_brwWebBrowser));
     m_brwWebBrowser->setAccessibleName(QStringLiteral("Webside"));
+    nameWebContent();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -213,8 +214,20 @@ QString SBrowser::pageTitle() const
     return title.isEmpty() ? m_brwWebBrowser->url().toString() : title;
 }
 
+// Focus goes to the widget the view draws the page in, which the view makes
+// (again) itself; it is named as the view, so a screen reader can say where
+// the keyboard is.
+void SBrowser::nameWebContent()
+{
+    for (QWidget *content : m_brwWebBrowser->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (content->accessibleName().isEmpty())
+            content->setAccessibleName(m_brwWebBrowser->accessibleName());
+    }
+}
+
 void SBrowser::onLoadStarted()
 {
+    nameWebContent();
     m_loading = true;
     setWindowTitle(QStringLiteral("Working..."));
 }

@@ -48,6 +48,7 @@ private:
     void Form_Load();
     void navigate(const QUrl &url);
     void navigateToText(const QString &text);
+    void nameWebContent();
     void onLoadStarted();
     void onLoadFinished(bool ok);
     void onTitleChanged();

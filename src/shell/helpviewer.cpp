@@ -132,6 +132,7 @@ HelpViewer::HelpViewer(const QString &folder, QWidget *parent)
 
     m_browser = new QTextBrowser(this);
     m_browser->setObjectName(QStringLiteral("helpBrowser"));
+    m_browser->setAccessibleName(QStringLiteral("Hjælpetekst"));
     m_browser->setSearchPaths({folder});
     m_browser->setOpenExternalLinks(true);
 

@@ -245,6 +245,8 @@ void TstErrorPolicy::errorDialogLayout()
         QCOMPARE(action->text(), QString::fromUtf8(buttons[i].caption));
         QCOMPARE(action->toolTip(), QString::fromUtf8(buttons[i].tooltip));
     }
+    const QStringList faults = test::unnamedControls(&dialog) + test::unreachableControls(&dialog);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String(", "))));
 }
 
 void TstErrorPolicy::errorDialogAnswers()

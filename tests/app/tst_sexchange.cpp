@@ -1,5 +1,6 @@
 #include "appcontext.h"
 #include "backup.h"
+#include "guidrivers.h"
 #include "mdihost.h"
 #include "scripteddialogs.h"
 #include "settings.h"
@@ -89,7 +90,11 @@ private Q_SLOTS:
         // Sikkerhedskopi: the folder offered is the default beside the file.
         m_dialogs.onModal = [&](QDialog &window) {
             auto *folder = window.findChild<QLineEdit *>(QStringLiteral("txtFolder"));
-            [&] { QCOMPARE(folder->text(), Backup::defaultFolder(t.path())); }();
+            [&] {
+                QCOMPARE(folder->text(), Backup::defaultFolder(t.path()));
+                const QStringList faults = test::unnamedControls(&window) + test::unreachableControls(&window);
+                QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String(", "))));
+            }();
             QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("cmdBackup")), Qt::LeftButton);
             [&] { QCOMPARE(window.findChild<QListWidget *>(QStringLiteral("lstBackups"))->count(), 1); }();
             return 1;
@@ -162,6 +167,8 @@ private Q_SLOTS:
                 QCOMPARE(window.findChild<QListWidget *>(QStringLiteral("lstDuplicates"))->count(), 1);
                 QVERIFY(window.findChild<QLabel *>(QStringLiteral("lblInfo"))->text().contains(QLatin1String("Farve")));
                 QCOMPARE(t.count(QStringLiteral("TPERSON")), 3); // nothing written before "Importer"
+                const QStringList faults = test::unnamedControls(&window) + test::unreachableControls(&window);
+                QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String(", "))));
             }();
             QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("cmdImport")), Qt::LeftButton);
             return 1;
@@ -181,7 +188,11 @@ private Q_SLOTS:
         const QString path = QDir(t.folder()).filePath(QStringLiteral("ud.vcf"));
         m_dialogs.onModal = [&](QDialog &window) {
             auto *format = window.findChild<QComboBox *>(QStringLiteral("cboFormat"));
-            [&] { QCOMPARE(format->count(), 2); }();
+            [&] {
+                QCOMPARE(format->count(), 2);
+                const QStringList faults = test::unnamedControls(&window) + test::unreachableControls(&window);
+                QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String(", "))));
+            }();
             format->setCurrentIndex(1);
             auto *file = window.findChild<QLineEdit *>(QStringLiteral("txtFile"));
             file->setText(path);

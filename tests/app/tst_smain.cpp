@@ -487,6 +487,8 @@ void TstSMain::statusBar()
     SMain *main = makeMain();
     QStatusBar *bar = main->findChild<QStatusBar *>(QStringLiteral("sbStatusBar"));
     QVERIFY(bar && bar->isVisible());
+    const QStringList faults = test::unnamedControls(main) + test::unreachableControls(main);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String(", "))));
     QCOMPARE(bar->findChild<QLabel *>(QStringLiteral("pnlStatus"))->text(), QStringLiteral("Status"));
     QCOMPARE(bar->findChild<QLabel *>(QStringLiteral("pnlDate"))->text(),
              QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")));

@@ -1,6 +1,7 @@
 // The editors' browser window SBrowser over pages a local HTTP server serves.
 
 #include "commharness.h"
+#include "guidrivers.h"
 #include "mdata.h"
 #include "sbrowser.h"
 #include "tdata.h"
@@ -168,6 +169,8 @@ private Q_SLOTS:
         QCOMPARE(h->editors.host->activeChild(), browser);
         QTRY_COMPARE_WITH_TIMEOUT(browser->windowTitle(), QStringLiteral("Første side"), 30000);
         QCOMPARE(entries(addressBox(browser)), QStringList{a});
+        const QStringList faults = test::unnamedControls(browser) + test::unreachableControls(browser);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String(", "))));
 
         typeAddress(browser, b);
         QTRY_COMPARE_WITH_TIMEOUT(browser->windowTitle(), QStringLiteral("Anden side"), 30000);

@@ -2,6 +2,7 @@
 // through an SMTP server the test runs on 127.0.0.1.
 
 #include "commharness.h"
+#include "guidrivers.h"
 #include "mailmessage.h"
 #include "mdata.h"
 #include "settings.h"
@@ -529,6 +530,8 @@ private Q_SLOTS:
         h->ctx().mailRecipient = QStringLiteral("anne@example.dk");
         auto *mail = h->editors.open<SMAIL>(QStringLiteral("SMAIL"));
         QVERIFY(mail);
+        const QStringList faults = test::unnamedControls(mail) + test::unreachableControls(mail);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String(", "))));
         auto *pick = mail->findChild<QPushButton *>(QStringLiteral("cmdHentFil"));
         h->dialogs().answer(QStringLiteral("/tmp/brev.pdf"));
         QTest::mouseClick(pick, Qt::LeftButton);

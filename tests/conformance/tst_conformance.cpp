@@ -510,13 +510,14 @@ void TstConformance::everyControlHasAName_data()
 }
 
 // A screen reader names every control the keyboard reaches, on every page of
-// the tab control: by its own name, its label or its text.
+// the tab control: by its own name, its label or its text; and Tab reaches
+// every control that takes focus.
 void TstConformance::everyControlHasAName()
 {
     QWidget *opened = openAnyWindow();
     QVERIFY(opened);
-    const QStringList unnamed = unnamedControls(opened);
-    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1String(", "))));
+    const QStringList faults = unnamedControls(opened) + unreachableControls(opened);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String(", "))));
 }
 
 // Alt and a label's underlined letter move the cursor to the label's field;

@@ -2,6 +2,7 @@
 
 #include "editorharness.h"
 #include "gridmodel.h"
+#include "guidrivers.h"
 #include "lookuppick.h"
 
 #include <QScrollBar>
@@ -79,6 +80,8 @@ private Q_SLOTS:
         QCOMPARE(search(box, "SØGVÆRDI")->maxLength(), 30);
         auto *toolbar = box->findChild<QToolBar *>(QStringLiteral("Toolbar1"));
         QCOMPARE(toolbar->findChild<QAction *>(QStringLiteral("Previus"))->toolTip(), QStringLiteral("Forrige (F6)"));
+        const QStringList faults = test::unnamedControls(box) + test::unreachableControls(box);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String(", "))));
 
         // Activated again after the pick is over: an empty list.
         h->ctx.setLookupCategory(QString());

@@ -2,6 +2,7 @@
 // viewer SPICTURE, driven through the real windows.
 
 #include "mediaharness.h"
+#include "guidrivers.h"
 #include "picturefiles.h"
 #include "soptions.h"
 
@@ -292,6 +293,8 @@ void tst_Media::slideshowWithDelay()
     SPICTURE viewer(h->ctx);
     viewer.show();
     QCOMPARE(viewer.objectName(), QStringLiteral("SPICTURE"));
+    const QStringList faults = test::unnamedControls(&viewer) + test::unreachableControls(&viewer);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String(", "))));
     QVERIFY(viewer.windowState() & Qt::WindowMaximized);
     QCOMPARE(viewer.windowTitle(), slides.at(0));
     QVERIFY(viewer.timer()->isActive());

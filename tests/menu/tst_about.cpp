@@ -83,6 +83,8 @@ void TestAbout::load()
     QCOMPARE(ok->text(), QStringLiteral("&OK"));
     QVERIFY(ok->isDefault());
     QCOMPARE(about.findChild<QPushButton *>(QStringLiteral("cmdSysInfo"))->text(), QStringLiteral("&System Info..."));
+    const QStringList faults = test::unnamedControls(&about) + test::unreachableControls(&about);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String(", "))));
 }
 
 void TestAbout::okAndEscapeClose_data()

@@ -139,6 +139,8 @@ void TestHelp::topics()
         QTRY_VERIFY(word->hasFocus());
     }
     QCOMPARE(m_dialogs->texts(), QStringList());
+    const QStringList faults = test::unnamedControls(viewer) + test::unreachableControls(viewer);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String(", "))));
 
     // Asking again reuses the one viewer.
     m_ctx->showHelp(QStringLiteral("smenu"));

@@ -157,6 +157,8 @@ void TestStartMenu::firstStart()
 void TestStartMenu::menuControls()
 {
     SMenu menu(*m_ctx);
+    const QStringList faults = test::unnamedControls(&menu) + test::unreachableControls(&menu);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String(", "))));
     const QList<std::pair<const char *, QString>> tips{
         {"cmdTLF", QStringLiteral("Telefon & adresse databasen")},
         {"cmdVideo", QStringLiteral("Videofilm databasen")},
@@ -512,6 +514,8 @@ void TestStartMenu::optionsLoad()
     // Labels are the boxes' buddies: their captions name the boxes.
     QCOMPARE(child<QLineEdit>(&options, "GVIDEOREF")->accessibleName(), QStringLiteral("Videoklip"));
     QCOMPARE(child<QLineEdit>(&options, "BBILLEDREF")->accessibleName(), QStringLiteral("Reference"));
+    const QStringList faults = test::unnamedControls(&options) + test::unreachableControls(&options);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String(", "))));
 }
 
 void TestStartMenu::optionsOkWritesEverything()

@@ -8,6 +8,7 @@
 #include "editorwindows.h"
 #include "esog.h"
 #include "gridmodel.h"
+#include "guidrivers.h"
 #include "owndbwindows.h"
 #include "scripteddialogs.h"
 #include "searchwindows.h"
@@ -186,6 +187,10 @@ private Q_SLOTS:
             if (dialog.objectName() == QLatin1String("ECONFIRM")) {
                 dialog.show();
                 m_confirmTexts << dialog.windowTitle() << child<QLabel>(&dialog, QStringLiteral("Text1"))->text();
+                [&] {
+                    const QStringList faults = test::unnamedControls(&dialog) + test::unreachableControls(&dialog);
+                    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String(", "))));
+                }();
                 child<QPushButton>(&dialog, QStringLiteral("cmdOK"))->click();
                 return static_cast<int>(QDialog::Accepted);
             }
@@ -222,6 +227,8 @@ private Q_SLOTS:
         m_inWizard = [&](QDialog &w) {
             QCOMPARE(child<QTabWidget>(&w, QStringLiteral("SSTab1"))->currentIndex(), 0);
             QCOMPARE(child(&w, QStringLiteral("MAX(7)"))->text(), QStringLiteral("50"));
+            const QStringList faults = test::unnamedControls(&w) + test::unreachableControls(&w);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String(", "))));
             fill(w, QStringLiteral("Vinkælder"), rows);
             build(w);
             shownMax4 = child(&w, QStringLiteral("MAX(4)"))->text();

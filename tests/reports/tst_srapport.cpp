@@ -1,6 +1,7 @@
 #include "appcontext.h"
 #include "datagrid.h"
 #include "gridmodel.h"
+#include "guidrivers.h"
 #include "recordset.h"
 #include "editorwindows.h"
 #include "mdihost.h"
@@ -295,6 +296,8 @@ void tst_SRAPPORT::entryPointsThroughTheMenus()
         QVERIFY(!expected.isEmpty());
         QCOMPARE(reportNames(w), expected);
         QCOMPARE(w->findChild<QListWidget *>(QStringLiteral("lstRAPPORT"))->currentRow(), 0);
+        const QStringList faults = test::unnamedControls(w) + test::unreachableControls(w);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String(", "))));
 
         // Ctrl+P with the dialog active prints its selected report (all records).
         const qsizetype before = m_target->jobs.size();

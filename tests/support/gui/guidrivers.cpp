@@ -6,15 +6,18 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace fjk::test {
 
@@ -190,18 +193,12 @@ bool whileModal(const std::function<void()> &open, const std::function<void(QWid
     return fault.isEmpty();
 }
 
-QStringList unnamedControls(QWidget *window)
+namespace {
+
+// Runs `collect` on the window as shown and again with each other page of
+// its tab controls turned up, then turns the pages back.
+void onEveryPage(QWidget *window, const std::function<void()> &collect)
 {
-    QStringList unnamed;
-    auto collect = [&] {
-        for (QWidget *w : window->findChildren<QWidget *>()) {
-            if (!w->isVisibleTo(window) || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy())
-                continue;
-            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(w);
-            if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty())
-                unnamed << QStringLiteral("%1 (%2)").arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()));
-        }
-    };
     collect();
     for (QTabWidget *tabs : window->findChildren<QTabWidget *>()) {
         const int shown = tabs->currentIndex();
@@ -213,8 +210,80 @@ QStringList unnamedControls(QWidget *window)
         }
         tabs->setCurrentIndex(shown);
     }
+}
+
+QString describe(const QWidget *w)
+{
+    return QStringLiteral("%1 (%2)").arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()));
+}
+
+// A control Tab stops at, as Qt decides it: one that takes focus by Tab
+// itself (not through a proxy), shown and enabled.
+bool tabStop(const QWidget *window, const QWidget *w)
+{
+    return w->isVisibleTo(window) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy();
+}
+
+// Whether `w` belongs to `window` itself, not to a window of its own inside
+// it (a popup, a dialog, a workspace child window): Tab keeps within each.
+bool ownControl(const QWidget *window, const QWidget *w)
+{
+    if (w->isWindow())
+        return false;
+    for (const QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+        if (p->isWindow() || p->windowType() == Qt::SubWindow)
+            return false;
+    }
+    return true;
+}
+
+// A list box's name on Linux is its current entry, which says nothing of
+// what is chosen; the screen reader names it by its label or its own name.
+bool namedByValueOnly(const QWidget *w, QAccessibleInterface *accessible)
+{
+    return qobject_cast<const QComboBox *>(w) && w->accessibleName().isEmpty()
+           && accessible->relations(QAccessible::Label).isEmpty();
+}
+
+} // namespace
+
+QStringList unnamedControls(QWidget *window)
+{
+    QStringList unnamed;
+    onEveryPage(window, [&] {
+        for (QWidget *w : window->findChildren<QWidget *>()) {
+            // Toolbar buttons take no focus, but a screen reader reads them too.
+            const bool toolButton = qobject_cast<QToolButton *>(w) && qobject_cast<QToolBar *>(w->parentWidget());
+            if (!w->isVisibleTo(window) || (!(w->focusPolicy() & Qt::TabFocus) && !toolButton) || w->focusProxy())
+                continue;
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(w);
+            if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty() || namedByValueOnly(w, accessible))
+                unnamed << describe(w);
+        }
+    });
     unnamed.removeDuplicates();
     return unnamed;
+}
+
+QStringList unreachableControls(QWidget *window)
+{
+    QStringList unreachable;
+    onEveryPage(window, [&] {
+        QSet<const QWidget *> reached;
+        // The focus chain is a ring through the window; a guard keeps a
+        // broken ring from looping for ever.
+        int guard = 100000;
+        for (QWidget *w = window->nextInFocusChain(); w && w != window && --guard > 0; w = w->nextInFocusChain())
+            reached.insert(w);
+        for (QWidget *w : window->findChildren<QWidget *>()) {
+            if (!ownControl(window, w) || !tabStop(window, w))
+                continue;
+            if (!reached.contains(w))
+                unreachable << describe(w);
+        }
+    });
+    unreachable.removeDuplicates();
+    return unreachable;
 }
 
 } // namespace fjk::test

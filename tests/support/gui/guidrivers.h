@@ -59,9 +59,16 @@ void verifyNoWindowsLeft();
 [[nodiscard]] bool whileModal(const std::function<void()> &open, const std::function<void(QWidget *modal)> &act,
                               int timeoutMs = 5000);
 
-// The controls of `window` the keyboard reaches that a screen reader cannot
-// name (no accessible name, label or text), on every page of its tab
-// controls, as "objectName (class)". Turns the pages back as they were.
+// The controls of `window` the keyboard reaches, and the buttons of its
+// toolbars, that a screen reader cannot name (no accessible name, label or
+// text), on every page of its tab controls, as "objectName (class)". Turns
+// the pages back as they were.
 [[nodiscard]] QStringList unnamedControls(QWidget *window);
+
+// The controls of `window` that take focus, shown and enabled, which Tab
+// never reaches from its first control (they are off the window's focus
+// chain), on every page of its tab controls, as "objectName (class)".
+// Controls in a workspace child window count as that window's own.
+[[nodiscard]] QStringList unreachableControls(QWidget *window);
 
 } // namespace fjk::test
