@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <cmath>
 #include <vector>
@@ -30,7 +31,7 @@ using Page = QVector<Item>;
 class Pager
 {
 public:
-    Pager(const ReportDocument &doc, QPaintDevice &device) : m_doc(doc)
+    Pager(const ReportDocument &doc, QPaintDevice &device) : m_doc(doc), m_device(&device)
     {
         m_fonts[0] = QFont(QStringLiteral("Sans Serif"), 9);
         m_fonts[1] = m_fonts[0];
@@ -131,6 +132,45 @@ private:
         return fm.boundingRect(QRectF(0, 0, width, 1e9), wrap, text).height();
     }
 
+    // The lines a wrapped text falls into in a width, as drawText breaks them.
+    [[nodiscard]] QStringList wrappedLines(Font f, const QString &text, double width, int flags) const
+    {
+        QString marked = text;
+        marked.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        QTextLayout layout(marked, font(f), m_device);
+        QTextOption option;
+        option.setWrapMode((flags & Qt::TextWordWrap) ? QTextOption::WordWrap : QTextOption::WrapAnywhere);
+        layout.setTextOption(option);
+        QStringList lines;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            QString piece = marked.mid(line.textStart(), line.textLength());
+            if (piece.endsWith(QChar::LineSeparator))
+                piece.chop(1);
+            lines << piece;
+        }
+        layout.endLayout();
+        return lines;
+    }
+
+    // How many of the lines, from the first, fit in a height (at least one).
+    [[nodiscard]] qsizetype linesThatFit(Font f, const QStringList &lines, qsizetype first, double width, int flags,
+                                         double height) const
+    {
+        const QFontMetricsF &fm = metrics(f);
+        qsizetype count = std::max<qsizetype>(1, static_cast<qsizetype>(height / fm.lineSpacing()));
+        count = std::min(count, lines.size() - first);
+        while (count > 1
+               && fm.boundingRect(QRectF(0, 0, width, 1e9), flags, lines.mid(first, count).join(QLatin1Char('\n')))
+                          .height()
+                      > height)
+            --count;
+        return count;
+    }
+
+    [[nodiscard]] double pageBodyHeight() const { return bodyBottom() - m_headerHeight; }
+
     void layoutColumns()
     {
         double total = 0;
@@ -192,30 +232,86 @@ private:
                                                  &flags[c]));
         const double groupHeight = row.group.isEmpty() ? 0 : lineHeight(Font::Group) + m_gap;
         // A group header stays with its first row.
-        reserve(groupHeight + height);
+        reserve(groupHeight + std::min(height, pageBodyHeight() - groupHeight));
         if (!row.group.isEmpty()) {
             add(QRectF(0, m_y + m_gap / 2, m_width, lineHeight(Font::Group)), row.group,
                 Qt::AlignLeft | Qt::TextSingleLine, Font::Group);
             m_y += groupHeight;
         }
-        for (int c = 0; c < m_columns.size(); ++c) {
-            const int field = m_doc.shown.at(c);
-            add(cell(c, m_y, height), row.values.at(field), flags[c] | int(m_doc.layout.fields.at(field).align),
-                Font::Body);
+        if (m_y + height <= bodyBottom()) {
+            for (int c = 0; c < m_columns.size(); ++c) {
+                const int field = m_doc.shown.at(c);
+                add(cell(c, m_y, height), row.values.at(field), flags[c] | int(m_doc.layout.fields.at(field).align),
+                    Font::Body);
+            }
+            m_y += height;
+            return;
         }
-        m_y += height;
+        // Taller than a page (long notes): the row goes on over the next
+        // pages, line by line, rather than lose what the page cannot hold.
+        QVector<QStringList> lines(m_columns.size());
+        QVector<qsizetype> done(m_columns.size(), 0);
+        for (int c = 0; c < m_columns.size(); ++c)
+            lines[c] = wrappedLines(Font::Body, row.values.at(m_doc.shown.at(c)), cell(c, 0, 0).width(), flags[c]);
+        while (true) {
+            const double room = bodyBottom() - m_y;
+            double used = lineHeight(Font::Body);
+            bool more = false;
+            for (int c = 0; c < m_columns.size(); ++c) {
+                if (done[c] >= lines[c].size())
+                    continue;
+                const double width = cell(c, 0, 0).width();
+                const qsizetype n = linesThatFit(Font::Body, lines[c], done[c], width, flags[c], room);
+                const QString piece = lines[c].mid(done[c], n).join(QLatin1Char('\n'));
+                const double h = metrics(Font::Body).boundingRect(QRectF(0, 0, width, 1e9), flags[c], piece).height();
+                const int field = m_doc.shown.at(c);
+                add(cell(c, m_y, h), piece, flags[c] | int(m_doc.layout.fields.at(field).align), Font::Body);
+                used = std::max(used, h);
+                done[c] += n;
+                more = more || done[c] < lines[c].size();
+            }
+            m_y += used;
+            if (!more)
+                break;
+            newPage();
+        }
     }
 
     void addLine(const QString &caption, const QString &value, Font valueFont = Font::Body)
     {
         const double labelWidth = m_width * 0.28;
+        const double valueWidth = m_width - labelWidth;
         int flags = 0;
-        const double h = std::max(lineHeight(Font::Bold), textHeight(valueFont, value, m_width - labelWidth, &flags));
-        reserve(h);
-        if (!caption.isEmpty())
-            add(QRectF(0, m_y, labelWidth - m_pad, h), caption, Qt::AlignLeft | Qt::TextWordWrap, Font::Bold);
-        add(QRectF(labelWidth, m_y, m_width - labelWidth, h), value, flags | Qt::AlignLeft, valueFont);
-        m_y += h;
+        const double h = std::max(lineHeight(Font::Bold), textHeight(valueFont, value, valueWidth, &flags));
+        if (h <= pageBodyHeight()) {
+            reserve(h);
+            if (!caption.isEmpty())
+                add(QRectF(0, m_y, labelWidth - m_pad, h), caption, Qt::AlignLeft | Qt::TextWordWrap, Font::Bold);
+            add(QRectF(labelWidth, m_y, valueWidth, h), value, flags | Qt::AlignLeft, valueFont);
+            m_y += h;
+            return;
+        }
+        // Taller than a page (long notes): on over the next pages rather
+        // than cut off at the foot of this one.
+        reserve(3 * lineHeight(Font::Bold));
+        const QStringList lines = wrappedLines(valueFont, value, valueWidth, flags);
+        bool first = true;
+        for (qsizetype done = 0; done < lines.size();) {
+            if (!first)
+                newPage();
+            const qsizetype n = linesThatFit(valueFont, lines, done, valueWidth, flags, bodyBottom() - m_y);
+            const QString piece = lines.mid(done, n).join(QLatin1Char('\n'));
+            const double pieceHeight = std::max(
+                lineHeight(Font::Bold),
+                metrics(valueFont).boundingRect(QRectF(0, 0, valueWidth, 1e9), flags, piece).height());
+            if (first && !caption.isEmpty())
+                add(QRectF(0, m_y, labelWidth - m_pad, lineHeight(Font::Bold)), caption,
+                    Qt::AlignLeft | Qt::TextWordWrap, Font::Bold);
+            add(QRectF(labelWidth, m_y, valueWidth, pieceHeight), piece, flags | Qt::AlignLeft, valueFont);
+            m_y += pieceHeight;
+            done += n;
+            first = false;
+        }
     }
 
     void addCard(const ReportRow &row, bool separate)
@@ -315,6 +411,7 @@ private:
     }
 
     const ReportDocument &m_doc;
+    QPaintDevice *m_device;
     QFont m_fonts[4];
     std::vector<QFontMetricsF> m_metrics;
     double m_width = 0;

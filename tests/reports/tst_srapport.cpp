@@ -83,6 +83,8 @@ private Q_SLOTS:
     void faultsAreNamed();
     void noReportSelectedPrintsNothing();
     void noPrinterInstalled();
+    void longNotesPrintWhole_data();
+    void longNotesPrintWhole();
 
 private:
     void addFixture();
@@ -741,6 +743,50 @@ void tst_SRAPPORT::noPrinterInstalled()
     } catch (const ReportError &e) {
         QCOMPARE(e.text(), QStringLiteral("Der er ingen printer at udskrive på. Brug \"Gem som PDF\" i stedet."));
     }
+}
+
+// Notes longer than a page are printed to their last word, never cut off
+// at the page's foot.
+void tst_SRAPPORT::longNotesPrintWhole_data()
+{
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QString>("insert");
+    QTest::newRow("contact card") << QStringLiteral("TDATA") << QStringLiteral("Kontaktkort")
+                                  << QStringLiteral("INSERT INTO TPERSON (FORNAVN, EFTERNAVN, NOTER) VALUES ('Åse', 'Ørum', %1)");
+    QTest::newRow("picture list") << QStringLiteral("BDATA") << QStringLiteral("Billedgrupper med alle oplysninger")
+                                  << QStringLiteral("INSERT INTO BBILLEDGRUPPE (NAVN, NOTER) VALUES ('Ærø', %1)");
+}
+
+void tst_SRAPPORT::longNotesPrintWhole()
+{
+    QFETCH(QString, system);
+    QFETCH(QString, report);
+    QFETCH(QString, insert);
+    QStringList words;
+    for (int i = 1; i <= 1500; ++i)
+        words << QStringLiteral("ord%1").arg(i, 4, 10, QLatin1Char('0')) + (i % 12 == 0 ? QStringLiteral("\n") : QString());
+    m_db->exec(insert.arg(sqlText(words.join(QLatin1Char(' ')))));
+    SRAPPORT *w = openFor(system, QStringLiteral("x"));
+    choose(w, report);
+    if (system == QLatin1String("TDATA"))
+        m_dialogs->answerYesNoCancel(YesNoCancel::No);
+    // Every word once, in order, and none in the page's foot.
+    QStringList printed;
+    double footTop = 0;
+    const QList<test::PdfWord> pdf = test::pdfWords(savePdf(w));
+    for (qsizetype i = pdf.size() - 1; i >= 0; --i) {
+        const test::PdfWord &word = pdf.at(i);
+        if (word.text == QLatin1String("Side"))
+            footTop = word.yMin;
+        else if (word.text.startsWith(QLatin1String("ord"))) {
+            QVERIFY2(word.yMax <= footTop, qPrintable(word.text));
+            printed.prepend(word.text);
+        }
+    }
+    for (QString &word : words)
+        word = word.trimmed();
+    QCOMPARE(printed, words);
 }
 
 QTEST_MAIN(tst_SRAPPORT)
