@@ -498,8 +498,14 @@ void SRAPPORT::output(Destination destination)
             case Destination::Pdf: {
                 restorePointer();
                 const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+                // The title as printed (the own database's name filled in),
+                // one file name in that folder whatever the name holds.
+                QString name = document.layout.title;
+                for (QChar &ch : name)
+                    if (ch == u'/' || ch == u'\\' || ch.unicode() < 0x20)
+                        ch = u'-';
                 QString target = m_ctx.dialogs().saveFile(
-                    QStringLiteral("Gem som PDF"), QDir(folder).filePath(layout.title + QStringLiteral(".pdf")),
+                    QStringLiteral("Gem som PDF"), QDir(folder).filePath(name + QStringLiteral(".pdf")),
                     {QStringLiteral("PDF-filer (*.pdf)")});
                 if (target.isEmpty())
                     return;

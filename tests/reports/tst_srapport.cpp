@@ -636,7 +636,7 @@ void tst_SRAPPORT::previewKeepsTheChoice()
 // a sort without a name is not offered.
 void tst_SRAPPORT::ownDatabaseSortById()
 {
-    Settings::write(Settings::DbNavn, QStringLiteral("Vin"));
+    Settings::write(Settings::DbNavn, QStringLiteral("Rød/hvid vin"));
     Settings::write("EDB", QStringLiteral("NAVNFELT1"), QStringLiteral("Navn"));
     Settings::write("EDB", QStringLiteral("NAVNFELT2"), QStringLiteral("Land"));
     m_db->exec(QStringLiteral("UPDATE SRAPSORT SET SORTERING = 'Navn' WHERE SORTID IN (91, 92)"));
@@ -652,7 +652,11 @@ void tst_SRAPPORT::ownDatabaseSortById()
         sort->setCurrentIndex(i);
         const QString text = test::pdfText(savePdf(w));
         const bool byCountry = sort->currentData().toInt() == 92;
-        QVERIFY2(text.contains(QLatin1String("Vin med alle felter")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Rød/hvid vin med alle felter")), qPrintable(text));
+        // The file is offered under the name printed, in the folder offered.
+        const ScriptedDialogs::Shown &save = m_dialogs->shown().last();
+        QCOMPARE(save.kind, QStringLiteral("save"));
+        QCOMPARE(QFileInfo(save.text).fileName(), QStringLiteral("Rød-hvid vin med alle felter.pdf"));
         QCOMPARE(text.indexOf(QLatin1String("Barolo")) < text.indexOf(QLatin1String("Rioja")), !byCountry);
     }
 }
