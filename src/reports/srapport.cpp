@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -509,8 +510,15 @@ void SRAPPORT::output(Destination destination)
                     {QStringLiteral("PDF-filer (*.pdf)")});
                 if (target.isEmpty())
                     return;
-                if (!target.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+                if (!target.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
                     target += QStringLiteral(".pdf");
+                    // The dialog asked about the name as typed, not this one.
+                    if (QFileInfo::exists(target)
+                        && !m_ctx.dialogs().question(QStringLiteral("Filen '%1' findes allerede. Skal den erstattes?")
+                                                         .arg(QDir::toNativeSeparators(target)),
+                                                     Dialogs::Icon::Question))
+                        return;
+                }
                 BusyCursor writing;
                 m_target.savePdf(document, *options, target);
                 break;

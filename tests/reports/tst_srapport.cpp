@@ -85,6 +85,8 @@ private Q_SLOTS:
     void noPrinterInstalled();
     void longNotesPrintWhole_data();
     void longNotesPrintWhole();
+    void pdfNameWithoutSuffix_data();
+    void pdfNameWithoutSuffix();
 
 private:
     void addFixture();
@@ -791,6 +793,47 @@ void tst_SRAPPORT::longNotesPrintWhole()
     for (QString &word : words)
         word = word.trimmed();
     QCOMPARE(printed, words);
+}
+
+void tst_SRAPPORT::pdfNameWithoutSuffix_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("new file") << false << false;
+    QTest::newRow("existing, kept") << true << false;
+    QTest::newRow("existing, replaced") << true << true;
+}
+
+// A name typed without ".pdf" gets it; a file of that name is replaced only
+// when the user says so (the save dialog asked about the name as typed).
+void tst_SRAPPORT::pdfNameWithoutSuffix()
+{
+    QFETCH(bool, exists);
+    QFETCH(bool, replace);
+    addFixture();
+    const QString file = m_out.filePath(QStringLiteral("Telefonliste.pdf"));
+    if (exists) {
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("den gamle liste");
+    }
+    SRAPPORT *w = openFor(QStringLiteral("TDATA"), ContactsCaption);
+    choose(w, QStringLiteral("Telefonliste"));
+    m_dialogs->answer(m_out.filePath(QStringLiteral("Telefonliste")));
+    if (exists)
+        m_dialogs->answer(replace);
+    trigger(w, QStringLiteral("Pdf"));
+    if (exists) {
+        QCOMPARE(m_dialogs->shown().last().kind, QStringLiteral("question"));
+        QCOMPARE(m_dialogs->shown().last().text,
+                 QStringLiteral("Filen '%1' findes allerede. Skal den erstattes?").arg(QDir::toNativeSeparators(file)));
+    }
+    const bool written = !exists || replace;
+    QCOMPARE(m_target->jobs.size(), written ? 1 : 0);
+    if (written)
+        QCOMPARE(surnamesIn(test::pdfText(file)), Surnames);
+    else
+        QCOMPARE(QFile(file).size(), qint64(15));
 }
 
 QTEST_MAIN(tst_SRAPPORT)
