@@ -2,6 +2,7 @@
 
 #include "convert.h"
 #include "database.h"
+#include "owndbdefinition.h"
 #include "recordset.h"
 #include "sqlstatement.h"
 
@@ -14,6 +15,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace fjk::Exchange {
@@ -210,9 +212,19 @@ void writeTable(Database &db, const QString &table, const QString &orderBy, OutF
 {
     QStringList columns = db.columns(table);
     columns.removeAll(QStringLiteral("VALGNAVN")); // the contact window's own lookup category
+    // The own database's fields are known by the names the user gave them.
+    const OwnDbDefinition own = table == QLatin1String("EDATA") ? OwnDbDefinition::read() : OwnDbDefinition();
+    const auto captionOf = [&own](const QString &column) {
+        if (!own.fields.isEmpty() && column.startsWith(QLatin1String("FELT"))) {
+            const int n = QStringView(column).mid(4).toInt();
+            if (n >= 1 && n <= OwnDbDefinition::FieldCount && own.field(n).named())
+                return own.field(n).name;
+        }
+        return caption(column);
+    };
     QStringList header;
     for (const QString &column : std::as_const(columns)) {
-        header << csvField(caption(column));
+        header << csvField(captionOf(column));
         if (townByCode && column == QLatin1String("POSTNR"))
             header << csvField(caption(QStringLiteral("BY")));
     }
@@ -681,6 +693,10 @@ ContactImport parseContactsCsv(const QByteArray &bytes, const QString &path, con
     const qint64 total = records.size() - 1;
     for (qsizetype r = 1; r < records.size(); ++r) {
         const CsvRecord &record = records.at(r);
+        // A row a spreadsheet kept only for its formatting holds nothing.
+        if (std::all_of(record.fields.cbegin(), record.fields.cend(),
+                        [](const QString &field) { return trimSpaces(field).isEmpty(); }))
+            continue;
         if (record.fields.size() < header.fields.size())
             badLine(path, record.line, QStringLiteral("linjen har %1 kolonner, men overskriften har %2.")
                                            .arg(record.fields.size()).arg(header.fields.size()));

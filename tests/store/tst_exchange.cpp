@@ -207,6 +207,36 @@ private Q_SLOTS:
         QCOMPARE(t.count(QStringLiteral("TPERSON")), 0);
     }
 
+    // A spreadsheet saves rows that were only formatted as separators alone.
+    void blankSpreadsheetRowsAreSkipped()
+    {
+        test::TestDb t;
+        const QString path = QDir(t.folder()).filePath(QStringLiteral("regneark.csv"));
+        writeFile(path, "\xEF\xBB\xBF" "Fornavn;Efternavn;Note\r\nAnne;Bo;x\r\n;;\r\n ; ;\r\nCarl;Dam;\r\n;;\r\n");
+        const Exchange::ContactImport import = Exchange::readContactsCsv(path);
+        QCOMPARE(import.rows.size(), 2);
+        QCOMPARE(import.rows.at(1).line, 5);
+        QCOMPARE(Exchange::importContacts(t.db(), import, true), 2);
+    }
+
+    // The own database's columns carry the names the user gave its fields.
+    void ownDatabaseExportHasTheFieldNames()
+    {
+        test::resetSettings();
+        test::defineOwnDatabase();
+        test::TestDb t;
+        t.exec(QStringLiteral("INSERT INTO EDATA (EID, FELT1, FELT2, FELT10) VALUES (3, 'Kande', 'Ry', '1901')"));
+        const QString path = QDir(t.folder()).filePath(QStringLiteral("samling.csv"));
+        Exchange::exportCsv(t.db(), QStringLiteral("EDATA"), path);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        QVERIFY2(lines.value(0).startsWith("\xEF\xBB\xBFNr.;Navn;By;FELT3;"), lines.value(0).constData());
+        QVERIFY2(lines.value(0).contains(";FELT9;Fra;FELT11;"), lines.value(0).constData());
+        QVERIFY(lines.value(1).startsWith("3;Kande;Ry;"));
+        test::resetSettings();
+    }
+
     void childRowsGoToASecondFileAndCancelWritesNothing()
     {
         test::TestDb t;
