@@ -99,9 +99,8 @@ QString EditorBase::currentDynasetQuery() const
     return option > 0 ? m_def.sortOptions.at(option - 1).dynasetQuery : m_def.dynasetQuery;
 }
 
-void EditorBase::FillNameList()
+void EditorBase::readNameList()
 {
-    BusyCursor busy;
     QList<QString> texts;
     QList<int> keys;
     {
@@ -114,14 +113,36 @@ void EditorBase::FillNameList()
             texts.append(m_def.listText(row, option));
         }
     }
-    {
-        QScopedValueRollback inCode(m_listInCode, true);
-        m_names->setEntries(std::move(texts), std::move(keys));
-        m_list->selectionModel()->clear();
-    }
+    QScopedValueRollback inCode(m_listInCode, true);
+    m_names->setEntries(std::move(texts), std::move(keys));
+    m_list->selectionModel()->clear();
+}
+
+void EditorBase::FillNameList()
+{
+    BusyCursor busy;
+    readNameList();
     OpenRecords();
     if (m_names->count() > 0)
         selectEntry(0, true);
+}
+
+void EditorBase::ReloadNames()
+{
+    run([this](Procedure &) {
+        BusyCursor busy;
+        readNameList();
+        const int index = m_addMode == Add ? -1 : m_names->indexOfKey(m_shownKey);
+        if (index >= 0) {
+            QScopedValueRollback inCode(m_listInCode, true);
+            m_list->setCurrentIndex(m_names->index(index));
+            m_list->scrollTo(m_names->index(index));
+        }
+        // The record shown stays the one a save writes to.
+        OpenRecords();
+        if (index >= 0)
+            (void)FindSelected();
+    });
 }
 
 void EditorBase::OpenRecords()
