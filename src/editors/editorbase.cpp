@@ -131,8 +131,12 @@ void EditorBase::ReloadNames()
 {
     run([this](Procedure &) {
         BusyCursor busy;
+        // The entry selected stays selected: while a new record is typed,
+        // coming back to the window tells it from the record shown before.
+        const int selected = selectedIndex();
+        const int key = selected < 0 ? 0 : m_names->key(selected);
         readNameList();
-        const int index = m_addMode == Add ? -1 : m_names->indexOfKey(m_shownKey);
+        const int index = key == 0 ? -1 : m_names->indexOfKey(key);
         if (index >= 0) {
             QScopedValueRollback inCode(m_listInCode, true);
             m_list->setCurrentIndex(m_names->index(index));
@@ -140,8 +144,8 @@ void EditorBase::ReloadNames()
         }
         // The record shown stays the one a save writes to.
         OpenRecords();
-        if (index >= 0)
-            (void)FindSelected();
+        if (m_addMode != Add && m_shownKey != 0)
+            (void)m_dynaset->findFirst(m_def.keyColumn + QStringLiteral(" = ") + QString::number(m_shownKey));
     });
 }
 

@@ -222,6 +222,7 @@ private Q_SLOTS:
             return 1;
         };
         main.findChild<QAction *>(QStringLiteral("mnuFileImport"))->trigger();
+        editor->Form_Activate(); // back in the window
         QCOMPARE(t.count(QStringLiteral("TPERSON")), 4);
         QCOMPARE(editor->names()->count(), 4);
         QCOMPARE(first->text(), QStringLiteral("Ida"));
