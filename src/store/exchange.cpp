@@ -433,6 +433,22 @@ QStringList components(const QString &value)
     return parts;
 }
 
+// Windows-1252: Latin-1 with letters and signs where Latin-1 has control
+// codes (0x80-0x9F). Files labelled Latin-1 are mostly this, too.
+QString fromWindows1252(const QByteArray &bytes)
+{
+    static const char16_t high[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString text = QString::fromLatin1(bytes);
+    for (QChar &c : text) {
+        if (c.unicode() >= 0x80 && c.unicode() <= 0x9F)
+            c = QChar(high[c.unicode() - 0x80]);
+    }
+    return text;
+}
+
 QByteArray quotedPrintable(const QByteArray &in, bool *ok)
 {
     QByteArray out;
@@ -815,7 +831,7 @@ ContactImport parseContactsVcard(const QByteArray &bytes, const QString &path, c
                 badLine(path, logical.line, QStringLiteral("teksten er ikke UTF-8."));
         } else if (charset == QLatin1String("iso-8859-1") || charset == QLatin1String("latin1")
                    || charset == QLatin1String("windows-1252")) {
-            value = QString::fromLatin1(valueBytes);
+            value = fromWindows1252(valueBytes);
         } else {
             badLine(path, logical.line, QStringLiteral("tegnsættet '%1' kendes ikke.").arg(charset));
         }

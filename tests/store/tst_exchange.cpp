@@ -158,6 +158,27 @@ private Q_SLOTS:
         QCOMPARE(t.count(QStringLiteral("TPERSON"), QStringLiteral("FORNAVN = 'Åse Marie' AND FODSELSDATO = '1968-03-29'")), 1);
     }
 
+    // Older address books write their own code page; Windows-1252 has
+    // letters where Latin-1 has control codes (and is often labelled as it).
+    void legacyCharsetsAreDecoded_data()
+    {
+        QTest::addColumn<QByteArray>("charset");
+        QTest::newRow("windows-1252") << QByteArray("WINDOWS-1252");
+        QTest::newRow("latin1 som er windows-1252") << QByteArray("ISO-8859-1");
+    }
+    void legacyCharsetsAreDecoded()
+    {
+        QFETCH(QByteArray, charset);
+        const Exchange::ContactImport import = Exchange::parseContactsVcard(
+            "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=" + charset + ":O\x92" "Brien;S\xF8" "ren\r\nNOTE;CHARSET=" + charset
+                + ":Skylder 20 \x80 \x96 \x84tak\x93\r\nEND:VCARD\r\n",
+            QStringLiteral("gammel.vcf"));
+        QCOMPARE(import.rows.size(), 1);
+        QCOMPARE(import.rows.at(0).value("EFTERNAVN"), QStringLiteral("O\u2019Brien"));
+        QCOMPARE(import.rows.at(0).value("FORNAVN"), QStringLiteral("Søren"));
+        QCOMPARE(import.rows.at(0).value("NOTER"), QStringLiteral("Skylder 20 \u20AC \u2013 \u201Etak\u201C"));
+    }
+
     void duplicatesAreFoundAndSkipped()
     {
         test::TestDb t;
