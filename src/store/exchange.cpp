@@ -341,6 +341,19 @@ enum ContactColumn {
     ContactColumnCount
 };
 
+// What the contact window's boxes hold; it shows no more, and a save there
+// would store what it shows. A longer value is refused rather than cut later.
+void checkLengths(const ContactRow &row, const QString &path)
+{
+    static const int limits[ContactColumnCount] = {50, 50, 50, 10, 50, 20, 20, 20, 20, 20, 20, 0, 255, 100, 100, 100, 100, 100};
+    for (int c = 0; c < ContactColumnCount; ++c) {
+        const qsizetype length = row.fields.at(c).size();
+        if (limits[c] > 0 && length > limits[c])
+            badLine(path, row.line, QStringLiteral("%1 er på %2 tegn, men feltet rummer højst %3.")
+                                        .arg(caption(contactColumns().at(c))).arg(length).arg(limits[c]));
+    }
+}
+
 // ---- vCard ----
 
 QString vcardEscape(const QString &text)
@@ -730,6 +743,7 @@ ContactImport parseContactsCsv(const QByteArray &bytes, const QString &path, con
         }
         if (trimSpaces(row.fields.at(C_FORNAVN)).isEmpty())
             badLine(path, record.line, QStringLiteral("fornavn skal altid udfyldes."));
+        checkLengths(row, path);
         result.rows << row;
         if (progress && r % 1000 == 0 && !progress(r, total))
             cancelled();
@@ -879,6 +893,7 @@ ContactImport parseContactsVcard(const QByteArray &bytes, const QString &path, c
                 if (!card.fields.at(c).isEmpty())
                     filled[c] = true;
             card.line = cardLine;
+            checkLengths(card, path);
             result.rows << card;
             if (progress && result.rows.size() % 1000 == 0 && !progress(li, lines.size()))
                 cancelled();
