@@ -99,9 +99,8 @@ QString EditorBase::currentDynasetQuery() const
     return option > 0 ? m_def.sortOptions.at(option - 1).dynasetQuery : m_def.dynasetQuery;
 }
 
-void EditorBase::FillNameList()
+void EditorBase::readNameList()
 {
-    BusyCursor busy;
     QList<QString> texts;
     QList<int> keys;
     {
@@ -114,14 +113,40 @@ void EditorBase::FillNameList()
             texts.append(m_def.listText(row, option));
         }
     }
-    {
-        QScopedValueRollback inCode(m_listInCode, true);
-        m_names->setEntries(std::move(texts), std::move(keys));
-        m_list->selectionModel()->clear();
-    }
+    QScopedValueRollback inCode(m_listInCode, true);
+    m_names->setEntries(std::move(texts), std::move(keys));
+    m_list->selectionModel()->clear();
+}
+
+void EditorBase::FillNameList()
+{
+    BusyCursor busy;
+    readNameList();
     OpenRecords();
     if (m_names->count() > 0)
         selectEntry(0, true);
+}
+
+void EditorBase::ReloadNames()
+{
+    run([this](Procedure &) {
+        BusyCursor busy;
+        // The entry selected stays selected: while a new record is typed,
+        // coming back to the window tells it from the record shown before.
+        const int selected = selectedIndex();
+        const int key = selected < 0 ? 0 : m_names->key(selected);
+        readNameList();
+        const int index = key == 0 ? -1 : m_names->indexOfKey(key);
+        if (index >= 0) {
+            QScopedValueRollback inCode(m_listInCode, true);
+            m_list->setCurrentIndex(m_names->index(index));
+            m_list->scrollTo(m_names->index(index));
+        }
+        // The record shown stays the one a save writes to.
+        OpenRecords();
+        if (m_addMode != Add && m_shownKey != 0)
+            (void)m_dynaset->findFirst(m_def.keyColumn + QStringLiteral(" = ") + QString::number(m_shownKey));
+    });
 }
 
 void EditorBase::OpenRecords()

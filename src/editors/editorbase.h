@@ -59,6 +59,10 @@ public:
     Q_INVOKABLE void ToggleButtonsSave();
     Q_INVOKABLE void Form_Activate();
     Q_INVOKABLE void Form_LostFocus();
+    // Rows were added to the collection from outside the window (an import):
+    // the list is read again; the fields, a record being typed and its
+    // edits stay as they are.
+    Q_INVOKABLE void ReloadNames();
 
     // Index selected after removing entry `removedIndex` from a list that
     // now holds `count` entries; -1 when it is empty.
@@ -158,6 +162,8 @@ protected:
 
 private:
     struct Container;
+    // The list's entries read again, nothing selected.
+    void readNameList();
     void buildWindow();
     void buildToolbar();
     QWidget *buildLeftColumn();

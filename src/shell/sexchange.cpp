@@ -469,6 +469,7 @@ void SImport::run()
             written = Exchange::importContacts(m_ctx.database(), m_read, m_includeDuplicates->isChecked(),
                                                progress.callback());
         }
+        m_imported += written;
         const int skipped = m_includeDuplicates->isChecked() ? 0 : static_cast<int>(m_read.duplicates.size());
         m_import->setEnabled(false);
         m_ctx.dialogs().message(skipped ? QStringLiteral("%1 kontakter er importeret; %2 mulige dubletter er sprunget over.")

@@ -67,9 +67,12 @@ public:
     explicit SImport(AppContext &ctx, QWidget *parent = nullptr);
     void read();
     void run();
+    // Contacts written while the window was open.
+    [[nodiscard]] int imported() const { return m_imported; }
 
 private:
     AppContext &m_ctx;
+    int m_imported = 0;
     QLineEdit *m_file;
     QTableWidget *m_preview;
     QLabel *m_info;

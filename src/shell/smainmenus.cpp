@@ -206,6 +206,14 @@ void SMain::addExchangeItems(QMenu *file)
     connect(item(file, "mnuFileImport", QStringLiteral("&Importer...")), &QAction::triggered, this, [this] {
         SImport window(m_ctx, this);
         m_ctx.dialogs().execModal(window);
+        // Open contact windows list the new rows; what they show stays.
+        if (window.imported() > 0) {
+            for (QMdiSubWindow *sub : m_area->subWindowList()) {
+                QWidget *w = sub->widget();
+                if (w && w->objectName() == QLatin1String("TDATA") && w->metaObject()->indexOfMethod("ReloadNames()") >= 0)
+                    QMetaObject::invokeMethod(w, "ReloadNames", Qt::DirectConnection);
+            }
+        }
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "convert.h"
 #include "database.h"
+#include "owndbdefinition.h"
 #include "recordset.h"
 #include "sqlstatement.h"
 
@@ -14,6 +15,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace fjk::Exchange {
@@ -210,9 +212,19 @@ void writeTable(Database &db, const QString &table, const QString &orderBy, OutF
 {
     QStringList columns = db.columns(table);
     columns.removeAll(QStringLiteral("VALGNAVN")); // the contact window's own lookup category
+    // The own database's fields are known by the names the user gave them.
+    const OwnDbDefinition own = table == QLatin1String("EDATA") ? OwnDbDefinition::read() : OwnDbDefinition();
+    const auto captionOf = [&own](const QString &column) {
+        if (!own.fields.isEmpty() && column.startsWith(QLatin1String("FELT"))) {
+            const int n = QStringView(column).mid(4).toInt();
+            if (n >= 1 && n <= OwnDbDefinition::FieldCount && own.field(n).named())
+                return own.field(n).name;
+        }
+        return caption(column);
+    };
     QStringList header;
     for (const QString &column : std::as_const(columns)) {
-        header << csvField(caption(column));
+        header << csvField(captionOf(column));
         if (townByCode && column == QLatin1String("POSTNR"))
             header << csvField(caption(QStringLiteral("BY")));
     }
@@ -329,6 +341,19 @@ enum ContactColumn {
     ContactColumnCount
 };
 
+// What the contact window's boxes hold; it shows no more, and a save there
+// would store what it shows. A longer value is refused rather than cut later.
+void checkLengths(const ContactRow &row, const QString &path)
+{
+    static const int limits[ContactColumnCount] = {50, 50, 50, 10, 50, 20, 20, 20, 20, 20, 20, 0, 255, 100, 100, 100, 100, 100};
+    for (int c = 0; c < ContactColumnCount; ++c) {
+        const qsizetype length = row.fields.at(c).size();
+        if (limits[c] > 0 && length > limits[c])
+            badLine(path, row.line, QStringLiteral("%1 er på %2 tegn, men feltet rummer højst %3.")
+                                        .arg(caption(contactColumns().at(c))).arg(length).arg(limits[c]));
+    }
+}
+
 // ---- vCard ----
 
 QString vcardEscape(const QString &text)
@@ -419,6 +444,22 @@ QStringList components(const QString &value)
     }
     parts << vcardUnescape(current);
     return parts;
+}
+
+// Windows-1252: Latin-1 with letters and signs where Latin-1 has control
+// codes (0x80-0x9F). Files labelled Latin-1 are mostly this, too.
+QString fromWindows1252(const QByteArray &bytes)
+{
+    static const char16_t high[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString text = QString::fromLatin1(bytes);
+    for (QChar &c : text) {
+        if (c.unicode() >= 0x80 && c.unicode() <= 0x9F)
+            c = QChar(high[c.unicode() - 0x80]);
+    }
+    return text;
 }
 
 QByteArray quotedPrintable(const QByteArray &in, bool *ok)
@@ -681,6 +722,10 @@ ContactImport parseContactsCsv(const QByteArray &bytes, const QString &path, con
     const qint64 total = records.size() - 1;
     for (qsizetype r = 1; r < records.size(); ++r) {
         const CsvRecord &record = records.at(r);
+        // A row a spreadsheet kept only for its formatting holds nothing.
+        if (std::all_of(record.fields.cbegin(), record.fields.cend(),
+                        [](const QString &field) { return trimSpaces(field).isEmpty(); }))
+            continue;
         if (record.fields.size() < header.fields.size())
             badLine(path, record.line, QStringLiteral("linjen har %1 kolonner, men overskriften har %2.")
                                            .arg(record.fields.size()).arg(header.fields.size()));
@@ -698,6 +743,7 @@ ContactImport parseContactsCsv(const QByteArray &bytes, const QString &path, con
         }
         if (trimSpaces(row.fields.at(C_FORNAVN)).isEmpty())
             badLine(path, record.line, QStringLiteral("fornavn skal altid udfyldes."));
+        checkLengths(row, path);
         result.rows << row;
         if (progress && r % 1000 == 0 && !progress(r, total))
             cancelled();
@@ -799,7 +845,7 @@ ContactImport parseContactsVcard(const QByteArray &bytes, const QString &path, c
                 badLine(path, logical.line, QStringLiteral("teksten er ikke UTF-8."));
         } else if (charset == QLatin1String("iso-8859-1") || charset == QLatin1String("latin1")
                    || charset == QLatin1String("windows-1252")) {
-            value = QString::fromLatin1(valueBytes);
+            value = fromWindows1252(valueBytes);
         } else {
             badLine(path, logical.line, QStringLiteral("tegnsættet '%1' kendes ikke.").arg(charset));
         }
@@ -847,6 +893,7 @@ ContactImport parseContactsVcard(const QByteArray &bytes, const QString &path, c
                 if (!card.fields.at(c).isEmpty())
                     filled[c] = true;
             card.line = cardLine;
+            checkLengths(card, path);
             result.rows << card;
             if (progress && result.rows.size() % 1000 == 0 && !progress(li, lines.size()))
                 cancelled();

@@ -1,7 +1,10 @@
 #include "appcontext.h"
 #include "backup.h"
+#include "editorbase.h"
+#include "editorwindows.h"
 #include "guidrivers.h"
 #include "mdihost.h"
+#include "namelistmodel.h"
 #include "scripteddialogs.h"
 #include "settings.h"
 #include "sexchange.h"
@@ -176,6 +179,61 @@ private Q_SLOTS:
         main.findChild<QAction *>(QStringLiteral("mnuFileImport"))->trigger();
         QCOMPARE(said(m_dialogs).value(0), QStringLiteral("1 kontakter er importeret; 1 mulige dubletter er sprunget over."));
         QCOMPARE(t.count(QStringLiteral("TPERSON")), 4);
+    }
+
+    // The contact window open during an import lists the new rows; what it
+    // shows (an edit, a record being typed) stays and is saved where it belongs.
+    void importWhileTheContactWindowIsOpen_data()
+    {
+        QTest::addColumn<bool>("typingNew");
+        QTest::newRow("rettelse skrevet") << false;
+        QTest::newRow("ny post skrevet") << true;
+    }
+    void importWhileTheContactWindowIsOpen()
+    {
+        QFETCH(bool, typingNew);
+        test::TestDb t;
+        addContacts(t, 3);
+        AppContext ctx(t.db(), m_dialogs);
+        ctx.databaseFile = t.path();
+        const QString path = QDir(t.folder()).filePath(QStringLiteral("nye.csv"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Fornavn;Efternavn;Telefon privat\r\nÅse 1;Bødker;86121\r\nNy;Person;12345678\r\n");
+        f.close();
+        WindowRegistry registry;
+        registerEditorWindows(registry);
+        SMain main(ctx, registry);
+        main.show();
+        auto *editor = qobject_cast<EditorBase *>(main.host().open(QStringLiteral("TDATA")));
+        QVERIFY(editor);
+        QCOMPARE(editor->names()->count(), 3);
+        const int shown = t.scalar(QStringLiteral("SELECT PERSONID FROM TPERSON WHERE FORNAVN = '%1'")
+                                       .arg(editor->fieldText(QStringLiteral("FORNAVN")))).toInt();
+        if (typingNew)
+            editor->NewRecord();
+        auto *first = editor->findChild<QLineEdit *>(QStringLiteral("FORNAVN"));
+        first->clear();
+        QTest::keyClicks(first, QStringLiteral("Ida"));
+        m_dialogs.onModal = [&](QDialog &window) {
+            window.findChild<QLineEdit *>(QStringLiteral("txtFile"))->setText(path);
+            QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("cmdRead")), Qt::LeftButton);
+            QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("cmdImport")), Qt::LeftButton);
+            return 1;
+        };
+        main.findChild<QAction *>(QStringLiteral("mnuFileImport"))->trigger();
+        editor->Form_Activate(); // back in the window
+        QCOMPARE(t.count(QStringLiteral("TPERSON")), 4);
+        QCOMPARE(editor->names()->count(), 4);
+        QCOMPARE(first->text(), QStringLiteral("Ida"));
+        editor->SaveRecord();
+        QCOMPARE(t.count(QStringLiteral("TPERSON")), typingNew ? 5 : 4);
+        QCOMPARE(t.count(QStringLiteral("TPERSON"), QStringLiteral("FORNAVN = 'Ida'")), 1);
+        if (!typingNew)
+            QCOMPARE(t.scalar(QStringLiteral("SELECT FORNAVN FROM TPERSON WHERE PERSONID = %1").arg(shown)).toString(),
+                     QStringLiteral("Ida"));
+        QCOMPARE(editor->names()->count(), typingNew ? 5 : 4);
+        main.mdiArea()->closeAllSubWindows();
     }
 
     void exportThroughTheMenu()

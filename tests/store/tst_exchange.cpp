@@ -158,6 +158,27 @@ private Q_SLOTS:
         QCOMPARE(t.count(QStringLiteral("TPERSON"), QStringLiteral("FORNAVN = 'Åse Marie' AND FODSELSDATO = '1968-03-29'")), 1);
     }
 
+    // Older address books write their own code page; Windows-1252 has
+    // letters where Latin-1 has control codes (and is often labelled as it).
+    void legacyCharsetsAreDecoded_data()
+    {
+        QTest::addColumn<QByteArray>("charset");
+        QTest::newRow("windows-1252") << QByteArray("WINDOWS-1252");
+        QTest::newRow("latin1 som er windows-1252") << QByteArray("ISO-8859-1");
+    }
+    void legacyCharsetsAreDecoded()
+    {
+        QFETCH(QByteArray, charset);
+        const Exchange::ContactImport import = Exchange::parseContactsVcard(
+            "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=" + charset + ":O\x92" "Brien;S\xF8" "ren\r\nNOTE;CHARSET=" + charset
+                + ":Skylder 20 \x80 \x96 \x84tak\x93\r\nEND:VCARD\r\n",
+            QStringLiteral("gammel.vcf"));
+        QCOMPARE(import.rows.size(), 1);
+        QCOMPARE(import.rows.at(0).value("EFTERNAVN"), QStringLiteral("O\u2019Brien"));
+        QCOMPARE(import.rows.at(0).value("FORNAVN"), QStringLiteral("Søren"));
+        QCOMPARE(import.rows.at(0).value("NOTER"), QStringLiteral("Skylder 20 \u20AC \u2013 \u201Etak\u201C"));
+    }
+
     void duplicatesAreFoundAndSkipped()
     {
         test::TestDb t;
@@ -188,6 +209,9 @@ private Q_SLOTS:
         QTest::newRow("ukendt tegnsæt") << "k.vcf" << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=KOI8-R:Bo;Anne\r\nEND:VCARD\r\n") << "Linje 3 i '%1': tegnsættet 'koi8-r' kendes ikke";
         QTest::newRow("ukendt kodning") << "k.vcf" << QByteArray("BEGIN:VCARD\r\nN;ENCODING=UUENCODE:Bo;Anne\r\nEND:VCARD\r\n") << "Linje 2 i '%1': kodningen 'uuencode' kendes ikke";
         QTest::newRow("vcard uden ende") << "k.vcf" << QByteArray("BEGIN:VCARD\r\nN:Bo;Anne;;;\r\nBEGIN:VCARD\r\n") << "Linje 3 i '%1': et vCard begynder";
+        // The contact window shows no more than its boxes hold; a save there would cut the rest away.
+        QTest::newRow("for lang note") << "k.csv" << header + "Anne;Bo;;kort\r\nCarl;Dam;;" + QByteArray(256, 'n') + "\r\n" << "Linje 3 i '%1': Note er på 256 tegn, men feltet rummer højst 255.";
+        QTest::newRow("for lang hjemmeside") << "k.vcf" << "BEGIN:VCARD\r\nN:Bo;Anne;;;\r\nURL:https://" + QByteArray(93, 'h') + "\r\nEND:VCARD\r\n" << "Linje 1 i '%1': Hjemmeside er på 101 tegn";
         QTest::newRow("fødselsdag findes ikke") << "k.vcf" << QByteArray("BEGIN:VCARD\r\nN:Bo;Anne;;;\r\nBDAY:1990-02-30\r\nEND:VCARD\r\n") << "Linje 3 i '%1': '1990-02-30' er ikke en gyldig fødselsdato";
     }
     void badInputNamesFileAndLineAndWritesNothing()
@@ -205,6 +229,36 @@ private Q_SLOTS:
         });
         QVERIFY2(message.contains(expected.arg(QDir::toNativeSeparators(path))), qPrintable(message));
         QCOMPARE(t.count(QStringLiteral("TPERSON")), 0);
+    }
+
+    // A spreadsheet saves rows that were only formatted as separators alone.
+    void blankSpreadsheetRowsAreSkipped()
+    {
+        test::TestDb t;
+        const QString path = QDir(t.folder()).filePath(QStringLiteral("regneark.csv"));
+        writeFile(path, "\xEF\xBB\xBF" "Fornavn;Efternavn;Note\r\nAnne;Bo;x\r\n;;\r\n ; ;\r\nCarl;Dam;\r\n;;\r\n");
+        const Exchange::ContactImport import = Exchange::readContactsCsv(path);
+        QCOMPARE(import.rows.size(), 2);
+        QCOMPARE(import.rows.at(1).line, 5);
+        QCOMPARE(Exchange::importContacts(t.db(), import, true), 2);
+    }
+
+    // The own database's columns carry the names the user gave its fields.
+    void ownDatabaseExportHasTheFieldNames()
+    {
+        test::resetSettings();
+        test::defineOwnDatabase();
+        test::TestDb t;
+        t.exec(QStringLiteral("INSERT INTO EDATA (EID, FELT1, FELT2, FELT10) VALUES (3, 'Kande', 'Ry', '1901')"));
+        const QString path = QDir(t.folder()).filePath(QStringLiteral("samling.csv"));
+        Exchange::exportCsv(t.db(), QStringLiteral("EDATA"), path);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        QVERIFY2(lines.value(0).startsWith("\xEF\xBB\xBFNr.;Navn;By;FELT3;"), lines.value(0).constData());
+        QVERIFY2(lines.value(0).contains(";FELT9;Fra;FELT11;"), lines.value(0).constData());
+        QVERIFY(lines.value(1).startsWith("3;Kande;Ry;"));
+        test::resetSettings();
     }
 
     void childRowsGoToASecondFileAndCancelWritesNothing()
