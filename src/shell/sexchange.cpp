@@ -306,6 +306,16 @@ void SExport::run()
         m_ctx.dialogs().message(QStringLiteral("Der er ingen åben database at eksportere fra."), Dialogs::Icon::Exclamation);
         return;
     }
+    // Replacing the open database file with the export would lose every collection.
+    if (QFileInfo::exists(path)
+        && QFileInfo(path).canonicalFilePath() == QFileInfo(m_ctx.database().path()).canonicalFilePath()) {
+        m_ctx.dialogs().message(QStringLiteral("'%1' er selve databasefilen og kan ikke bruges til eksporten. Vælg et "
+                                               "andet filnavn.")
+                                    .arg(native(path)),
+                                Dialogs::Icon::Exclamation);
+        m_file->setFocus();
+        return;
+    }
     if (QFileInfo::exists(path)
         && !m_ctx.dialogs().question(QStringLiteral("Filen '%1' findes allerede. Skal den erstattes?").arg(native(path)),
                                      Dialogs::Icon::Question))

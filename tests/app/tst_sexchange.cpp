@@ -264,6 +264,25 @@ private Q_SLOTS:
         QCOMPARE(f.readAll().count("BEGIN:VCARD"), 5);
     }
 
+    // The open database file is never the export's file, whatever is answered.
+    void exportRefusesTheDatabaseFile()
+    {
+        test::TestDb t;
+        addContacts(t, 5);
+        AppContext ctx(t.db(), m_dialogs);
+        ctx.databaseFile = t.path();
+        SExport window(ctx);
+        window.findChild<QLineEdit *>(QStringLiteral("txtFile"))->setText(t.path());
+        m_dialogs.answer(true);
+        QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("cmdExport")), Qt::LeftButton);
+        QCOMPARE(said(m_dialogs).size(), 1);
+        QVERIFY2(said(m_dialogs).value(0).contains(QLatin1String("er selve databasefilen")),
+                 qPrintable(said(m_dialogs).value(0)));
+        QCOMPARE(t.count(QStringLiteral("TPERSON")), 5);
+        QCOMPARE(Backup::quickCheck(t.db()), QString());
+        m_dialogs.clear();
+    }
+
     void damagedFileAtStartOffersTheNewestGoodBackup_data()
     {
         QTest::addColumn<bool>("haveBackup");
