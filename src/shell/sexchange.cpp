@@ -306,18 +306,31 @@ void SExport::run()
         m_ctx.dialogs().message(QStringLiteral("Der er ingen åben database at eksportere fra."), Dialogs::Icon::Exclamation);
         return;
     }
-    // Replacing the open database file with the export would lose every collection.
-    if (QFileInfo::exists(path)
-        && QFileInfo(path).canonicalFilePath() == QFileInfo(m_ctx.database().path()).canonicalFilePath()) {
-        m_ctx.dialogs().message(QStringLiteral("'%1' er selve databasefilen og kan ikke bruges til eksporten. Vælg et "
-                                               "andet filnavn.")
-                                    .arg(native(path)),
-                                Dialogs::Icon::Exclamation);
-        m_file->setFocus();
-        return;
+    const bool vcard = m_format->currentData().toString() == QLatin1String("vcf");
+    const QStringList targets =
+        vcard ? QStringList{path} : Exchange::csvFiles(m_collection->currentData().toString(), path);
+    QStringList existing;
+    for (const QString &target : targets) {
+        if (!QFileInfo::exists(target))
+            continue;
+        // Replacing the open database file with the export would lose every collection.
+        if (QFileInfo(target).canonicalFilePath() == QFileInfo(m_ctx.database().path()).canonicalFilePath()) {
+            m_ctx.dialogs().message(QStringLiteral("'%1' er selve databasefilen og kan ikke bruges til eksporten. "
+                                                   "Vælg et andet filnavn.")
+                                        .arg(native(target)),
+                                    Dialogs::Icon::Exclamation);
+            m_file->setFocus();
+            return;
+        }
+        existing << native(target);
     }
-    if (QFileInfo::exists(path)
-        && !m_ctx.dialogs().question(QStringLiteral("Filen '%1' findes allerede. Skal den erstattes?").arg(native(path)),
+    if (existing.size() == 1
+        && !m_ctx.dialogs().question(QStringLiteral("Filen '%1' findes allerede. Skal den erstattes?").arg(existing.first()),
+                                     Dialogs::Icon::Question))
+        return;
+    if (existing.size() > 1
+        && !m_ctx.dialogs().question(QStringLiteral("Filerne '%1' findes allerede. Skal de erstattes?")
+                                         .arg(existing.join(QStringLiteral("' og '"))),
                                      Dialogs::Icon::Question))
         return;
     try {
@@ -325,7 +338,7 @@ void SExport::run()
         {
             BusyCursor busy;
             Progress progress(this, QStringLiteral("Eksporterer..."));
-            if (m_format->currentData().toString() == QLatin1String("vcf"))
+            if (vcard)
                 Exchange::exportVcard(m_ctx.database(), path, progress.callback());
             else
                 files = Exchange::exportCsv(m_ctx.database(), m_collection->currentData().toString(), path,

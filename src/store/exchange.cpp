@@ -579,6 +579,16 @@ QList<CsvRecord> parseCsv(const QString &text, const QString &file)
     return records;
 }
 
+QStringList csvFiles(const QString &table, const QString &path)
+{
+    QStringList files{path};
+    if (const CollectionDef *c = collection(table)) {
+        for (const Child &child : c->children)
+            files << childPath(path, child.suffix);
+    }
+    return files;
+}
+
 QStringList exportCsv(Database &db, const QString &table, const QString &path, const Progress &progress)
 {
     const CollectionDef *c = collection(table);

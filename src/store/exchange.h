@@ -34,6 +34,9 @@ using Progress = std::function<bool(qint64 done, qint64 total)>;
 // Throws DbError with a Danish message naming the file; a cancel throws
 // DbError(FileDialogCancelled) and leaves nothing.
 QStringList exportCsv(Database &db, const QString &table, const QString &path, const Progress &progress = {});
+// The files exportCsv writes for that collection: `path` and, for a collection
+// with child rows, one file beside it for each kind ("…-sange.csv").
+[[nodiscard]] QStringList csvFiles(const QString &table, const QString &path);
 
 // Contacts as vCard 4.0: names, the address with the town of its postal
 // code, the phones by kind, e-mail, birthday, home page and note.

@@ -283,6 +283,44 @@ private Q_SLOTS:
         m_dialogs.clear();
     }
 
+    // A collection with child rows writes a second file beside the one named:
+    // that one is not replaced unasked either.
+    void exportAsksBeforeReplacingTheChildFile()
+    {
+        test::TestDb t;
+        t.exec(QStringLiteral("INSERT INTO MMUSIK (TITEL, GRUPPE, optGRUPPE) VALUES ('Gold', 'Abba', 1)"));
+        AppContext ctx(t.db(), m_dialogs);
+        ctx.databaseFile = t.path();
+        const QString path = QDir(t.folder()).filePath(QStringLiteral("ud.csv"));
+        const QString songs = QDir(t.folder()).filePath(QStringLiteral("ud-sange.csv"));
+        QFile kept(songs);
+        QVERIFY(kept.open(QIODevice::WriteOnly));
+        kept.write("behold");
+        kept.close();
+        SExport window(ctx);
+        auto *collection = window.findChild<QComboBox *>(QStringLiteral("cboCollection"));
+        collection->setCurrentIndex(collection->findData(QStringLiteral("MMUSIK")));
+        window.findChild<QLineEdit *>(QStringLiteral("txtFile"))->setText(path);
+        auto *exportButton = window.findChild<QPushButton *>(QStringLiteral("cmdExport"));
+
+        m_dialogs.answer(false);
+        QTest::mouseClick(exportButton, Qt::LeftButton);
+        QCOMPARE(said(m_dialogs),
+                 QStringList{QStringLiteral("Filen '%1' findes allerede. Skal den erstattes?").arg(QDir::toNativeSeparators(songs))});
+        QVERIFY(!QFileInfo::exists(path));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("behold"));
+        kept.close();
+
+        m_dialogs.clear();
+        m_dialogs.answer(true);
+        QTest::mouseClick(exportButton, Qt::LeftButton);
+        QVERIFY2(said(m_dialogs).value(1).startsWith(QLatin1String("Eksporten er gemt i")), qPrintable(said(m_dialogs).join(u'|')));
+        QVERIFY(QFileInfo::exists(path));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QVERIFY(kept.readAll() != QByteArray("behold"));
+    }
+
     void damagedFileAtStartOffersTheNewestGoodBackup_data()
     {
         QTest::addColumn<bool>("haveBackup");
