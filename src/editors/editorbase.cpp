@@ -142,10 +142,12 @@ void EditorBase::ReloadNames()
             m_list->setCurrentIndex(m_names->index(index));
             m_list->scrollTo(m_names->index(index));
         }
-        // The record shown stays the one a save writes to.
+        // The record shown stays the one a save writes to; while a new one
+        // is typed, the one shown before it, which a cancel shows again.
         OpenRecords();
-        if (m_addMode != Add && m_shownKey != 0)
-            (void)m_dynaset->findFirst(m_def.keyColumn + QStringLiteral(" = ") + QString::number(m_shownKey));
+        const int stand = m_addMode == Add ? key : m_shownKey;
+        if (stand != 0)
+            (void)m_dynaset->findFirst(m_def.keyColumn + QStringLiteral(" = ") + QString::number(stand));
     });
 }
 

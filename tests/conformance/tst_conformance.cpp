@@ -735,6 +735,20 @@ void TstConformance::cancelInNewRecordState()
     verifyShown(editor, 0);
     QCOMPARE(editor->fieldText(d->requiredField), QStringLiteral("Anna"));
     QCOMPARE(f->db.count(d->table), 1);
+
+    // The list read again meanwhile (an import): cancelling still shows the
+    // record whose entry stays selected, not the first one.
+    d->store(f->db, QStringLiteral("Bent"));
+    QVERIFY(QMetaObject::invokeMethod(editor, "ReloadNames"));
+    trigger(editor, QStringLiteral("Last"));
+    verifyShown(editor, 1);
+    trigger(editor, QStringLiteral("New"));
+    d->fill(editor, QStringLiteral("Halv"));
+    QVERIFY(QMetaObject::invokeMethod(editor, "ReloadNames"));
+    trigger(editor, QStringLiteral("Delete"));
+    verifyState(editor, false);
+    verifyShown(editor, 1);
+    QCOMPARE(editor->fieldText(d->requiredField), QStringLiteral("Bent"));
     QCOMPARE(f->dialogs.shown().size(), 0);
 }
 
