@@ -1,6 +1,7 @@
 #include "notebox.h"
 
 #include <QTextCursor>
+#include <QTextDocument>
 
 namespace fjk {
 
@@ -17,20 +18,43 @@ void NoteBox::setMaxLength(int length)
     enforceLimit();
 }
 
+// What was just typed or pasted gives way, as in a one-line box: the text
+// already there stays whole, also the part after the cursor.
 void NoteBox::enforceLimit()
 {
-    if (m_cutting || m_maxLength <= 0)
+    if (m_cutting)
         return;
     const QString text = toPlainText();
-    if (text.size() <= m_maxLength)
+    const qsizetype excess = text.size() - m_maxLength;
+    if (m_maxLength <= 0 || excess <= 0) {
+        m_accepted = text;
         return;
+    }
+    // The part put in: what lies between the text the two have in common
+    // at the front and at the end.
+    const qsizetype shorter = qMin(text.size(), m_accepted.size());
+    qsizetype front = 0;
+    while (front < shorter && text.at(front) == m_accepted.at(front))
+        ++front;
+    qsizetype back = 0;
+    while (back < shorter - front && text.at(text.size() - 1 - back) == m_accepted.at(m_accepted.size() - 1 - back))
+        ++back;
+    const qsizetype addedEnd = text.size() - back;
+    QTextCursor cut(document());
+    if (addedEnd - front >= excess) {
+        cut.setPosition(static_cast<int>(addedEnd - excess));
+        cut.setPosition(static_cast<int>(addedEnd), QTextCursor::KeepAnchor);
+    } else {
+        cut.setPosition(m_maxLength);
+        cut.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    }
     m_cutting = true;
-    const int position = qMin(textCursor().position(), m_maxLength);
-    setPlainText(text.left(m_maxLength));
-    QTextCursor cursor = textCursor();
-    cursor.setPosition(position);
-    setTextCursor(cursor);
+    // One step with the change it trims, for the undo.
+    cut.joinPreviousEditBlock();
+    cut.removeSelectedText();
+    cut.endEditBlock();
     m_cutting = false;
+    m_accepted = toPlainText();
 }
 
 } // namespace fjk

@@ -21,6 +21,7 @@ private:
 
     int m_maxLength = 0;
     bool m_cutting = false;
+    QString m_accepted; // the text as it stood within the limit
 };
 
 } // namespace fjk

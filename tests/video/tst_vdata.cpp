@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QListView>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -401,6 +402,27 @@ private Q_SLOTS:
         QCOMPARE(column(QStringLiteral("TITEL"), m_bambi), QStringLiteral("Bambi"));
         QCOMPARE(target->text(), pasted);
         QCOMPARE(w->addMode(), QString());
+    }
+
+    // A nearly full note: what is pasted or typed at its start gives way,
+    // never the end of the note already there.
+    void fullNoteKeepsItsEnd()
+    {
+        const QString stored = QString(245, QLatin1Char('a')) + QStringLiteral("slut.");
+        h->db.exec(QStringLiteral("UPDATE VFILM SET NOTER = '%1' WHERE VIDEOID = %2").arg(stored).arg(m_alien));
+        QVERIFY(open());
+        auto *note = w->findChild<QPlainTextEdit *>(QStringLiteral("NOTER"));
+        QCOMPARE(note->toPlainText(), stored);
+        note->setFocus();
+        QTest::keyClick(note, Qt::Key_Home, Qt::ControlModifier);
+        QApplication::clipboard()->setText(QStringLiteral("0123456789"));
+        QTest::keyClick(note, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(note->toPlainText(), QStringLiteral("01234") + stored);
+        QTest::keyClicks(note, QStringLiteral("xy"));
+        QCOMPARE(note->toPlainText(), QStringLiteral("01234") + stored);
+        QCOMPARE(note->textCursor().position(), 5);
+        trigger("Save");
+        QCOMPARE(column(QStringLiteral("NOTER"), m_alien), QStringLiteral("01234") + stored);
     }
 
     void lookups_data()
