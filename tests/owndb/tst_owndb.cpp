@@ -191,6 +191,10 @@ private Q_SLOTS:
                 dialog.show();
                 m_confirmTexts << dialog.windowTitle() << child<QLabel>(&dialog, QStringLiteral("Text1"))->text();
                 [&] {
+                    QCOMPARE(SMain::helpTopicFor(child<QPushButton>(&dialog, QStringLiteral("cmdOK"))),
+                             QStringLiteral("ewizard"));
+                }();
+                [&] {
                     const QStringList faults = test::unnamedControls(&dialog) + test::unreachableControls(&dialog);
                     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String(", "))));
                 }();
