@@ -535,6 +535,32 @@ private Q_SLOTS:
         QCOMPARE(child(editor, QStringLiteral("FELT(1)"))->text(), long30);
     }
 
+    // Records restored from a backup before the first build: their values in
+    // fields left unnamed are not emptied without asking.
+    void firstBuildOverRestoredRecordsAsks()
+    {
+        addRecords(3);
+        const QString before = state();
+        m_inWizard = [](QDialog &w) {
+            fill(w, QStringLiteral("Bøger"), {{QStringLiteral("Titel")}, {QStringLiteral("Forfatter")}});
+            build(w);
+            if (w.isVisible())
+                w.reject();
+        };
+        m_dialogs.answer(false);
+        openWizardFromStartMenu();
+        QCOMPARE(m_dialogs.shown().last().text,
+                 QStringLiteral("Felt 3 har intet navn. Feltets indhold slettes i 3 poster. Vil du fortsætte?"));
+        QCOMPARE(state(), before);
+        QVERIFY(m_confirmTexts.isEmpty());
+
+        m_dialogs.answer(true);
+        openWizardFromStartMenu();
+        QCOMPARE(m_confirmTexts.size(), 2);
+        QCOMPARE(m_db->count(QStringLiteral("EDATA"), QStringLiteral("FELT3 = ''")), 3);
+        QCOMPARE(m_db->count(QStringLiteral("EDATA"), QStringLiteral("FELT2 <> ''")), 3);
+    }
+
     // The editor's "Redigér database" leaves it usable; the build closes it and the search.
     void redigerFromTheEditor()
     {
