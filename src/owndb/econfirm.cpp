@@ -14,6 +14,8 @@ ECONFIRM::ECONFIRM(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("ECONFIRM"));
+    // It has no help page of its own: F1 opens the wizard's.
+    setProperty("helpTopic", QStringLiteral("ewizard"));
     setWindowTitle(QStringLiteral("Fjordkisten: Opret din egen database"));
     setModal(true);
 

@@ -341,7 +341,17 @@ void EWIZARD::cmdSlut_Click()
 
 void EWIZARD::afterBuild(const WizardInput &built)
 {
+    const QString oldName = m_ctx.ownDatabaseName;
     m_ctx.ownDatabaseName = built.databaseName;
+    // An open report dialog on the own database's lists takes the new name
+    // into its caption and the new field names into its sort orders.
+    if (m_ctx.reportSystem == QLatin1String("EDATA")) {
+        const QString prefix = QStringLiteral("Fjordkisten: Udskrivningslister til ");
+        if (m_ctx.reportCaption.startsWith(prefix + oldName))
+            m_ctx.reportCaption = prefix + built.databaseName + m_ctx.reportCaption.mid(prefix.size() + oldName.size());
+        if (QWidget *reports = m_ctx.findWindow ? m_ctx.findWindow(QStringLiteral("SRAPPORT")) : nullptr)
+            QMetaObject::invokeMethod(reports, "Form_Activate");
+    }
     // They read the definition when they load: the next opening shows the new one.
     closeWindow(m_ctx, QStringLiteral("ESØG"));
     closeWindow(m_ctx, QStringLiteral("EDATA"));

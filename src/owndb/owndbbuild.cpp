@@ -89,10 +89,10 @@ std::optional<BuildRefusal> refusal(const WizardInput &input)
 QList<LostField> lostFields(Database &db, const OwnDbDefinition &before, const WizardInput &input)
 {
     QList<LostField> lost;
-    if (!before.created)
-        return lost;
+    // Also fields unnamed already: their values may come from a restored
+    // backup made under another definition (a first build after a restore).
     for (int n = 1; n <= FieldCount; ++n) {
-        if (!before.field(n).named() || !input.names[n - 1].trimmed().isEmpty())
+        if (!input.names[n - 1].trimmed().isEmpty())
             continue;
         // The column is named from the field's number only.
         const QString sqlText = QStringLiteral("SELECT COUNT(*) FROM EDATA WHERE FELT%1 <> ''").arg(n);
@@ -101,7 +101,7 @@ QList<LostField> lostFields(Database &db, const OwnDbDefinition &before, const W
         if (sql::step(db.handle(), stmt.get(), sqlText))
             records = sqlite3_column_int(stmt.get(), 0);
         if (records > 0)
-            lost.append({n, before.field(n).name, records});
+            lost.append({n, before.created ? before.field(n).name : QString(), records});
     }
     return lost;
 }
@@ -110,10 +110,13 @@ QString lostFieldsQuestion(const QList<LostField> &lost)
 {
     QStringList lines;
     for (const LostField &f : lost) {
-        lines << QStringLiteral("Felt %1 (%2) har ikke længere et navn. Feltets indhold slettes i %3.")
-                     .arg(f.number)
-                     .arg(f.oldName,
-                          f.records == 1 ? QStringLiteral("1 post") : QStringLiteral("%1 poster").arg(f.records));
+        const QString records = f.records == 1 ? QStringLiteral("1 post") : QStringLiteral("%1 poster").arg(f.records);
+        if (f.oldName.isEmpty())
+            lines << QStringLiteral("Felt %1 har intet navn. Feltets indhold slettes i %2.").arg(f.number).arg(records);
+        else
+            lines << QStringLiteral("Felt %1 (%2) har ikke længere et navn. Feltets indhold slettes i %3.")
+                         .arg(f.number)
+                         .arg(f.oldName, records);
     }
     return lines.join(QLatin1Char('\n')) + QStringLiteral(" Vil du fortsætte?");
 }

@@ -238,6 +238,8 @@ void SBackup::restoreFromFile(const QString &path)
 SExport::SExport(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("SExport"));
+    // Export and import share one help page.
+    setProperty("helpTopic", QStringLiteral("seksport"));
     setWindowTitle(QStringLiteral("Fjordkisten: Eksporter"));
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
@@ -360,6 +362,8 @@ void SExport::run()
 SImport::SImport(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("SImport"));
+    // Export and import share one help page.
+    setProperty("helpTopic", QStringLiteral("seksport"));
     setWindowTitle(QStringLiteral("Fjordkisten: Importer kontakter"));
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;

@@ -304,8 +304,13 @@ void SOptions::cmdOK_Click()
 {
     SaveRecord();
     // Not saved: the window stays open, to try again or to cancel.
-    if (m_saved)
-        accept();
+    if (!m_saved)
+        return;
+    // An open start menu shows the same two choices: it must not go on
+    // showing (and, from its check box, writing back) the old ones.
+    if (QWidget *menu = m_ctx.findWindow ? m_ctx.findWindow(QStringLiteral("SMenu")) : nullptr)
+        QMetaObject::invokeMethod(menu, "Reload");
+    accept();
 }
 
 int SOptions::pageOf(const QWidget *control) const

@@ -6,6 +6,7 @@
 #include "help.h"
 #include "helpviewer.h"
 #include "scripteddialogs.h"
+#include "sexchange.h"
 #include "smain.h"
 #include "windowregistry.h"
 #include "settings.h"
@@ -240,6 +241,18 @@ void TestHelp::shippedPages()
                                      [&](const HelpPage &p) { return p.name == QLatin1String(topic); });
         if (it == pages.cend() || it->keywords.isEmpty())
             missing << QString::fromLatin1(topic);
+    }
+    QCOMPARE(missing, QStringList());
+
+    // The file menu's windows find their page by the topic F1 gives them.
+    SBackup backup(*m_ctx, [] { return true; });
+    SExport exporter(*m_ctx);
+    SImport importer(*m_ctx);
+    for (QWidget *window : {static_cast<QWidget *>(&backup), static_cast<QWidget *>(&exporter),
+                            static_cast<QWidget *>(&importer)}) {
+        const QString topic = SMain::helpTopicFor(window->findChildren<QWidget *>().value(0, window));
+        if (std::none_of(pages.cbegin(), pages.cend(), [&](const HelpPage &p) { return p.name == topic; }))
+            missing << window->objectName() + u':' + topic;
     }
     QCOMPARE(missing, QStringList());
 }

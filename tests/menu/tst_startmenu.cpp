@@ -114,6 +114,7 @@ private Q_SLOTS:
     void optionsFocus_data();
     void optionsFocus();
     void optionsThroughHost();
+    void optionsOkUpdatesOpenMenu();
 
 private:
     std::unique_ptr<Database> m_db;
@@ -807,6 +808,37 @@ void TestStartMenu::optionsThroughHost()
     QCOMPARE(Settings::read(Settings::BrugerBy), QStringLiteral("Fjordby Øst"));
     QCOMPARE(m_ctx->brugerBy, QStringLiteral("Fjordby Øst"));
     QVERIFY(area.subWindowList().isEmpty());
+}
+
+// The start menu left open behind the settings window shows the choices just saved.
+void TestStartMenu::optionsOkUpdatesOpenMenu()
+{
+    WindowRegistry registry;
+    registerAppWindows(registry);
+    QMdiArea area;
+    MdiHost host(*m_ctx, registry, &area);
+    QWidget *menu = m_ctx->openWindow(QStringLiteral("SMenu"));
+    QVERIFY(menu);
+    auto *chk = child<QCheckBox>(menu, "chkLoadTipsAtStartup");
+    auto *cbo = child<QComboBox>(menu, "cboStartUp");
+    QCOMPARE(cbo->currentText(), QStringLiteral("{Ingen}"));
+
+    m_dialogs->onModal = [](QDialog &dialog) {
+        chooseEntry(dialog.findChild<QComboBox *>(QStringLiteral("cboStartUp")), 3);
+        auto *check = dialog.findChild<QCheckBox *>(QStringLiteral("chkLoadTipsAtStartup"));
+        QTest::mouseClick(check, Qt::LeftButton, {}, check->rect().center());
+        QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        return dialog.result();
+    };
+    m_ctx->openWindow(QStringLiteral("SOptions"));
+    QCOMPARE(Settings::read(Settings::ShowDB), QStringLiteral("Musik"));
+    QCOMPARE(Settings::read(Settings::ShowMenu), QStringLiteral("False"));
+    QCOMPARE(cbo->currentText(), QStringLiteral("Musik databasen"));
+    QVERIFY(chk->isChecked());
+
+    // Unchecking it in the menu now writes "True", as it shows.
+    QTest::mouseClick(chk, Qt::LeftButton, {}, chk->rect().center());
+    QCOMPARE(Settings::read(Settings::ShowMenu), QStringLiteral("True"));
 }
 
 QTEST_MAIN(TestStartMenu)

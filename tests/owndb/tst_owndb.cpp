@@ -10,6 +10,7 @@
 #include "gridmodel.h"
 #include "guidrivers.h"
 #include "owndbwindows.h"
+#include "reportwindows.h"
 #include "scripteddialogs.h"
 #include "searchwindows.h"
 #include "settings.h"
@@ -20,6 +21,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
@@ -181,12 +183,17 @@ private Q_SLOTS:
         registerEditorWindows(m_registry);
         registerSearchWindows(m_registry);
         registerOwnDbWindows(m_registry);
+        registerReportWindows(m_registry);
         m_ctx = std::make_unique<AppContext>(m_db->db(), m_dialogs);
         m_ctx->exitProgram = [](int) {};
         m_dialogs.onModal = [this](QDialog &dialog) {
             if (dialog.objectName() == QLatin1String("ECONFIRM")) {
                 dialog.show();
                 m_confirmTexts << dialog.windowTitle() << child<QLabel>(&dialog, QStringLiteral("Text1"))->text();
+                [&] {
+                    QCOMPARE(SMain::helpTopicFor(child<QPushButton>(&dialog, QStringLiteral("cmdOK"))),
+                             QStringLiteral("ewizard"));
+                }();
                 [&] {
                     const QStringList faults = test::unnamedControls(&dialog) + test::unreachableControls(&dialog);
                     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String(", "))));
@@ -528,6 +535,32 @@ private Q_SLOTS:
         QCOMPARE(child(editor, QStringLiteral("FELT(1)"))->text(), long30);
     }
 
+    // Records restored from a backup before the first build: their values in
+    // fields left unnamed are not emptied without asking.
+    void firstBuildOverRestoredRecordsAsks()
+    {
+        addRecords(3);
+        const QString before = state();
+        m_inWizard = [](QDialog &w) {
+            fill(w, QStringLiteral("Bøger"), {{QStringLiteral("Titel")}, {QStringLiteral("Forfatter")}});
+            build(w);
+            if (w.isVisible())
+                w.reject();
+        };
+        m_dialogs.answer(false);
+        openWizardFromStartMenu();
+        QCOMPARE(m_dialogs.shown().last().text,
+                 QStringLiteral("Felt 3 har intet navn. Feltets indhold slettes i 3 poster. Vil du fortsætte?"));
+        QCOMPARE(state(), before);
+        QVERIFY(m_confirmTexts.isEmpty());
+
+        m_dialogs.answer(true);
+        openWizardFromStartMenu();
+        QCOMPARE(m_confirmTexts.size(), 2);
+        QCOMPARE(m_db->count(QStringLiteral("EDATA"), QStringLiteral("FELT3 = ''")), 3);
+        QCOMPARE(m_db->count(QStringLiteral("EDATA"), QStringLiteral("FELT2 <> ''")), 3);
+    }
+
     // The editor's "Redigér database" leaves it usable; the build closes it and the search.
     void redigerFromTheEditor()
     {
@@ -562,6 +595,41 @@ private Q_SLOTS:
         QCOMPARE(m_confirmTexts.size(), 2);
         QTRY_VERIFY(!window(QStringLiteral("EDATA")));
         QVERIFY(!window(QStringLiteral("ESØG")));
+    }
+
+    // The report dialog left open over the own database follows a new name.
+    void reportDialogFollowsTheBuild()
+    {
+        firstBuild(QStringLiteral("Bøger"), {{QStringLiteral("Titel")}, {QStringLiteral("Forfatter")}});
+        m_main->findChild<QAction *>(QStringLiteral("mnuViewEgenUdskriv"))->trigger();
+        QWidget *reports = window(QStringLiteral("SRAPPORT"));
+        QVERIFY(reports);
+        QCOMPARE(reports->windowTitle(), QStringLiteral("Fjordkisten: Udskrivningslister til Bøger databasen"));
+        auto *sorts = child<QComboBox>(reports, QStringLiteral("cboSORT"));
+        const auto sortNames = [sorts] {
+            QStringList names;
+            for (int i = 0; i < sorts->count(); ++i)
+                names << sorts->itemText(i);
+            return names;
+        };
+        QCOMPARE(sortNames(), QStringList({QStringLiteral("Forfatter"), QStringLiteral("Titel")}));
+
+        m_inWizard = [](QDialog &w) {
+            auto *name = child(&w, QStringLiteral("DBNAVN"));
+            name->clear();
+            QTest::keyClicks(name, QStringLiteral("Film"));
+            auto *field1 = child(&w, QStringLiteral("FELT(1)"));
+            field1->clear();
+            QTest::keyClicks(field1, QStringLiteral("Navn"));
+            build(w);
+        };
+        openWizardFromMenu();
+        QCOMPARE(m_confirmTexts.size(), 2);
+        QCOMPARE(window(QStringLiteral("SRAPPORT")), reports);
+        QCOMPARE(reports->windowTitle(), QStringLiteral("Fjordkisten: Udskrivningslister til Film databasen"));
+        QCOMPARE(sortNames(), QStringList({QStringLiteral("Forfatter"), QStringLiteral("Navn")}));
+        m_main->findChild<QAction *>(QStringLiteral("mnuViewEgenUdskriv"))->trigger();
+        QCOMPARE(reports->windowTitle(), QStringLiteral("Fjordkisten: Udskrivningslister til Film databasen"));
     }
 
     // The search window under the user's names.
