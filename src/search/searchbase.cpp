@@ -108,6 +108,9 @@ SearchBase::SearchBase(AppContext &ctx, SearchConfig config, QWidget *parent)
     m_grid->verticalHeader()->setVisible(true);
     m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { ShowSelected(); });
+    // Enter on a hit opens it as a double click does: the toolbar buttons
+    // take no focus, so this is the way in without a mouse.
+    m_grid->installEventFilter(this);
 
     // The first criterion comes first in the tab order, the grid last.
     if (!m_boxes.isEmpty())
@@ -401,10 +404,15 @@ bool SearchBase::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            m_boxes.contains(qobject_cast<QLineEdit *>(watched))) {
-            StartSearch();
-            return true;
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (m_boxes.contains(qobject_cast<QLineEdit *>(watched))) {
+                StartSearch();
+                return true;
+            }
+            if (watched == m_grid) {
+                ShowSelected();
+                return true;
+            }
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -101,6 +101,7 @@ private Q_SLOTS:
     void endOfLargeResult();
     void readErrorWhileScrollingIsReported_data();
     void readErrorWhileScrollingIsReported();
+    void enterOnHitOpensIt();
 
 private:
     int addContact(const QString &fornavn, const QString &efternavn, const QString &adresse, const QString &postnr,
@@ -674,6 +675,23 @@ void tst_Search::readErrorWhileScrollingIsReported()
     for (int row = 0; row < 500; ++row)
         QCOMPARE(w.gridModel()->index(row, column).data().toString(),
                  QStringLiteral("Mange %1 Nr.").arg(row + 1, 4, 10, QLatin1Char('0')));
+}
+
+// Without a mouse: Tab to the result, a row down, Enter opens that hit.
+void tst_Search::enterOnHitOpensIt()
+{
+    TSOG w(*m_ctx);
+    w.resize(800, 600);
+    showAndActivate(w);
+    fjk::test::fillBox(&w, QStringLiteral("FORNAVN"), QStringLiteral("jens"));
+    QTest::keyClick(w.criterion(QStringLiteral("FORNAVN")), Qt::Key_Return);
+    QCOMPARE(w.gridModel()->resultRowCount(), 2);
+    w.grid()->setFocus();
+    QTest::keyClick(w.grid(), Qt::Key_Down);
+    const int key = w.gridModel()->fieldValue(1, QStringLiteral("PERSONID")).toInt();
+    QTest::keyClick(w.grid(), Qt::Key_Return);
+    QCOMPARE(m_opened, QStringList{QStringLiteral("TDATA")});
+    QCOMPARE(m_ctx->currentKey(Collection::Contacts), key);
 }
 
 QTEST_MAIN(tst_Search)
