@@ -268,6 +268,29 @@ private Q_SLOTS:
         QVERIFY(spy.count() >= 1);
     }
 
+    // A pick asked while another window still waits for one belongs to the
+    // second window only: the first gets nothing from the other list.
+    void secondPickDoesNotAnswerTheFirst()
+    {
+        QObject first;
+        QObject second;
+        LookupResult inner;
+        QTimer::singleShot(0, &first, [&] {
+            QTimer::singleShot(0, &second, [&] {
+                if (SVALGBOX *box = h->lookupWindow())
+                    EditorHarness::pick(*box, QStringLiteral("Drama"));
+            });
+            inner = askLookup(h->ctx, &second, {QStringLiteral("VSØG"), QStringLiteral("VIDEOGENRE"), QString(),
+                                                QStringLiteral("Genre")});
+        });
+        const LookupResult outer = askLookup(h->ctx, &first, {QStringLiteral("TSØG"), QStringLiteral("TLFPOSTNR"),
+                                                              QString(), QStringLiteral("Postnr.")});
+        QVERIFY(inner.transferred);
+        QCOMPARE(inner.value, QStringLiteral("Drama"));
+        QVERIFY(!outer.transferred);
+        QCOMPARE(outer.value, QString());
+    }
+
     void lookupText_data()
     {
         QTest::addColumn<QString>("category");
