@@ -291,6 +291,27 @@ private Q_SLOTS:
         QCOMPARE(outer.value, QString());
     }
 
+    // Blanks typed around a value or text are not kept: the value is found
+    // again by the code typed in a record, and handed back without them.
+    void blanksAroundANewRowAreNotKept()
+    {
+        SVALGBOX *box = openFor(QStringLiteral("TLFPOSTNR"), QStringLiteral("Postnr."));
+        DataGrid *grid = box->grid();
+        const int newRow = grid->gridModel()->rowCount() - 1;
+        grid->setFocus();
+        grid->setCurrentCell(newRow, QStringLiteral("VALGALFA"));
+        fjk::test::typeIntoCell(grid, QStringLiteral("  9999 "));
+        grid->setCurrentCell(newRow, QStringLiteral("VALGTEKST"));
+        fjk::test::typeIntoCell(grid, QStringLiteral(" Nyby  "));
+        QVERIFY(grid->commitCurrentRow());
+        QVERIFY(LookupText(h->ctx, 1, QStringLiteral("TLFPOSTNR"), QStringLiteral("9999")));
+        QCOMPARE(h->ctx.lookup.Text, QStringLiteral("Nyby"));
+        QTest::keyClicks(search(box, "SØGTEKST"), QStringLiteral("nyby"));
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(h->ctx.lookup.Value, QStringLiteral("9999"));
+        QCOMPARE(h->ctx.lookup.Text, QStringLiteral("Nyby"));
+    }
+
     void lookupText_data()
     {
         QTest::addColumn<QString>("category");
