@@ -104,6 +104,13 @@ SVALGBOX::SVALGBOX(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ct
     m_model->beforeUpdate = [this](RowBuffer &row) {
         row.setValue(QStringLiteral("VALGTYPE"), m_listType);
         row.setValue(QStringLiteral("VALGNAVN"), m_category);
+        // Stored as every text box is, without blanks around it: a value
+        // kept with them would never match the code typed into a record.
+        for (const QString &field : {QStringLiteral("VALGALFA"), QStringLiteral("VALGTEKST")}) {
+            const QVariant typed = row.value(field);
+            if (typed.typeId() == QMetaType::QString)
+                row.setValue(field, typed.toString().trimmed());
+        }
     };
 
     m_grid = new DataGrid(ctx, this);

@@ -17,6 +17,7 @@ class GridModel;
 class SVALGBOX final : public QWidget
 {
     Q_OBJECT
+    Q_PROPERTY(QString shownCategory READ shownCategory)
 
 public:
     explicit SVALGBOX(AppContext &ctx, QWidget *parent = nullptr);

@@ -13,6 +13,11 @@ namespace {
 // Counts transfers on the context, so a waiting asker can tell a pick from a
 // lookup window that was merely closed or left.
 constexpr const char *TransferCount = "fjkLookupTransfers";
+// Numbers the picks asked and notes which one a transfer answered: a pick
+// asked while another still waits takes the lookup window over, and its
+// value must not reach the window that asked first.
+constexpr const char *AskCount = "fjkLookupAsks";
+constexpr const char *AnsweredAsk = "fjkLookupAnswered";
 
 int transfers(const AppContext &ctx)
 {
@@ -31,6 +36,8 @@ LookupResult askLookup(AppContext &ctx, QObject *asker, const LookupPick &pick)
     ctx.lookup.Value = pick.value;
     ctx.lookup.Caption = pick.caption;
     const int before = transfers(ctx);
+    const int ask = ctx.property(AskCount).toInt() + 1;
+    ctx.setProperty(AskCount, ask);
 
     QWidget *window = ctx.openWindow ? ctx.openWindow(QStringLiteral("SVALGBOX")) : nullptr;
     if (!window) {
@@ -38,6 +45,11 @@ LookupResult askLookup(AppContext &ctx, QObject *asker, const LookupPick &pick)
         return result;
     }
     result.opened = true;
+    // Already the active window it is not activated again, and would still
+    // show the list of an earlier pick.
+    const QVariant shown = window->property("shownCategory");
+    if (shown.isValid() && shown.toString() != pick.category)
+        QMetaObject::invokeMethod(window, "Form_Activate");
 
     if (ctx.lookup.Category == pick.category && transfers(ctx) == before) {
         QEventLoop loop;
@@ -52,7 +64,7 @@ LookupResult askLookup(AppContext &ctx, QObject *asker, const LookupPick &pick)
     }
 
     result.askerGone = asker && !askerAlive;
-    result.transferred = transfers(ctx) != before;
+    result.transferred = transfers(ctx) != before && ctx.property(AnsweredAsk).toInt() == ask;
     if (result.transferred) {
         result.value = ctx.lookup.Value;
         result.text = ctx.lookup.Text;
@@ -65,6 +77,7 @@ void completeLookup(AppContext &ctx, const QString &value, const QString &text)
     ctx.lookup.Value = value;
     ctx.lookup.Text = text;
     ctx.setProperty(TransferCount, transfers(ctx) + 1);
+    ctx.setProperty(AnsweredAsk, ctx.property(AskCount));
     ctx.setLookupCategory(QString());
 }
 

@@ -40,6 +40,7 @@ void QtPlayer::play(MediaKind kind, const QString &path)
 {
     m_player->stop();
     m_path = path;
+    m_kind = kind;
     m_reported = false;
     if (kind == MediaKind::Video) {
         if (!m_video) {
@@ -47,6 +48,11 @@ void QtPlayer::play(MediaKind kind, const QString &path)
             m_video->setAttribute(Qt::WA_DeleteOnClose);
             m_video->setObjectName(QStringLiteral("mciFilesVideo"));
             m_video->resize(640, 480);
+            // The clip ends with its window; a sound started since goes on.
+            connect(m_video, &QObject::destroyed, this, [this] {
+                if (m_kind == MediaKind::Video)
+                    close();
+            });
         }
         m_video->setWindowTitle(path);
         m_player->setVideoOutput(m_video);

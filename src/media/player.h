@@ -59,6 +59,7 @@ private:
     QAudioOutput *m_audio = nullptr;
     QPointer<QVideoWidget> m_video;
     QString m_path;
+    MediaKind m_kind = MediaKind::Sound;
     bool m_reported = false;
 };
 

@@ -268,6 +268,50 @@ private Q_SLOTS:
         QVERIFY(spy.count() >= 1);
     }
 
+    // A pick asked while another window still waits for one belongs to the
+    // second window only: the first gets nothing from the other list.
+    void secondPickDoesNotAnswerTheFirst()
+    {
+        QObject first;
+        QObject second;
+        LookupResult inner;
+        QTimer::singleShot(0, &first, [&] {
+            QTimer::singleShot(0, &second, [&] {
+                if (SVALGBOX *box = h->lookupWindow())
+                    EditorHarness::pick(*box, QStringLiteral("Drama"));
+            });
+            inner = askLookup(h->ctx, &second, {QStringLiteral("VSØG"), QStringLiteral("VIDEOGENRE"), QString(),
+                                                QStringLiteral("Genre")});
+        });
+        const LookupResult outer = askLookup(h->ctx, &first, {QStringLiteral("TSØG"), QStringLiteral("TLFPOSTNR"),
+                                                              QString(), QStringLiteral("Postnr.")});
+        QVERIFY(inner.transferred);
+        QCOMPARE(inner.value, QStringLiteral("Drama"));
+        QVERIFY(!outer.transferred);
+        QCOMPARE(outer.value, QString());
+    }
+
+    // Blanks typed around a value or text are not kept: the value is found
+    // again by the code typed in a record, and handed back without them.
+    void blanksAroundANewRowAreNotKept()
+    {
+        SVALGBOX *box = openFor(QStringLiteral("TLFPOSTNR"), QStringLiteral("Postnr."));
+        DataGrid *grid = box->grid();
+        const int newRow = grid->gridModel()->rowCount() - 1;
+        grid->setFocus();
+        grid->setCurrentCell(newRow, QStringLiteral("VALGALFA"));
+        fjk::test::typeIntoCell(grid, QStringLiteral("  9999 "));
+        grid->setCurrentCell(newRow, QStringLiteral("VALGTEKST"));
+        fjk::test::typeIntoCell(grid, QStringLiteral(" Nyby  "));
+        QVERIFY(grid->commitCurrentRow());
+        QVERIFY(LookupText(h->ctx, 1, QStringLiteral("TLFPOSTNR"), QStringLiteral("9999")));
+        QCOMPARE(h->ctx.lookup.Text, QStringLiteral("Nyby"));
+        QTest::keyClicks(search(box, "SØGTEKST"), QStringLiteral("nyby"));
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(h->ctx.lookup.Value, QStringLiteral("9999"));
+        QCOMPARE(h->ctx.lookup.Text, QStringLiteral("Nyby"));
+    }
+
     void lookupText_data()
     {
         QTest::addColumn<QString>("category");

@@ -46,6 +46,7 @@ private Q_SLOTS:
     void playHandsTheFileToThePlayer();
     void unplayableFileIsReported();
     void realPlayerPlaysTheWav();
+    void closingTheVideoWindowStopsTheClip();
     void slideshowWithDelay();
     void slideshowOnClicks();
     void singlePictureIgnoresClicks();
@@ -285,6 +286,28 @@ void tst_Media::realPlayerPlaysTheWav()
 
 // Three slides, one missing, a second apart: the captions go round, the
 // missing one shows the error picture, clicks change nothing.
+// The clip's window closed by the user: the clip stops with it, rather
+// than go on playing its sound with nothing left to stop it by.
+void tst_Media::closingTheVideoWindowStopsTheClip()
+{
+    QtPlayer player;
+    player.play(MediaKind::Video, h->textFile(QStringLiteral("mit klip æøå.avi"), "RIFF"));
+    QVERIFY(player.videoWindow());
+    QVERIFY(!player.mediaPlayer()->source().isEmpty());
+    player.videoWindow()->close();
+    QTRY_VERIFY(!player.videoWindow());
+    QVERIFY(player.mediaPlayer()->source().isEmpty());
+    QCOMPARE(player.mediaPlayer()->playbackState(), QMediaPlayer::StoppedState);
+
+    // A sound played after a clip closes the clip's window, and goes on.
+    player.play(MediaKind::Video, h->textFile(QStringLiteral("klip2.avi"), "RIFF"));
+    QPointer<QVideoWidget> window = player.videoWindow();
+    const QString sound = h->wav(QStringLiteral("efter.wav"));
+    player.play(MediaKind::Sound, sound);
+    QTRY_VERIFY(!window);
+    QCOMPARE(player.mediaPlayer()->source(), QUrl::fromLocalFile(sound));
+}
+
 void tst_Media::slideshowWithDelay()
 {
     const QStringList slides = {h->png(QStringLiteral("1.png")), h->file(QStringLiteral("2-mangler.png")),
