@@ -500,7 +500,8 @@ void EditorBase::CopyRecord()
             return;
         restorePointer();
         const QString answer = m_ctx.dialogs().inputBox(m_def.copyPrompt);
-        if (answer.isEmpty())
+        // Blanks alone would be trimmed to an empty name or title.
+        if (trimSpaces(answer).isEmpty())
             return;
         BusyCursor busy;
         QString stored;

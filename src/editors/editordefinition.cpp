@@ -6,7 +6,8 @@ namespace fjk {
 
 ValidationRule ValidationRule::required(const QString &control, const QString &message)
 {
-    return {control, [](const QString &text) { return text.isEmpty(); }, message, -1};
+    // The save trims blanks away, so blanks alone would store an empty value.
+    return {control, [](const QString &text) { return trimSpaces(text).isEmpty(); }, message, -1};
 }
 
 ValidationRule ValidationRule::validDate(const QString &control, const QString &message, int page)

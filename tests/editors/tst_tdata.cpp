@@ -296,6 +296,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("stored"); // "" when nothing is to be stored
         QTest::newRow("empty answer") << QString() << QString();
+        QTest::newRow("blank answer") << QStringLiteral("  ") << QString();
         QTest::newRow("unchanged first name") << QStringLiteral("Bo") << QString();
         QTest::newRow("new name") << QStringLiteral("Kim") << QStringLiteral("Kim");
         QTest::newRow("long answer cut to 50") << QString(60, QLatin1Char('x')) << QString(50, QLatin1Char('x'));
@@ -445,6 +446,9 @@ private Q_SLOTS:
                                                  << QStringList() << QString();
         QTest::newRow("no first name") << QString() << QString() << QStringList{nameMessage}
                                        << QStringLiteral("FORNAVN");
+        // Blanks are trimmed away on save: they are no first name either.
+        QTest::newRow("blanks for a first name") << QStringLiteral("   ") << QString() << QStringList{nameMessage}
+                                                 << QStringLiteral("FORNAVN");
         QTest::newRow("31 February") << QStringLiteral("Ole") << QStringLiteral("31-02-1997")
                                      << QStringList{dateMessage} << QStringLiteral("FODSELSDATO");
         QTest::newRow("both, date last") << QString() << QStringLiteral("31-02-1997")
