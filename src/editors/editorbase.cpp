@@ -444,6 +444,16 @@ void EditorBase::SaveRecord()
             m_names->setText(index, m_def.editedEntryText ? m_def.editedEntryText(boxes, boxes, sortOption())
                                                           : m_def.listText(boxes, sortOption()));
         }
+        if (!adding) {
+            // A code saved with the focus still in its box never left it: the
+            // label must still come to show the text of the code stored.
+            p.step([this] {
+                for (const LookupDef &lookup : std::as_const(m_def.lookups)) {
+                    if (!lookup.textLabel.isEmpty())
+                        refreshLookupLabel(lookup);
+                }
+            });
+        }
         ToggleButtonsSave();
         m_addMode.clear();
     });

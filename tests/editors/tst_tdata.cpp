@@ -402,6 +402,23 @@ private Q_SLOTS:
         QTRY_COMPARE(town->text(), QString());
     }
 
+    // F3 with the focus still in the postal-code box: the box never lost the
+    // focus, yet the town shown must be that of the code stored.
+    void townFollowsACodeSavedWithTheFocusInItsBox()
+    {
+        addPerson(QStringLiteral("Bo"), QStringLiteral("Ibsen"), QStringLiteral("2100"));
+        TDATA *w = openEditor();
+        auto *town = w->findChild<QLabel *>(QStringLiteral("BY"));
+        QCOMPARE(town->text(), QStringLiteral("København Ø"));
+        auto *postnr = box(w, "POSTNR");
+        postnr->setFocus();
+        postnr->selectAll();
+        QTest::keyClicks(postnr, QStringLiteral("2200"));
+        fjk::test::trigger(w, QStringLiteral("Save"));
+        QCOMPARE(h->db.scalar(QStringLiteral("SELECT POSTNR FROM TPERSON")).toString(), QStringLiteral("2200"));
+        QCOMPARE(town->text(), QStringLiteral("København N"));
+    }
+
     void sortOptionInNewRecordState()
     {
         addPerson(QStringLiteral("Bo"), QStringLiteral("Ibsen"));
