@@ -603,7 +603,12 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
         const QModelIndex current = currentIndex();
         if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier && current.isValid()) {
             if (selectionModel()->isRowSelected(current.row(), {})) {
-                if (d->model->allowDelete() && !d->model->isNewRow(current.row())) {
+                if (d->model->isNewRow(current.row())) {
+                    // Nothing of it is stored yet: deleting it drops what was
+                    // typed, or it would be written as soon as the user moves on.
+                    d->model->revertRow(current.row());
+                    verticalHeader()->viewport()->update();
+                } else if (d->model->allowDelete()) {
                     restorePointer();
                     if (d->ctx.dialogs().question(QStringLiteral("Skal rækken slettes ?"), Dialogs::Icon::Question))
                         deleteCurrentRow();

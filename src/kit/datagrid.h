@@ -21,7 +21,8 @@ enum class KeyFilter; // widgethelpers.h
 // and the empty row for adding; a click on one (or Shift+Space) selects its
 // row whole. Columns cannot be moved. Delete empties the current cell, as in
 // any editable grid; only a row selected whole is deleted by it, after the
-// question "Skal rækken slettes ?". Esc drops the current row's edits. A
+// question "Skal rækken slettes ?" (the row for adding just drops what was
+// typed into it). Esc drops the current row's edits. A
 // row that cannot be written is reported once for the edits it holds until
 // the user comes back to the grid or changes them.
 // Editing starts on typing, F2 or a click on the current cell, so a double

@@ -830,6 +830,16 @@ void tst_MDATA::deleteKeyClearsTheCell()
     QCOMPARE(m_db->count(QStringLiteral("MSANGE"), QStringLiteral("TITEL = 'Waterloo'")), 0);
     QCOMPARE(songs->gridModel()->resultRowCount(), 2);
     QCOMPARE(m_db->count(QStringLiteral("MSANGE"), QStringLiteral("MUSIKID = %1").arg(m_gold)), 2);
+
+    // The row for adding, typed into and selected whole: Delete drops it, unasked.
+    fjk::test::typeIntoCell(songs, 2, QStringLiteral("TITEL"), QStringLiteral("Fernando"));
+    clickRecordSelector(songs, 2);
+    QTest::keyClick(songs, Qt::Key_Delete);
+    QVERIFY(!songs->gridModel()->isDirty(2));
+    QVERIFY(songs->gridModel()->isNewRow(2));
+    songs->setCurrentCell(0, QStringLiteral("TITEL"));
+    QCOMPARE(m_db->count(QStringLiteral("MSANGE"), QStringLiteral("TITEL = 'Fernando'")), 0);
+    QCOMPARE(m_dialogs->texts().size(), 2);
 }
 
 // Songs and soloists written through every path of the grids, a copy and a
