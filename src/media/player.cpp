@@ -49,9 +49,10 @@ void QtPlayer::play(MediaKind kind, const QString &path)
             m_video->setObjectName(QStringLiteral("mciFilesVideo"));
             m_video->resize(640, 480);
             // The clip ends with its window; a sound started since goes on.
+            // The window is half gone by then: only the player is touched.
             connect(m_video, &QObject::destroyed, this, [this] {
                 if (m_kind == MediaKind::Video)
-                    close();
+                    stopPlayback();
             });
         }
         m_video->setWindowTitle(path);
@@ -67,12 +68,17 @@ void QtPlayer::play(MediaKind kind, const QString &path)
     m_player->play();
 }
 
-void QtPlayer::close()
+void QtPlayer::stopPlayback()
 {
     m_player->stop();
     m_player->setSource(QUrl());
-    m_player->setVideoOutput(nullptr);
     m_path.clear();
+}
+
+void QtPlayer::close()
+{
+    stopPlayback();
+    m_player->setVideoOutput(nullptr);
     if (m_video)
         m_video->close();
 }

@@ -54,6 +54,8 @@ public:
 
 private:
     void reportUnplayable();
+    // Stops and lets go of the file; the video window is left as it is.
+    void stopPlayback();
 
     QMediaPlayer *m_player = nullptr;
     QAudioOutput *m_audio = nullptr;

@@ -284,12 +284,14 @@ void tst_Media::realPlayerPlaysTheWav()
     QCOMPARE(player.mediaPlayer()->playbackState(), QMediaPlayer::StoppedState);
 }
 
-// Three slides, one missing, a second apart: the captions go round, the
-// missing one shows the error picture, clicks change nothing.
 // The clip's window closed by the user: the clip stops with it, rather
 // than go on playing its sound with nothing left to stop it by.
 void tst_Media::closingTheVideoWindowStopsTheClip()
 {
+#ifdef FJK_SANITIZED
+    QSKIP("Den rigtige afspillers medie-bibliotek beholder hukommelse til programmets slutning: prøves i den "
+          "almindelige opbygning.");
+#endif
     QtPlayer player;
     player.play(MediaKind::Video, h->textFile(QStringLiteral("mit klip æøå.avi"), "RIFF"));
     QVERIFY(player.videoWindow());
@@ -308,6 +310,8 @@ void tst_Media::closingTheVideoWindowStopsTheClip()
     QCOMPARE(player.mediaPlayer()->source(), QUrl::fromLocalFile(sound));
 }
 
+// Three slides, one missing, a second apart: the captions go round, the
+// missing one shows the error picture, clicks change nothing.
 void tst_Media::slideshowWithDelay()
 {
     const QStringList slides = {h->png(QStringLiteral("1.png")), h->file(QStringLiteral("2-mangler.png")),
