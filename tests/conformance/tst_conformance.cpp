@@ -7,6 +7,7 @@
 #include "datagrid.h"
 #include "dberror.h"
 #include "editorbase.h"
+#include "editorharness.h"
 #include "editorwindows.h"
 #include "gridmodel.h"
 #include "guidrivers.h"
@@ -170,31 +171,11 @@ const SearchDescription *searchDescription(const QString &window)
     return nullptr;
 }
 
-void registerAll(WindowRegistry &registry)
+// The registered windows, editors and search windows, in the editor
+// harness's MDI area over a fresh database, scripted dialogs.
+struct Fixture : EditorHarness
 {
-    registerEditorWindows(registry);
-    registerSearchWindows(registry);
-}
-
-// The registered windows in an MDI area over a fresh database, scripted dialogs.
-struct Fixture
-{
-    Fixture() : ctx(db.db(), dialogs)
-    {
-        resetSettings();
-        // The own database's windows exist under a definition the user made.
-        ctx.ownDatabaseName = defineOwnDatabase();
-        registerAll(registry);
-        ctx.exitProgram = [this](int code) { exitCode = code; };
-        area.resize(1400, 1000);
-        area.show();
-        host = std::make_unique<MdiHost>(ctx, registry, &area);
-    }
-    ~Fixture()
-    {
-        area.closeAllSubWindows();
-        host.reset();
-    }
+    Fixture() { registerSearchWindows(registry); }
 
     // Opens a window as the program does, with every model in it under
     // Qt's model checks from here on.
@@ -224,14 +205,6 @@ struct Fixture
                              .arg(key))
             .toString();
     }
-
-    TestDb db;
-    ScriptedDialogs dialogs;
-    AppContext ctx;
-    WindowRegistry registry;
-    QMdiArea area;
-    std::unique_ptr<MdiHost> host;
-    int exitCode = -1;
 };
 
 // A database refusal of every INSERT, UPDATE or DELETE of the table's rows.
