@@ -1,6 +1,7 @@
 // The programs and games editor driven through its real window in an MDI area.
 
 #include "editorharness.h"
+#include "shellopening.h"
 #include "lookuppick.h"
 #include "appwindows.h"
 #include "namelistmodel.h"
@@ -439,32 +440,8 @@ private Q_SLOTS:
     }
 
     // The main window's "Vis" menu, the start menu and the start-up setting open this editor.
-    void openedFromTheMenus_data()
-    {
-        QTest::addColumn<QString>("way");
-        QTest::newRow("Vis menu") << "mnuViewSpilProgramData";
-        QTest::newRow("start menu") << "cmdSpilProgram";
-        QTest::newRow("ShowDB") << "P/S";
-    }
-    void openedFromTheMenus()
-    {
-        QFETCH(QString, way);
-        WindowRegistry registry;
-        registerAppWindows(registry);
-        registerEditorWindows(registry);
-        AppContext ctx(h->db.db(), h->dialogs);
-        if (way == QLatin1String("P/S"))
-            Settings::write(Settings::ShowDB, way);
-        SMain main(ctx, registry);
-        main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main));
-        QCOMPARE(main.findChild<PSDATA *>() != nullptr, way == QLatin1String("P/S"));
-        if (way == QLatin1String("mnuViewSpilProgramData"))
-            main.findChild<QAction *>(way)->trigger();
-        else if (way == QLatin1String("cmdSpilProgram"))
-            QTest::mouseClick(main.findChild<QPushButton *>(way), Qt::LeftButton);
-        QTRY_VERIFY(main.findChild<PSDATA *>(QStringLiteral("PSDATA")));
-    }
+    void openedFromTheMenus_data() { fjk::test::shellWays("mnuViewSpilProgramData", "cmdSpilProgram", "P/S"); }
+    void openedFromTheMenus() { fjk::test::verifyOpenedThroughTheShell(*h, QStringLiteral("PSDATA"), QStringLiteral("P/S")); }
 };
 
 QTEST_MAIN(tst_PSDATA)

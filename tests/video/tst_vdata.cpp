@@ -1,6 +1,7 @@
 // The video editor driven through its real window in an MDI area.
 
 #include "editorharness.h"
+#include "shellopening.h"
 #include "gridmodel.h"
 #include "lookuppick.h"
 #include "appwindows.h"
@@ -546,32 +547,8 @@ private Q_SLOTS:
     }
 
     // The main window's "Vis" menu, the start menu and the start-up setting open this editor.
-    void openedFromTheMenus_data()
-    {
-        QTest::addColumn<QString>("way");
-        QTest::newRow("Vis menu") << "mnuViewVideofilmData";
-        QTest::newRow("start menu") << "cmdVideo";
-        QTest::newRow("ShowDB") << "Video";
-    }
-    void openedFromTheMenus()
-    {
-        QFETCH(QString, way);
-        WindowRegistry registry;
-        registerAppWindows(registry);
-        registerEditorWindows(registry);
-        AppContext ctx(h->db.db(), h->dialogs);
-        if (way == QLatin1String("Video"))
-            Settings::write(Settings::ShowDB, way);
-        SMain main(ctx, registry);
-        main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main));
-        QCOMPARE(main.findChild<VDATA *>() != nullptr, way == QLatin1String("Video"));
-        if (way == QLatin1String("mnuViewVideofilmData"))
-            main.findChild<QAction *>(way)->trigger();
-        else if (way == QLatin1String("cmdVideo"))
-            QTest::mouseClick(main.findChild<QPushButton *>(way), Qt::LeftButton);
-        QTRY_VERIFY(main.findChild<VDATA *>(QStringLiteral("VDATA")));
-    }
+    void openedFromTheMenus_data() { fjk::test::shellWays("mnuViewVideofilmData", "cmdVideo", "Video"); }
+    void openedFromTheMenus() { fjk::test::verifyOpenedThroughTheShell(*h, QStringLiteral("VDATA"), QStringLiteral("Video")); }
 };
 
 QTEST_MAIN(tst_VDATA)
