@@ -122,6 +122,24 @@ inline QStringList shownColumn(const SearchBase &w, const QString &field)
     return out;
 }
 
+// Searches as the user does, in the shown window: the criteria typed, the
+// options clicked in turn, "Søg"; the query assembled and run must be
+// `query`, the titles shown `titles`, and nothing said.
+inline void verifySearch(SearchBase &w, const ScriptedDialogs &dialogs, const Typed &typed,
+                         const QStringList &options, const QString &query, const QStringList &titles)
+{
+    QVERIFY(showAndActivate(w));
+    typeAll(w, typed);
+    for (const QString &option : options)
+        clickOption(w, option);
+    trigger(w, QStringLiteral("Søg"));
+
+    QCOMPARE(w.lastQuery(), query);
+    QCOMPARE(w.gridModel()->query(), query);
+    QCOMPARE(shownColumn(w, QStringLiteral("TITEL")), titles);
+    QCOMPARE(dialogs.shown().size(), 0);
+}
+
 // The lookup window's part of a pick: it records what it was asked and,
 // once the asker waits, hands back a row or is closed without one.
 struct LookupStandIn

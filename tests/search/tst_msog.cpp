@@ -155,15 +155,7 @@ void tst_MSOG::assembledQuery()
     QFETCH(QStringList, titles);
 
     MSOG w(*f->ctx);
-    QVERIFY(showAndActivate(w));
-    typeAll(w, typed);
-    clickOption(w, QStringLiteral("optSort%1").arg(sort));
-    trigger(w, QStringLiteral("Søg"));
-
-    QCOMPARE(w.lastQuery(), query);
-    QCOMPARE(w.gridModel()->query(), query);
-    QCOMPARE(shownColumn(w, QStringLiteral("TITEL")), titles);
-    QCOMPARE(f->dialogs->shown().size(), 0);
+    verifySearch(w, *f->dialogs, typed, {QStringLiteral("optSort%1").arg(sort)}, query, titles);
 }
 
 void tst_MSOG::finds_data()

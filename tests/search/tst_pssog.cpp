@@ -131,16 +131,8 @@ void tst_PSSOG::assembledQuery()
     QFETCH(QStringList, titles);
 
     PSSOG w(*f->ctx);
-    QVERIFY(showAndActivate(w));
-    typeAll(w, typed);
-    clickOption(w, QStringLiteral("optTYPE%1").arg(kind));
-    clickOption(w, QStringLiteral("optSort%1").arg(sort));
-    trigger(w, QStringLiteral("Søg"));
-
-    QCOMPARE(w.lastQuery(), query);
-    QCOMPARE(w.gridModel()->query(), query);
-    QCOMPARE(shownColumn(w, QStringLiteral("TITEL")), titles);
-    QCOMPARE(f->dialogs->shown().size(), 0);
+    verifySearch(w, *f->dialogs, typed, {QStringLiteral("optTYPE%1").arg(kind), QStringLiteral("optSort%1").arg(sort)},
+                 query, titles);
 }
 
 void tst_PSSOG::finds_data()

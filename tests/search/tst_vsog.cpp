@@ -123,15 +123,7 @@ void tst_VSOG::assembledQuery()
     QFETCH(QStringList, titles);
 
     VSOG w(*f->ctx);
-    QVERIFY(showAndActivate(w));
-    typeAll(w, typed);
-    clickOption(w, QStringLiteral("optSort%1").arg(sort));
-    trigger(w, QStringLiteral("Søg"));
-
-    QCOMPARE(w.lastQuery(), query);
-    QCOMPARE(w.gridModel()->query(), query);
-    QCOMPARE(shownColumn(w, QStringLiteral("TITEL")), titles);
-    QCOMPARE(f->dialogs->shown().size(), 0);
+    verifySearch(w, *f->dialogs, typed, {QStringLiteral("optSort%1").arg(sort)}, query, titles);
 }
 
 void tst_VSOG::finds_data()
