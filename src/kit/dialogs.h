@@ -33,13 +33,19 @@ public:
 
     virtual ~Dialogs() = default;
 
+    // Texts are shown as plain text, never as markup: a message may carry a
+    // server's reply, a file name or other outside text. `details`, when not
+    // empty, is the technical text the user may unfold behind "Vis detaljer".
+
     // Message with an OK button. An empty title shows the program's title "Fjordkisten".
-    virtual void message(const QString &text, Icon icon = Icon::None, const QString &title = {}) = 0;
+    virtual void message(const QString &text, Icon icon = Icon::None, const QString &title = {},
+                         const QString &details = {}) = 0;
     // Question with Yes and No; true for Yes.
-    virtual bool question(const QString &text, Icon icon = Icon::Question, const QString &title = {}) = 0;
+    virtual bool question(const QString &text, Icon icon = Icon::Question, const QString &title = {},
+                          const QString &details = {}) = 0;
     // Question with Yes, No and Cancel; Esc and the close box give Cancel.
     virtual YesNoCancel questionYesNoCancel(const QString &text, Icon icon = Icon::Question,
-                                            const QString &title = {}) = 0;
+                                            const QString &title = {}, const QString &details = {}) = 0;
     // Input box; cancel gives the empty text.
     virtual QString inputBox(const QString &prompt, const QString &title = {}, const QString &defaultText = {}) = 0;
     // File dialog; cancel gives the empty text. filterIndex (in/out) is 1-based.

@@ -35,6 +35,15 @@ QString titleOr(const QString &title)
     return title.isEmpty() ? programTitle() : title;
 }
 
+// Never markup: a text may quote a server or a file. The technical details
+// stay folded away behind the box's "Vis detaljer" button until asked for.
+void setPlainTexts(QMessageBox &box, const QString &details)
+{
+    box.setTextFormat(Qt::PlainText);
+    if (!details.isEmpty())
+        box.setDetailedText(details);
+}
+
 } // namespace
 
 QString programTitle()
@@ -51,18 +60,20 @@ QWidget *QtDialogs::owner() const
     return nullptr;
 }
 
-void QtDialogs::message(const QString &text, Icon icon, const QString &title)
+void QtDialogs::message(const QString &text, Icon icon, const QString &title, const QString &details)
 {
     QMessageBox box(boxIcon(icon), titleOr(title), text, QMessageBox::NoButton, owner());
+    setPlainTexts(box, details);
     QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
     box.exec();
 }
 
-bool QtDialogs::question(const QString &text, Icon icon, const QString &title)
+bool QtDialogs::question(const QString &text, Icon icon, const QString &title, const QString &details)
 {
     QMessageBox box(boxIcon(icon), titleOr(title), text, QMessageBox::NoButton, owner());
+    setPlainTexts(box, details);
     QPushButton *yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
     QPushButton *no = box.addButton(QStringLiteral("&Nej"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
@@ -71,9 +82,11 @@ bool QtDialogs::question(const QString &text, Icon icon, const QString &title)
     return box.clickedButton() == yes;
 }
 
-YesNoCancel QtDialogs::questionYesNoCancel(const QString &text, Icon icon, const QString &title)
+YesNoCancel QtDialogs::questionYesNoCancel(const QString &text, Icon icon, const QString &title,
+                                           const QString &details)
 {
     QMessageBox box(boxIcon(icon), titleOr(title), text, QMessageBox::NoButton, owner());
+    setPlainTexts(box, details);
     QPushButton *yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
     QPushButton *no = box.addButton(QStringLiteral("&Nej"), QMessageBox::NoRole);
     QPushButton *cancel = box.addButton(QStringLiteral("Annuller"), QMessageBox::RejectRole);

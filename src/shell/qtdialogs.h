@@ -20,9 +20,10 @@ public:
     // The answer of the last error dialog (0 until one has been answered).
     [[nodiscard]] ErrorAnswer lastErrorAnswer() const noexcept { return m_lastAnswer; }
 
-    void message(const QString &text, Icon icon, const QString &title) override;
-    bool question(const QString &text, Icon icon, const QString &title) override;
-    YesNoCancel questionYesNoCancel(const QString &text, Icon icon, const QString &title) override;
+    void message(const QString &text, Icon icon, const QString &title, const QString &details) override;
+    bool question(const QString &text, Icon icon, const QString &title, const QString &details) override;
+    YesNoCancel questionYesNoCancel(const QString &text, Icon icon, const QString &title,
+                                    const QString &details) override;
     QString inputBox(const QString &prompt, const QString &title, const QString &defaultText) override;
     QString openFile(const QString &title, const QString &folder, const QStringList &filters,
                      int *filterIndex) override;

@@ -28,20 +28,27 @@ QVariant ScriptedDialogs::take(const QString &what)
     return m_answers.dequeue();
 }
 
-void ScriptedDialogs::message(const QString &text, Icon icon, const QString &title)
+void ScriptedDialogs::message(const QString &text, Icon icon, const QString &title, const QString &details)
 {
-    m_shown.append({QStringLiteral("message"), text, title, icon, {}});
+    Shown shown{QStringLiteral("message"), text, title, icon, {}};
+    shown.details = details;
+    m_shown.append(shown);
 }
 
-bool ScriptedDialogs::question(const QString &text, Icon icon, const QString &title)
+bool ScriptedDialogs::question(const QString &text, Icon icon, const QString &title, const QString &details)
 {
-    m_shown.append({QStringLiteral("question"), text, title, icon, {}});
+    Shown shown{QStringLiteral("question"), text, title, icon, {}};
+    shown.details = details;
+    m_shown.append(shown);
     return take(QStringLiteral("question: ") + text).toBool();
 }
 
-YesNoCancel ScriptedDialogs::questionYesNoCancel(const QString &text, Icon icon, const QString &title)
+YesNoCancel ScriptedDialogs::questionYesNoCancel(const QString &text, Icon icon, const QString &title,
+                                                  const QString &details)
 {
-    m_shown.append({QStringLiteral("question3"), text, title, icon, {}});
+    Shown shown{QStringLiteral("question3"), text, title, icon, {}};
+    shown.details = details;
+    m_shown.append(shown);
     const QVariant v = take(QStringLiteral("question3: ") + text);
     return v.isValid() ? static_cast<YesNoCancel>(v.toInt()) : YesNoCancel::Cancel;
 }

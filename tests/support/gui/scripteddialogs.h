@@ -30,6 +30,7 @@ public:
         QStringList filters{};
         int filterIndex = 0;
         QString defaultText{}; // input boxes
+        QString details{};     // the folded technical text of a message or question
     };
 
     // Answers, used in order: bool for question, QString for input/file,
@@ -56,9 +57,10 @@ public:
     [[nodiscard]] int pendingAnswers() const { return m_answers.size(); }
     void clear();
 
-    void message(const QString &text, Icon icon, const QString &title) override;
-    bool question(const QString &text, Icon icon, const QString &title) override;
-    YesNoCancel questionYesNoCancel(const QString &text, Icon icon, const QString &title) override;
+    void message(const QString &text, Icon icon, const QString &title, const QString &details) override;
+    bool question(const QString &text, Icon icon, const QString &title, const QString &details) override;
+    YesNoCancel questionYesNoCancel(const QString &text, Icon icon, const QString &title,
+                                    const QString &details) override;
     QString inputBox(const QString &prompt, const QString &title, const QString &defaultText) override;
     QString openFile(const QString &title, const QString &folder, const QStringList &filters,
                      int *filterIndex) override;
