@@ -72,6 +72,7 @@ LayoutField readField(const QString &file, const QJsonValue &value)
         f.align = Qt::AlignHCenter;
     else if (!align.isEmpty() && align != QLatin1String("left"))
         fail(file, QStringLiteral("ukendt justering \"%1\".").arg(align));
+    f.below = o.value(QLatin1String("below")).toBool(false);
     f.format = formatOf(file, o.value(QLatin1String("format")).toString());
     const QJsonObject options = o.value(QLatin1String("options")).toObject();
     for (auto it = options.begin(); it != options.end(); ++it)
@@ -164,10 +165,23 @@ ReportLayout loadLayout(const QString &path)
         layout.group = GroupMode::Initial;
     else if (!group.isEmpty() && group != QLatin1String("none"))
         fail(file, QStringLiteral("ukendt gruppering \"%1\".").arg(group));
+    for (const QJsonValue &v : o.value(QLatin1String("groupFields")).toArray()) {
+        layout.groupFields << v.toString();
+        if (layout.fieldIndex(layout.groupFields.last()) < 0)
+            fail(file, QStringLiteral("grupperingsfeltet \"%1\" er ikke et felt i rapporten.").arg(v.toString()));
+    }
+    if (layout.group != GroupMode::None && layout.groupFields.isEmpty())
+        fail(file, QStringLiteral("der står ikke, hvilke felter der grupperes efter (\"groupFields\")."));
     layout.labelColumns = o.value(QLatin1String("labelColumns")).toInt(3);
     layout.labelRows = o.value(QLatin1String("labelRows")).toInt(8);
+    layout.labelWidth = o.value(QLatin1String("labelWidth")).toDouble(70);
+    layout.labelHeight = o.value(QLatin1String("labelHeight")).toDouble(37);
     if (layout.labelColumns < 1 || layout.labelRows < 1)
         fail(file, QStringLiteral("etiketterne skal have mindst én række og én kolonne."));
+    // A4 is 210 x 297 mm.
+    if (layout.labelWidth <= 0 || layout.labelHeight <= 0 || layout.labelColumns * layout.labelWidth > 210.0
+        || layout.labelRows * layout.labelHeight > 297.0)
+        fail(file, QStringLiteral("etiketterne kan ikke være på et A4-ark."));
 
     for (const QJsonValue &v : o.value(QLatin1String("children")).toArray()) {
         const QJsonObject c = v.toObject();

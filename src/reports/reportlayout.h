@@ -35,6 +35,7 @@ struct LayoutField
     QString caption;
     QString captionSetting; // the own database: caption from this "EDB" key; unnamed = left out
     double width = 0;       // share of the line; 0 = read but not shown
+    bool below = false;     // a list prints it under its row, captioned, not in a column
     Qt::Alignment align = Qt::AlignLeft;
     FieldFormat format = FieldFormat::Text;
     QHash<QString, QString> options; // stored value -> text shown (FieldFormat::Options)
@@ -66,9 +67,16 @@ struct ReportLayout
     QVector<LayoutField> fields;
     QStringList order; // default sort fields ("+{TABLE.COLUMN}")
     GroupMode group = GroupMode::None;
+    // Headings only while the first sort field is one of these (a name, a
+    // month): a heading of the first digit of a date helps no reader.
+    QStringList groupFields;
     QVector<ChildList> children;
+    // Labels: a sheet of columns x rows labels of this size in millimetres,
+    // centred on the A4 page.
     int labelColumns = 3;
     int labelRows = 8;
+    double labelWidth = 70;
+    double labelHeight = 37;
 
     [[nodiscard]] int fieldIndex(const QString &name) const;
 };

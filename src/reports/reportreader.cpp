@@ -6,6 +6,7 @@
 #include "dberror.h"
 #include "settings.h"
 #include "sqlstatement.h"
+#include "textcompare.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -62,8 +63,21 @@ QString groupText(GroupMode mode, const QString &value)
 {
     if (mode == GroupMode::Value)
         return value.isEmpty() ? QStringLiteral("(ingen)") : value;
-    const QString trimmed = value.trimmed();
-    return trimmed.isEmpty() ? QStringLiteral("#") : trimmed.left(1).toUpper();
+    // The heading follows the order the rows were sorted in.
+    return text::filingLetter(value);
+}
+
+// The field whose value heads each group, or -1 for no headings: only while
+// the list is sorted first by a field the layout groups by.
+int groupingField(const ReportLayout &layout, const QVector<SortField> &sorts)
+{
+    if (layout.group == GroupMode::None || sorts.isEmpty())
+        return -1;
+    const int first = sorts.constFirst().field;
+    for (const QString &name : layout.groupFields)
+        if (layout.fieldIndex(name) == first)
+            return first;
+    return -1;
 }
 
 } // namespace
@@ -168,7 +182,7 @@ ReportDocument readReport(Database &db, const ReportLayout &layout, const QStrin
                      c.order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + c.order)));
 
     const int keyIndex = layout.fieldIndex(layout.keyField);
-    const int groupField = sorts.isEmpty() ? -1 : sorts.constFirst().field;
+    const int groupField = groupingField(layout, sorts);
     QString lastGroup;
     bool first = true;
     const int n = static_cast<int>(layout.fields.size());
@@ -177,7 +191,7 @@ ReportDocument readReport(Database &db, const ReportLayout &layout, const QStrin
         row.values.reserve(n);
         for (int i = 0; i < n; ++i)
             row.values << formatValue(layout.fields.at(i), sql::column(stmt.get(), i, false));
-        if (layout.group != GroupMode::None && groupField >= 0) {
+        if (groupField >= 0) {
             const QString g = groupText(layout.group, row.values.at(groupField));
             if (first || g != lastGroup)
                 row.group = g;

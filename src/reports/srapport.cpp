@@ -433,9 +433,6 @@ void SRAPPORT::output(Destination destination)
     guarded(m_ctx, this, windowTitle(), [&](Procedure &) {
         BusyCursor busy;
         try {
-            std::optional<PrintOptions> options = readOptions();
-            if (!options)
-                return;
             Snapshot row(m_ctx.database(),
                          QStringLiteral("SELECT * FROM SRAPLIST WHERE RAPPORTID = ") + QString::number(reportId));
             if (row.eof())
@@ -445,6 +442,7 @@ void SRAPPORT::output(Destination destination)
             row.close();
 
             QString formula;
+            bool noCurrentRecord = false;
             if (selectable) {
                 restorePointer();
                 const YesNoCancel answer =
@@ -454,10 +452,7 @@ void SRAPPORT::output(Destination destination)
                 const QString field = currentRecordField(m_ctx.reportSystem);
                 if (answer == YesNoCancel::Yes && !field.isEmpty()) {
                     const int key = currentKeyOf(m_ctx, m_ctx.reportSystem);
-                    if (key == 0) {
-                        m_ctx.dialogs().message(NoCurrentRecord, Dialogs::Icon::Exclamation);
-                        return;
-                    }
+                    noCurrentRecord = key == 0;
                     formula = field + QString::number(key);
                 }
             }
@@ -473,7 +468,17 @@ void SRAPPORT::output(Destination destination)
                         sortFields << FieldToText(sort.value(QString::fromLatin1(column)), ToText::Text).toString();
             }
 
+            // A report without a file prints nothing and says nothing, whatever
+            // else the dialog holds; only what goes to the engine is checked.
             if (file.isEmpty())
+                return;
+            if (noCurrentRecord) {
+                restorePointer();
+                m_ctx.dialogs().message(NoCurrentRecord, Dialogs::Icon::Exclamation);
+                return;
+            }
+            std::optional<PrintOptions> options = readOptions();
+            if (!options)
                 return;
             if (!isPlainFileName(file))
                 throw ReportError(QStringLiteral("Rapportfilen \"%1\" skal ligge i programmets mappe \"reports\".")

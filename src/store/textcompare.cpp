@@ -310,6 +310,33 @@ int compareNoCase(const QString &a, const QString &b)
                          std::string_view(ub.constData(), static_cast<size_t>(ub.size())));
 }
 
+QString filingLetter(const QString &text)
+{
+    const QString t = text.trimmed();
+    const QByteArray utf8 = t.left(2).toUtf8();
+    const std::string_view s(utf8.constData(), static_cast<size_t>(utf8.size()));
+    if (s.empty())
+        return QStringLiteral("#");
+    size_t i = 0;
+    const Weight w = nextWeight(s, i);
+    if (w.primary == Ae)
+        return QStringLiteral("Æ");
+    if (w.primary == Oe)
+        return QStringLiteral("Ø");
+    if (w.primary == Aa)
+        return QStringLiteral("Å");
+    if (w.primary < Beyond) {
+        const auto base = static_cast<char>(w.primary >> 8);
+        if (base >= 'a' && base <= 'z')
+            return QString(QChar::fromLatin1(static_cast<char>(base - 'a' + 'A')));
+        return QStringLiteral("#");
+    }
+    const char32_t first = t.toUcs4().value(0);
+    if (!QChar::isLetter(first))
+        return QStringLiteral("#");
+    return QString::fromUcs4(&first, 1).toUpper();
+}
+
 bool likeMatch(std::u32string_view pattern, std::u32string_view text, char32_t escape)
 {
     std::u32string p, t;

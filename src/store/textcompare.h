@@ -18,6 +18,12 @@ namespace fjk::text {
 [[nodiscard]] int compareNoCase(std::string_view a, std::string_view b) noexcept;
 [[nodiscard]] int compareNoCase(const QString &a, const QString &b);
 
+// The letter a text is filed under in that order, as a heading over a sorted
+// list: "Ærø" under Æ, "Aabenraa" and "åben" under Å, "Émile" under E, "Über"
+// under Y. Leading blanks are skipped; a text that does not start with a
+// letter (or is empty) is filed under "#".
+[[nodiscard]] QString filingLetter(const QString &text);
+
 // The classic LIKE: * any run of characters, ? one character, # one digit,
 // [abc], [a-z] and [!...] one character of (not of) a set; everything else
 // literal, % and _ included. Letters match without regard to case. When

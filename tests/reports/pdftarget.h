@@ -76,6 +76,7 @@ struct PdfWord
     QString text;
     double xMin, yMin, xMax, yMax;
     double pageWidth, pageHeight;
+    int page; // from 0
 };
 
 inline QList<PdfWord> pdfWords(const QString &file)
@@ -89,6 +90,7 @@ inline QList<PdfWord> pdfWords(const QString &file)
         "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
     QList<PdfWord> out;
     double width = 0, height = 0;
+    int pageIndex = -1;
     qsizetype pos = 0;
     while (true) {
         const auto pm = page.match(html, pos);
@@ -98,11 +100,12 @@ inline QList<PdfWord> pdfWords(const QString &file)
         if (pm.hasMatch() && pm.capturedStart() < wm.capturedStart()) {
             width = pm.captured(1).toDouble();
             height = pm.captured(2).toDouble();
+            ++pageIndex;
             pos = pm.capturedEnd();
             continue;
         }
         out.append({wm.captured(5).normalized(QString::NormalizationForm_C), wm.captured(1).toDouble(), wm.captured(2).toDouble(), wm.captured(3).toDouble(),
-                    wm.captured(4).toDouble(), width, height});
+                    wm.captured(4).toDouble(), width, height, pageIndex});
         pos = wm.capturedEnd();
     }
     return out;

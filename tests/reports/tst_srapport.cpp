@@ -44,8 +44,101 @@ const QString ContactsCaption = QStringLiteral("Fjordkisten: Udskrivningslister 
 const QString QuestionTitle = QStringLiteral("Fjordkisten: Udskiv kun aktuelle ?");
 const QString QuestionText = QStringLiteral("Ønsker du kun at udskrive den aktuelle side i databasen tast 'Ja/Yes'.  "
                                             "Ønsker du at udskrive alle sider tast 'Nej/No'.");
-// The sort fixture: in this order under every contacts sort (Danish letters last).
+// The contacts of the fixture by last name, the lists' own order (Danish letters last).
 const QStringList Surnames = {"Andersen", "Zahle", "Ærø", "Østergaard", "Åberg"};
+
+// Each collection's fixture: rows that every sort of its reports puts in an
+// order of its own, so a sort on the wrong field cannot pass. Rows are told
+// apart by a word every report of the collection prints.
+struct SortCase
+{
+    const char *sort;
+    QStringList order;
+};
+struct CollectionFixture
+{
+    const char *system;
+    QStringList rows; // SQL inserts
+    QList<SortCase> sorts;
+};
+
+const QList<CollectionFixture> &fixtures()
+{
+    static const QList<CollectionFixture> all = {
+        {"TDATA",
+         {"INSERT INTO TPERSON (FORNAVN, EFTERNAVN, ADRESSE, POSTNR, FODSELSDATO, VALGNAVN) VALUES "
+          "('Erik', 'Andersen', 'Dalvej 4', '3000', '1980-01-01', 'TLFPOSTNR'), "
+          "('Birte', 'Zahle', 'Cirkelvej 3', '5000', '1960-03-03', 'TLFPOSTNR'), "
+          "('Åse', 'Ærø', 'Allégade 1', '2000', '1970-02-02', 'TLFPOSTNR'), "
+          "('Carl', 'Østergaard', 'Egevej 5', '1000', '1950-04-04', 'TLFPOSTNR'), "
+          "('Dorte', 'Åberg', 'Bredgade 2', '4000', '1940-05-05', 'TLFPOSTNR')"},
+         {{"Fornavn", {"Zahle", "Østergaard", "Åberg", "Andersen", "Ærø"}},
+          {"Efternavn", Surnames},
+          {"Adresse", {"Ærø", "Åberg", "Zahle", "Andersen", "Østergaard"}},
+          {"Postnr.", {"Østergaard", "Ærø", "Andersen", "Åberg", "Zahle"}},
+          {"Fødselsdato", {"Åberg", "Østergaard", "Zahle", "Ærø", "Andersen"}},
+          {"Fødselsdag", {"Andersen", "Ærø", "Zahle", "Østergaard", "Åberg"}}}},
+        {"VDATA",
+         {"INSERT INTO VFILM (TITEL, GENRE, INSTRUKTOR, NUMMER) VALUES "
+          "('Amadeus', 'Komedie', 'Bergman', 4), ('Birdy', 'Western', 'Ahlberg', 2), "
+          "('Casablanca', 'Action', 'Dreyer', 3), ('Ådalen', 'Drama', 'Christensen', 1)"},
+         {{"Titel", {"Amadeus", "Birdy", "Casablanca", "Ådalen"}},
+          {"Genre", {"Casablanca", "Ådalen", "Amadeus", "Birdy"}},
+          {"Instruktør", {"Birdy", "Amadeus", "Ådalen", "Casablanca"}},
+          {"Nummer", {"Ådalen", "Birdy", "Casablanca", "Amadeus"}}}},
+        {"MDATA",
+         // Mixed artists print as "Blandede kunstnere" and sort as printed.
+         {"INSERT INTO MMUSIK (TITEL, GRUPPE, optGRUPPE, PRODUCENT, GENRE, NUMMER) VALUES "
+          "('Anthem', 'Gasolin', 1, 'Frank', 'Jazz', 2), ('Blonde', 'Tv-2', 1, 'Carsten', 'Rock', 1), "
+          "('Cirkus', 'Abba', 1, 'Erik', 'Pop', 4), ('Drømme', 'Kim Larsen', 1, 'Bjørn', 'Country', 5), "
+          "('Ærlig', NULL, 2, 'Dorthe', 'Blues', 3)"},
+         {{"Titel", {"Anthem", "Blonde", "Cirkus", "Drømme", "Ærlig"}},
+          {"Gruppe", {"Cirkus", "Ærlig", "Anthem", "Drømme", "Blonde"}},
+          {"Producent", {"Drømme", "Blonde", "Ærlig", "Cirkus", "Anthem"}},
+          {"Genre", {"Ærlig", "Drømme", "Anthem", "Cirkus", "Blonde"}},
+          {"Nummer", {"Blonde", "Anthem", "Ærlig", "Cirkus", "Drømme"}}}},
+        {"PSDATA",
+         {"INSERT INTO PPROGSPIL (optTYPE, TITEL, GENRE, PRODUCENT, MEDIE, NUMMER) VALUES "
+          "(1, 'Atlas', 'Geografi', 'Borland', 'USB', 4), (2, 'Bogholder', 'Regnskab', 'Microsoft', 'CD', 3), "
+          "(1, 'Civilization', 'Strategi', 'Activision', 'DVD', 2), (1, 'Doom', 'Action', 'Id', 'Diskette', 5), "
+          "(1, 'Ørnen', 'Eventyr', 'Corel', 'Zip', 1)"},
+         {{"Titel", {"Atlas", "Bogholder", "Civilization", "Doom", "Ørnen"}},
+          {"Genre", {"Doom", "Ørnen", "Atlas", "Bogholder", "Civilization"}},
+          {"Producent", {"Civilization", "Atlas", "Ørnen", "Doom", "Bogholder"}},
+          {"Medie", {"Bogholder", "Doom", "Civilization", "Atlas", "Ørnen"}},
+          {"Nummer", {"Ørnen", "Civilization", "Bogholder", "Atlas", "Doom"}}}},
+        {"BDATA",
+         {"INSERT INTO BBILLEDGRUPPE (NAVN, MEDIE, OPLOSNING) VALUES ('Bryllup', 'Harddisk', '640 x 480'), "
+          "('Ferie', 'USB', '1024 x 768'), ('Ørsted', 'CD', '2048 x 1536')"},
+         {{"Titel", {"Bryllup", "Ferie", "Ørsted"}},
+          {"Medie", {"Ørsted", "Bryllup", "Ferie"}},
+          {"Opløsning", {"Ferie", "Ørsted", "Bryllup"}}}},
+        {"EDATA",
+         {"INSERT INTO EDATA (FELT1, FELT2, FELT3, FELT4, FELT5) VALUES "
+          "('Barolo', 'Chile', '2005', 'Riesling', '100'), ('Chianti', 'Danmark', '1990', 'Nebbiolo', '400'), "
+          "('Rioja', 'Argentina', '1995', 'Syrah', '300'), ('Tokaj', 'Bulgarien', '2000', 'Merlot', '200')"},
+         {{"Felt 1", {"Barolo", "Chianti", "Rioja", "Tokaj"}},
+          {"Felt 2", {"Rioja", "Tokaj", "Barolo", "Chianti"}},
+          {"Felt 3", {"Chianti", "Rioja", "Tokaj", "Barolo"}},
+          {"Felt 4", {"Tokaj", "Chianti", "Barolo", "Rioja"}},
+          {"Felt 5", {"Barolo", "Tokaj", "Rioja", "Chianti"}}}},
+    };
+    return all;
+}
+
+const CollectionFixture &fixtureOf(const QString &system)
+{
+    for (const CollectionFixture &f : fixtures())
+        if (system == QLatin1String(f.system))
+            return f;
+    qFatal("no fixture for %s", qPrintable(system));
+}
+
+// A caption for the dialog; these tests look at what it prints.
+QString captionOf(const QString &system)
+{
+    return QStringLiteral("Fjordkisten: Udskrivningslister til ") + system;
+}
 
 QString sqlText(const QString &text)
 {
@@ -64,8 +157,14 @@ private Q_SLOTS:
 
     void entryPointsThroughTheMenus();
     void ctrlPFromEditorAndDialog();
-    void contactsSorts_data();
-    void contactsSorts();
+    void printOrderFollowsEverySort_data();
+    void printOrderFollowsEverySort();
+    void defaultSortIsPreselected_data();
+    void defaultSortIsPreselected();
+    void noDefaultSortPrintsTheListsOwnOrder();
+    void checksFollowTheQuestion_data();
+    void checksFollowTheQuestion();
+    void labelMarginsTooLarge();
     void currentRecordOnly_data();
     void currentRecordOnly();
     void noCurrentRecord();
@@ -90,6 +189,7 @@ private Q_SLOTS:
 
 private:
     void addFixture();
+    void addFixture(const QString &system);
     SRAPPORT *openFrom(const QString &window);
     SRAPPORT *openFor(const QString &system, const QString &caption);
     void choose(SRAPPORT *w, const QString &report);
@@ -99,6 +199,7 @@ private:
     QStringList reportNames(SRAPPORT *w) const;
     QString savePdf(SRAPPORT *w);
     QStringList surnamesIn(const QString &text) const;
+    static QStringList inOrder(const QString &text, const QStringList &words);
 
     std::unique_ptr<TestDb> m_db;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
@@ -147,17 +248,18 @@ void tst_SRAPPORT::cleanup()
 
 void tst_SRAPPORT::addFixture()
 {
-    static const char *const first[] = {"Aksel", "Birte", "Carl", "Dorte", "Erik"};
-    static const char *const street[] = {"Allégade 1", "Bredgade 2", "Cirkelvej 3", "Dalvej 4", "Egevej 5"};
-    for (int i = 0; i < 5; ++i)
-        m_db->exec(QStringLiteral("INSERT INTO TPERSON (FORNAVN, EFTERNAVN, ADRESSE, POSTNR, FODSELSDATO, VALGNAVN) "
-                                  "VALUES (%1, %2, %3, '%4000', '19%5-0%6-1%7', 'TLFPOSTNR')")
-                       .arg(sqlText(QString::fromUtf8(first[i])), sqlText(Surnames.at(i)),
-                            sqlText(QString::fromUtf8(street[i])))
-                       .arg(i + 1)
-                       .arg(50 + 10 * i)
-                       .arg(i + 1)
-                       .arg(i));
+    addFixture(QStringLiteral("TDATA"));
+}
+
+void tst_SRAPPORT::addFixture(const QString &system)
+{
+    for (const QString &insert : fixtureOf(system).rows)
+        m_db->exec(insert);
+    if (system == QLatin1String("EDATA")) {
+        Settings::write(Settings::DbNavn, QStringLiteral("Vin"));
+        for (int i = 1; i <= 5; ++i)
+            Settings::write("EDB", QStringLiteral("NAVNFELT%1").arg(i), QStringLiteral("Felt %1").arg(i));
+    }
 }
 
 SRAPPORT *tst_SRAPPORT::openFrom(const QString &window)
@@ -243,11 +345,17 @@ QString tst_SRAPPORT::savePdf(SRAPPORT *w)
 
 QStringList tst_SRAPPORT::surnamesIn(const QString &text) const
 {
+    return inOrder(text, Surnames);
+}
+
+// The words found in the text, in the order they first appear there.
+QStringList tst_SRAPPORT::inOrder(const QString &text, const QStringList &words)
+{
     QList<QPair<qsizetype, QString>> found;
-    for (const QString &name : Surnames) {
-        const qsizetype at = text.indexOf(name);
+    for (const QString &word : words) {
+        const qsizetype at = text.indexOf(word);
         if (at >= 0)
-            found.append({at, name});
+            found.append({at, word});
     }
     std::sort(found.begin(), found.end());
     QStringList out;
@@ -343,29 +451,196 @@ void tst_SRAPPORT::ctrlPFromEditorAndDialog()
     QCOMPARE(w->findChild<QRadioButton *>(QStringLiteral("optUdskriftsretning1"))->isChecked(), true);
 }
 
-void tst_SRAPPORT::contactsSorts_data()
+// Every report under every sort it offers prints its rows in that sort's
+// order, checked on the printed text.
+void tst_SRAPPORT::printOrderFollowsEverySort_data()
 {
+    QTest::addColumn<QString>("system");
     QTest::addColumn<QString>("report");
+    QTest::addColumn<QStringList>("offered"); // the sorts the report offers
     QTest::addColumn<QString>("sort");
-    for (const char *report : {"Telefonliste", "Adresseliste med alle oplysninger", "Kontaktkort", "Adresseetiketter"})
-        for (const char *sort : {"Fornavn", "Efternavn", "Adresse", "Postnr.", "Fødselsdato"})
-            QTest::addRow("%s, %s", report, sort) << QString::fromUtf8(report) << QString::fromUtf8(sort);
-    QTest::newRow("Fødselsdagsliste") << QStringLiteral("Fødselsdagsliste") << QStringLiteral("Fødselsdag");
+    QTest::addColumn<QStringList>("order");
+    struct Report
+    {
+        const char *system;
+        const char *name;
+        QStringList sorts;
+    };
+    const QStringList contacts{"Adresse", "Efternavn", "Fornavn", "Fødselsdato", "Postnr."};
+    const QStringList films{"Genre", "Instruktør", "Nummer", "Titel"};
+    const QStringList music{"Genre", "Gruppe", "Nummer", "Producent", "Titel"};
+    const QStringList programs{"Genre", "Medie", "Nummer", "Producent", "Titel"};
+    const QStringList pictures{"Medie", "Opløsning", "Titel"};
+    const QStringList own{"Felt 1", "Felt 2", "Felt 3", "Felt 4", "Felt 5"};
+    const Report reports[] = {
+        {"TDATA", "Telefonliste", contacts},
+        {"TDATA", "Adresseliste med alle oplysninger", contacts},
+        {"TDATA", "Kontaktkort", contacts},
+        {"TDATA", "Adresseetiketter", contacts},
+        {"TDATA", "Fødselsdagsliste", {"Fødselsdag"}},
+        {"VDATA", "Videoliste", films},
+        {"VDATA", "Videofilm med alle oplysninger", films},
+        {"VDATA", "Videokort med skuespillere", films},
+        {"MDATA", "Musikliste", music},
+        {"MDATA", "Musik med alle oplysninger", music},
+        {"MDATA", "Musikkort med sange og solister", music},
+        {"PSDATA", "Program- og spilliste", programs},
+        {"PSDATA", "Programmer og spil med alle oplysninger", programs},
+        {"PSDATA", "Program- og spilkort", programs},
+        {"BDATA", "Billedliste", pictures},
+        {"BDATA", "Billedgrupper med alle oplysninger", pictures},
+        {"BDATA", "Billedkort med billeder", pictures},
+        {"EDATA", "Liste", {"Felt 1", "Felt 2"}},
+        {"EDATA", "Liste med alle felter", own},
+        {"EDATA", "Kort", own},
+    };
+    for (const Report &r : reports)
+        for (const QString &sort : r.sorts) {
+            QStringList order;
+            for (const SortCase &c : fixtureOf(QLatin1String(r.system)).sorts)
+                if (sort == QString::fromUtf8(c.sort))
+                    order = c.order;
+            QTest::addRow("%s, %s", r.name, qPrintable(sort))
+                << QString::fromLatin1(r.system) << QString::fromUtf8(r.name) << r.sorts << sort << order;
+        }
 }
 
-void tst_SRAPPORT::contactsSorts()
+void tst_SRAPPORT::printOrderFollowsEverySort()
 {
+    QFETCH(QString, system);
     QFETCH(QString, report);
+    QFETCH(QStringList, offered);
     QFETCH(QString, sort);
-    addFixture();
-    SRAPPORT *w = openFrom(QStringLiteral("TDATA"));
-    QVERIFY(w);
+    QFETCH(QStringList, order);
+    QVERIFY2(!order.isEmpty(), "the fixture has no order for this sort");
+    addFixture(system);
+    SRAPPORT *w = openFor(system, captionOf(system));
     choose(w, report);
+    auto *combo = w->findChild<QComboBox *>(QStringLiteral("cboSORT"));
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    QCOMPARE(items, offered);
     chooseSort(w, sort);
-    if (report == QLatin1String("Kontaktkort"))
+    if (m_db->count(QStringLiteral("SRAPLIST"), QStringLiteral("RAPPORTNAVN = %1 AND UDVALG = 1").arg(sqlText(report))))
         m_dialogs->answerYesNoCancel(YesNoCancel::No);
     const QString text = test::pdfText(savePdf(w));
-    QCOMPARE(surnamesIn(text), Surnames);
+    QCOMPARE(inOrder(text, order), order);
+}
+
+void tst_SRAPPORT::defaultSortIsPreselected_data()
+{
+    QTest::addColumn<QString>("system");
+    for (const CollectionFixture &f : fixtures())
+        QTest::newRow(f.system) << QString::fromLatin1(f.system);
+}
+
+// Each report of the collection, chosen with the mouse, comes with its
+// default sort chosen.
+void tst_SRAPPORT::defaultSortIsPreselected()
+{
+    QFETCH(QString, system);
+    SRAPPORT *w = openFor(system, captionOf(system));
+    const QStringList reports = reportNames(w);
+    QVERIFY(!reports.isEmpty());
+    for (const QString &report : reports) {
+        choose(w, report);
+        const QString expected =
+            m_db->scalar(QStringLiteral("SELECT SORTERING FROM SRAPSORT JOIN SRAPLIST ON SRAPLIST.RAPPORTID = "
+                                        "SRAPSORT.RAPPORTID WHERE RAPPORTNAVN = %1 AND DEFAULTSORT = 1")
+                             .arg(sqlText(report)))
+                .toString();
+        QVERIFY2(!expected.isEmpty(), qPrintable(report));
+        QCOMPARE(w->findChild<QComboBox *>(QStringLiteral("cboSORT"))->currentText(), expected);
+    }
+}
+
+// Without a default sort none is chosen, and the list prints in its own order.
+void tst_SRAPPORT::noDefaultSortPrintsTheListsOwnOrder()
+{
+    addFixture();
+    m_db->exec(QStringLiteral("UPDATE SRAPSORT SET DEFAULTSORT = 0 WHERE RAPPORTID = 1"));
+    SRAPPORT *w = openFor(QStringLiteral("TDATA"), ContactsCaption);
+    choose(w, QStringLiteral("Adresseliste med alle oplysninger"));
+    auto *combo = w->findChild<QComboBox *>(QStringLiteral("cboSORT"));
+    QCOMPARE(combo->currentText(), QStringLiteral("Efternavn"));
+    chooseSort(w, QStringLiteral("Adresse"));
+    choose(w, QStringLiteral("Telefonliste"));
+    QCOMPARE(combo->count(), 5);
+    QCOMPARE(combo->currentIndex(), -1);
+    QCOMPARE(combo->currentText(), QString());
+    QCOMPARE(surnamesIn(test::pdfText(savePdf(w))), Surnames);
+}
+
+// The order of the print: the question first, then a report without a file
+// stops without a word, and only then are copies and margins looked at.
+void tst_SRAPPORT::checksFollowTheQuestion_data()
+{
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<bool>("noFile");
+    QTest::addColumn<QString>("box"); // emptied; none: all good
+    QTest::addColumn<int>("answer");  // to the question, when asked
+    QTest::addColumn<QStringList>("shown");
+    const QString notNumber = QStringLiteral("Feltet \"%1\" må kun indeholde tal.");
+    QTest::newRow("no file, bad margin") << "Telefonliste" << true << "MVENSTRE" << 0 << QStringList{};
+    QTest::newRow("no file, bad copies") << "Telefonliste" << true << "ANTALKOPIER" << 0 << QStringList{};
+    QTest::newRow("no file, asked first") << "Kontaktkort" << true << "MBUND" << int(YesNoCancel::No)
+                                          << QStringList{"question3"};
+    QTest::newRow("no file, Ja without a record") << "Kontaktkort" << true << "" << int(YesNoCancel::Yes)
+                                                  << QStringList{"question3"};
+    QTest::newRow("question before margins") << "Kontaktkort" << false << "MHOJRE" << int(YesNoCancel::No)
+                                             << QStringList{"question3", notNumber.arg(QStringLiteral("Højre"))};
+    QTest::newRow("question before copies") << "Kontaktkort" << false << "ANTALKOPIER" << int(YesNoCancel::No)
+                                            << QStringList{"question3", notNumber.arg(QStringLiteral("Antal kopier"))};
+    QTest::newRow("cancelled, nothing more") << "Kontaktkort" << false << "MTOP" << int(YesNoCancel::Cancel)
+                                             << QStringList{"question3"};
+}
+
+void tst_SRAPPORT::checksFollowTheQuestion()
+{
+    QFETCH(QString, report);
+    QFETCH(bool, noFile);
+    QFETCH(QString, box);
+    QFETCH(int, answer);
+    QFETCH(QStringList, shown);
+    addFixture();
+    if (noFile)
+        m_db->exec(QStringLiteral("UPDATE SRAPLIST SET FILNAVN = '' WHERE RAPPORTNAVN = %1").arg(sqlText(report)));
+    m_ctx->setCurrentKey(Collection::Contacts, 0);
+    SRAPPORT *w = openFor(QStringLiteral("TDATA"), ContactsCaption);
+    choose(w, report);
+    if (!box.isEmpty())
+        type(w, box, QString());
+    if (shown.contains(QLatin1String("question3")))
+        m_dialogs->answerYesNoCancel(static_cast<YesNoCancel>(answer));
+    trigger(w, QStringLiteral("Print"));
+    QStringList seen;
+    for (const ScriptedDialogs::Shown &s : m_dialogs->shown())
+        seen << (s.kind == QLatin1String("message") ? s.text : s.kind);
+    QCOMPARE(seen, shown);
+    if (shown.contains(QLatin1String("question3")))
+        QCOMPARE(m_dialogs->shown().first().text, QuestionText);
+    QVERIFY(m_target->jobs.isEmpty());
+}
+
+// Margins that leave a label no room for its text are refused with a message,
+// and nothing is printed.
+void tst_SRAPPORT::labelMarginsTooLarge()
+{
+    addFixture();
+    SRAPPORT *w = openFor(QStringLiteral("TDATA"), ContactsCaption);
+    choose(w, QStringLiteral("Adresseetiketter"));
+    type(w, QStringLiteral("MVENSTRE"), QStringLiteral("8"));
+    trigger(w, QStringLiteral("Print"));
+    QVERIFY(m_target->jobs.isEmpty());
+    QCOMPARE(m_dialogs->texts(),
+             QStringList{QStringLiteral("Margenerne er for store til etiketterne: der er ikke plads til teksten på "
+                                        "alle etiketter på arket.")});
+    // Within the sheet's room it prints.
+    type(w, QStringLiteral("MVENSTRE"), QStringLiteral("1"));
+    trigger(w, QStringLiteral("Print"));
+    QCOMPARE(m_target->jobs.size(), 1);
+    QCOMPARE(surnamesIn(test::pdfText(m_target->jobs.first().file)), Surnames);
 }
 
 void tst_SRAPPORT::currentRecordOnly_data()
@@ -373,7 +648,7 @@ void tst_SRAPPORT::currentRecordOnly_data()
     QTest::addColumn<QString>("from");
     QTest::addColumn<int>("answer");
     QTest::addColumn<QStringList>("printed"); // surnames; empty = nothing printed
-    QTest::newRow("editor, Ja") << QStringLiteral("TDATA") << int(YesNoCancel::Yes) << QStringList{"Østergaard"};
+    QTest::newRow("editor, Ja") << QStringLiteral("TDATA") << int(YesNoCancel::Yes) << QStringList{"Andersen"};
     QTest::newRow("editor, Nej") << QStringLiteral("TDATA") << int(YesNoCancel::No) << Surnames;
     QTest::newRow("editor, Annuller") << QStringLiteral("TDATA") << int(YesNoCancel::Cancel) << QStringList{};
     QTest::newRow("search, Ja") << QStringLiteral("TSØG") << int(YesNoCancel::Yes) << QStringList{"Zahle"};
@@ -387,11 +662,11 @@ void tst_SRAPPORT::currentRecordOnly()
     QFETCH(QStringList, printed);
     addFixture();
     if (from == QLatin1String("TDATA")) {
-        // The editor lists by first name: the fourth is Dorte Østergaard.
+        // The editor lists by first name: the fourth is Erik Andersen.
         QWidget *editor = m_host->open(QStringLiteral("TDATA"));
         for (int i = 0; i < 3; ++i)
             QVERIFY(QMetaObject::invokeMethod(editor, "MoveNext"));
-        QTRY_COMPARE(editor->findChild<QLineEdit *>(QStringLiteral("EFTERNAVN"))->text(), QStringLiteral("Østergaard"));
+        QTRY_COMPARE(editor->findChild<QLineEdit *>(QStringLiteral("EFTERNAVN"))->text(), QStringLiteral("Andersen"));
     } else {
         auto *search = qobject_cast<SearchBase *>(m_host->open(QStringLiteral("TSØG")));
         type(search, QStringLiteral("EFTERNAVN"), QStringLiteral("zah"));

@@ -16,6 +16,8 @@ private Q_SLOTS:
     void order_data();
     void order();
     void danishSort();
+    void filingLetter_data();
+    void filingLetter();
     void like_data();
     void like();
     void likeInSql();
@@ -80,6 +82,39 @@ void TstTextCompare::danishSort()
                                  QStringLiteral("Kaas"), QStringLiteral("Zacharias"), QStringLiteral("Æbelø"),
                                  QStringLiteral("ørn"), QStringLiteral("Åbenrå"), QStringLiteral("Aabenraa"),
                                  QStringLiteral("Aage"), QStringLiteral("Åse")}));
+}
+
+void TstTextCompare::filingLetter_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("letter");
+    QTest::newRow("plain") << "Berg" << "B";
+    QTest::newRow("small letter") << "carl" << "C";
+    QTest::newRow("æ") << "ærø" << "Æ";
+    QTest::newRow("ø") << "Østergaard" << "Ø";
+    QTest::newRow("å") << "åse" << "Å";
+    QTest::newRow("aa as å") << "Aagaard" << "Å";
+    QTest::newRow("single a") << "Andersen" << "A";
+    QTest::newRow("accent with its letter") << "Émile" << "E";
+    QTest::newRow("ä with æ") << "Ängel" << "Æ";
+    QTest::newRow("ö with ø") << "Östlund" << "Ø";
+    QTest::newRow("ü as y") << "Über" << "Y";
+    QTest::newRow("leading blanks") << "  bo" << "B";
+    QTest::newRow("digit") << "3M" << "#";
+    QTest::newRow("sign") << "(ukendt)" << "#";
+    QTest::newRow("empty") << "" << "#";
+    QTest::newRow("greek") << "ωmega" << "Ω";
+}
+
+// The letter each text is filed under agrees with the order it sorts in:
+// the heading sorts before the text it heads.
+void TstTextCompare::filingLetter()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, letter);
+    QCOMPARE(text::filingLetter(text), letter);
+    if (letter != QLatin1String("#"))
+        QVERIFY(text::compareNoCase(letter, text.trimmed()) < 0);
 }
 
 void TstTextCompare::like_data()
