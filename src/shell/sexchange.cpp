@@ -506,21 +506,31 @@ SImport::SImport(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
     previewLabel->setBuddy(m_preview);
     layout->addWidget(previewLabel);
     layout->addWidget(m_preview, 2);
+    // The possible duplicates and the cleaned fields side by side: both are
+    // short lists, and the preview keeps its height.
+    auto *lists = new QHBoxLayout;
+    auto *dupColumn = new QVBoxLayout;
+    auto *cleanedColumn = new QVBoxLayout;
     auto *dupLabel = new QLabel(
         QStringLiteral("&Mulige dubletter (samme navn og et fælles telefonnummer, eller samme navn og ingen numre):"), this);
+    dupLabel->setWordWrap(true);
     m_duplicates = new QListWidget(this);
     m_duplicates->setObjectName(QStringLiteral("lstDuplicates"));
     m_duplicates->setAccessibleName(QStringLiteral("Mulige dubletter"));
     dupLabel->setBuddy(m_duplicates);
-    layout->addWidget(dupLabel);
-    layout->addWidget(m_duplicates, 1);
+    dupColumn->addWidget(dupLabel);
+    dupColumn->addWidget(m_duplicates, 1);
     auto *cleanedLabel = new QLabel(QStringLiteral("&Rensede felter (kontroltegn og linjeskift fjernet):"), this);
+    cleanedLabel->setWordWrap(true);
     m_cleaned = new QListWidget(this);
     m_cleaned->setObjectName(QStringLiteral("lstCleaned"));
     m_cleaned->setAccessibleName(QStringLiteral("Rensede felter"));
     cleanedLabel->setBuddy(m_cleaned);
-    layout->addWidget(cleanedLabel);
-    layout->addWidget(m_cleaned, 1);
+    cleanedColumn->addWidget(cleanedLabel);
+    cleanedColumn->addWidget(m_cleaned, 1);
+    lists->addLayout(dupColumn, 1);
+    lists->addLayout(cleanedColumn, 1);
+    layout->addLayout(lists, 1);
     m_includeDuplicates = new QCheckBox(QStringLiteral("Importer &også de mulige dubletter"), this);
     m_includeDuplicates->setObjectName(QStringLiteral("chkDuplicates"));
     layout->addWidget(m_includeDuplicates);
@@ -546,7 +556,7 @@ SImport::SImport(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
     connect(m_file, &QLineEdit::textEdited, this, [this] { m_import->setEnabled(false); });
     connect(m_import, &QPushButton::clicked, this, &SImport::run);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    resize(760, 620);
+    resize(760, 560);
 }
 
 void SImport::read()
@@ -618,9 +628,12 @@ void SImport::read()
         QStringList fields;
         for (const QString &column : row.cleaned)
             fields << Exchange::contactCaption(column);
-        m_cleaned->addItem(QStringLiteral("Linje %1: %2 %3 (%4)")
-                               .arg(QString::number(row.line), row.value(QStringLiteral("FORNAVN")),
-                                    row.value(QStringLiteral("EFTERNAVN")), fields.join(QStringLiteral(", "))));
+        auto *entry = new QListWidgetItem(QStringLiteral("Linje %1: %2 %3 (%4)")
+                                              .arg(QString::number(row.line), row.value(QStringLiteral("FORNAVN")),
+                                                   row.value(QStringLiteral("EFTERNAVN")), fields.join(QStringLiteral(", "))),
+                                          m_cleaned);
+        entry->setToolTip(entry->text()); // the list is half the window wide
+
     }
     QString info = QStringLiteral("%1 kontakter læst fra '%2'.").arg(QString::number(m_read.rows.size()), native(path));
     if (!m_read.unused.isEmpty())
