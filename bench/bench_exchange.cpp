@@ -1,6 +1,7 @@
 // Backups and the exchange of contacts over a file of 100,000 contacts and
 // 100,000 films: a backup through the program's connection, a CSV export
-// and a vCard import (read, duplicate check and the one transaction).
+// and a vCard import (read, duplicate check and the one transaction); and a
+// vCard whose one value is soft-broken over a megabyte of lines.
 
 #include "backup.h"
 #include "database.h"
@@ -108,6 +109,23 @@ void BM_ImportContactsVcard(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ImportContactsVcard)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One value soft-broken over a megabyte of quoted-printable lines, as a
+// hostile or a broken file may hold it: reading must stay linear (goal < 1 s).
+void BM_ImportVcardSoftBreaks1MB(benchmark::State &state)
+{
+    QByteArray card = "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Bo;Anne\r\nX-NOTAT;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:";
+    while (card.size() < 1024 * 1024)
+        card += "=C3=86bler og p=C3=A6rer=\r\n";
+    card += "slut\r\nEND:VCARD\r\n";
+    for (auto _ : state) {
+        const Exchange::ContactImport import = Exchange::parseContactsVcard(card, QStringLiteral("bloede.vcf"));
+        if (import.rows.size() != 1)
+            state.SkipWithError("the card was not read");
+    }
+    state.SetBytesProcessed(state.iterations() * card.size());
+}
+BENCHMARK(BM_ImportVcardSoftBreaks1MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -2,9 +2,11 @@
 
 #include "appcontext.h"
 #include "backup.h"
+#include "convert.h"
 #include "database.h"
 #include "dialogs.h"
 #include "errorpolicy.h"
+#include "regularfile.h"
 #include "settings.h"
 
 #include <QCheckBox>
@@ -20,8 +22,11 @@
 #include <QListWidget>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace fjk {
 
@@ -79,6 +84,39 @@ QPushButton *button(const char *name, const QString &caption, QWidget *parent)
     // Return presses only the button a window names as its default.
     b->setAutoDefault(false);
     return b;
+}
+
+// A collection's name as a file name: letters and digits, every run of
+// anything else one hyphen ("Telefon & adresse" -> "telefon-adresse"). An own
+// database's name is the user's text and never reaches the path otherwise.
+QString fileStem(const QString &name)
+{
+    QString stem;
+    for (QChar c : name.toLower()) {
+        if (c.isLetterOrNumber())
+            stem += c;
+        else if (!stem.isEmpty() && !stem.endsWith(QLatin1Char('-')))
+            stem += QLatin1Char('-');
+    }
+    while (stem.endsWith(QLatin1Char('-')))
+        stem.chop(1);
+    return stem.isEmpty() ? QStringLiteral("samling") : stem;
+}
+
+// The typed path with the extension of the format chosen; a name with an
+// extension of its own ("liste.txt") is left as typed.
+QString withExtension(const QString &path, const QString &extension)
+{
+    const QFileInfo info(path);
+    if (info.fileName().isEmpty())
+        return path;
+    const QString suffix = info.suffix();
+    if (suffix.isEmpty() && !info.fileName().endsWith(QLatin1Char('.')))
+        return path + QLatin1Char('.') + extension;
+    static const QStringList ours = {QStringLiteral("csv"), QStringLiteral("vcf"), QStringLiteral("vcard")};
+    if (!ours.contains(suffix.toLower()))
+        return path;
+    return path.left(path.size() - suffix.size()) + extension;
 }
 
 void labelled(QFormLayout *form, const QString &caption, QWidget *field)
@@ -255,9 +293,18 @@ SExport::SExport(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
     m_format = new QComboBox(this);
     m_format->setObjectName(QStringLiteral("cboFormat"));
     labelled(form, QStringLiteral("&Format:"), m_format);
+    auto *fileRow = new QHBoxLayout;
     m_file = new QLineEdit(this);
     m_file->setObjectName(QStringLiteral("txtFile"));
-    labelled(form, QStringLiteral("&Gem i filen:"), m_file);
+    QPushButton *browse = button("cmdBrowse", QStringLiteral("&Gennemse..."), this);
+    browse->setAccessibleName(QStringLiteral("Gennemse"));
+    browse->setAccessibleDescription(QStringLiteral("Vælg den fil, der skal eksporteres til"));
+    fileRow->addWidget(m_file);
+    fileRow->addWidget(browse);
+    auto *fileLabel = new QLabel(QStringLiteral("Gem &i filen:"), this);
+    fileLabel->setBuddy(m_file);
+    m_file->setAccessibleName(QStringLiteral("Gem i filen"));
+    form->addRow(fileLabel, fileRow);
     layout->addLayout(form);
     auto *note = new QLabel(QStringLiteral("Medvirkende, sange, solister og billeder gemmes i en fil mere ved "
                                            "siden af, f.eks. \"musik-sange.csv\"."),
@@ -272,27 +319,82 @@ SExport::SExport(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
     buttons->addWidget(run);
     buttons->addWidget(close);
     layout->addLayout(buttons);
-    auto formats = [this] {
-        const bool contacts = m_collection->currentData().toString() == QLatin1String("TPERSON");
+    connect(m_collection, &QComboBox::currentIndexChanged, this, &SExport::collectionChanged);
+    connect(m_format, &QComboBox::currentIndexChanged, this, &SExport::formatChanged);
+    connect(browse, &QPushButton::clicked, this, &SExport::browse);
+    connect(m_file, &QLineEdit::textEdited, this, [this] { m_replaceConfirmed.clear(); });
+    connect(run, &QPushButton::clicked, this, &SExport::run);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    collectionChanged();
+    resize(560, 200);
+}
+
+QString SExport::extension() const
+{
+    const QString ext = m_format->currentData().toString();
+    return ext.isEmpty() ? QStringLiteral("csv") : ext;
+}
+
+QString SExport::suggestedFile(const QString &folder) const
+{
+    return QDir(folder).filePath(QStringLiteral("fjordkisten-") + fileStem(m_collection->currentText()) + QLatin1Char('.')
+                                 + extension());
+}
+
+// Only contacts have vCard. The name offered follows the collection until
+// the user types or picks one of their own; that one is kept, folder and all.
+void SExport::collectionChanged()
+{
+    const bool contacts = m_collection->currentData().toString() == QLatin1String("TPERSON");
+    const QString before = extension();
+    {
+        const QSignalBlocker quiet(m_format);
         m_format->clear();
         m_format->addItem(QStringLiteral("CSV (semikolon, til regneark)"), QStringLiteral("csv"));
         if (contacts)
             m_format->addItem(QStringLiteral("vCard 4.0 (til adressebøger)"), QStringLiteral("vcf"));
-        suggestFile();
-    };
-    connect(m_collection, &QComboBox::currentIndexChanged, this, formats);
-    connect(m_format, &QComboBox::currentIndexChanged, this, &SExport::suggestFile);
-    connect(run, &QPushButton::clicked, this, &SExport::run);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    formats();
-    resize(520, 200);
+        m_format->setCurrentIndex(std::max(0, m_format->findData(before)));
+    }
+    const QString typed = m_file->text().trimmed();
+    if (typed.isEmpty() || typed == m_suggested) {
+        m_suggested = suggestedFile(typed.isEmpty() ? QDir::homePath() : QFileInfo(typed).path());
+        m_file->setText(m_suggested);
+    } else if (extension() != before) {
+        formatChanged();
+    }
 }
 
-void SExport::suggestFile()
+// A new format changes the extension of what is typed, nothing else.
+void SExport::formatChanged()
 {
-    const QString base = m_collection->currentText().toLower().remove(QLatin1Char('&')).replace(QLatin1Char(' '), QLatin1Char('-'));
-    const QString ext = m_format->currentData().toString().isEmpty() ? QStringLiteral("csv") : m_format->currentData().toString();
-    m_file->setText(QDir(QDir::homePath()).filePath(QStringLiteral("fjordkisten-") + base + QLatin1Char('.') + ext));
+    const QString typed = m_file->text().trimmed();
+    if (typed.isEmpty()) {
+        m_suggested = suggestedFile(QDir::homePath());
+        m_file->setText(m_suggested);
+        return;
+    }
+    const QString changed = withExtension(typed, extension());
+    if (typed == m_suggested)
+        m_suggested = changed;
+    m_file->setText(changed);
+}
+
+void SExport::browse()
+{
+    const QString typed = m_file->text().trimmed();
+    const QString filter = extension() == QLatin1String("vcf") ? QStringLiteral("vCard (*.vcf)") : QStringLiteral("CSV (*.csv)");
+    QString chosen = m_ctx.dialogs().saveFile(QStringLiteral("Eksporter til filen"),
+                                              typed.isEmpty() ? suggestedFile(QDir::homePath()) : typed,
+                                              {filter, QStringLiteral("Alle filer (*)")});
+    if (chosen.isEmpty())
+        return;
+    m_replaceConfirmed = chosen;
+    if (QFileInfo(chosen).suffix().isEmpty()) {
+        chosen += QLatin1Char('.') + extension();
+        m_replaceConfirmed.clear(); // the dialog never saw that name
+    }
+    m_file->setText(chosen);
+    m_file->setFocus();
 }
 
 void SExport::run()
@@ -311,6 +413,14 @@ void SExport::run()
     const bool vcard = m_format->currentData().toString() == QLatin1String("vcf");
     const QStringList targets =
         vcard ? QStringList{path} : Exchange::csvFiles(m_collection->currentData().toString(), path);
+    // A folder, a FIFO or a device is never replaced by an export.
+    for (const QString &target : targets) {
+        if (const QString problem = Exchange::exportTargetProblem(target); !problem.isEmpty()) {
+            m_ctx.dialogs().message(problem, Dialogs::Icon::Exclamation);
+            m_file->setFocus();
+            return;
+        }
+    }
     QStringList existing;
     for (const QString &target : targets) {
         if (!QFileInfo::exists(target))
@@ -324,7 +434,9 @@ void SExport::run()
             m_file->setFocus();
             return;
         }
-        existing << native(target);
+        // The save-file dialog asked about the file it was given.
+        if (target != path || path != m_replaceConfirmed)
+            existing << native(target);
     }
     if (existing.size() == 1
         && !m_ctx.dialogs().question(QStringLiteral("Filen '%1' findes allerede. Skal den erstattes?").arg(existing.first()),
@@ -346,6 +458,7 @@ void SExport::run()
                 files = Exchange::exportCsv(m_ctx.database(), m_collection->currentData().toString(), path,
                                             progress.callback());
         }
+        m_replaceConfirmed.clear();
         for (QString &f : files)
             f = native(f);
         m_ctx.dialogs().message(QStringLiteral("Eksporten er gemt i %1.").arg(files.join(QStringLiteral(" og "))),
@@ -393,13 +506,31 @@ SImport::SImport(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
     previewLabel->setBuddy(m_preview);
     layout->addWidget(previewLabel);
     layout->addWidget(m_preview, 2);
-    auto *dupLabel = new QLabel(QStringLiteral("&Mulige dubletter (samme navn og et fælles telefonnummer):"), this);
+    // The possible duplicates and the cleaned fields side by side: both are
+    // short lists, and the preview keeps its height.
+    auto *lists = new QHBoxLayout;
+    auto *dupColumn = new QVBoxLayout;
+    auto *cleanedColumn = new QVBoxLayout;
+    auto *dupLabel = new QLabel(
+        QStringLiteral("&Mulige dubletter (samme navn og et fælles telefonnummer, eller samme navn og ingen numre):"), this);
+    dupLabel->setWordWrap(true);
     m_duplicates = new QListWidget(this);
     m_duplicates->setObjectName(QStringLiteral("lstDuplicates"));
     m_duplicates->setAccessibleName(QStringLiteral("Mulige dubletter"));
     dupLabel->setBuddy(m_duplicates);
-    layout->addWidget(dupLabel);
-    layout->addWidget(m_duplicates, 1);
+    dupColumn->addWidget(dupLabel);
+    dupColumn->addWidget(m_duplicates, 1);
+    auto *cleanedLabel = new QLabel(QStringLiteral("&Rensede felter (kontroltegn og linjeskift fjernet):"), this);
+    cleanedLabel->setWordWrap(true);
+    m_cleaned = new QListWidget(this);
+    m_cleaned->setObjectName(QStringLiteral("lstCleaned"));
+    m_cleaned->setAccessibleName(QStringLiteral("Rensede felter"));
+    cleanedLabel->setBuddy(m_cleaned);
+    cleanedColumn->addWidget(cleanedLabel);
+    cleanedColumn->addWidget(m_cleaned, 1);
+    lists->addLayout(dupColumn, 1);
+    lists->addLayout(cleanedColumn, 1);
+    layout->addLayout(lists, 1);
     m_includeDuplicates = new QCheckBox(QStringLiteral("Importer &også de mulige dubletter"), this);
     m_includeDuplicates->setObjectName(QStringLiteral("chkDuplicates"));
     layout->addWidget(m_includeDuplicates);
@@ -425,7 +556,7 @@ SImport::SImport(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
     connect(m_file, &QLineEdit::textEdited, this, [this] { m_import->setEnabled(false); });
     connect(m_import, &QPushButton::clicked, this, &SImport::run);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    resize(760, 520);
+    resize(760, 560);
 }
 
 void SImport::read()
@@ -434,6 +565,7 @@ void SImport::read()
     m_preview->clear();
     m_preview->setRowCount(0);
     m_duplicates->clear();
+    m_cleaned->clear();
     m_read = {};
     const QString path = m_file->text().trimmed();
     if (path.isEmpty()) {
@@ -442,13 +574,21 @@ void SImport::read()
     }
     try {
         BusyCursor busy;
+        // Read once, as a regular file of a sane size: a FIFO would hang the
+        // window and a device would fill the memory.
+        QByteArray bytes;
+        if (const QString problem = RegularFile::read(path, RegularFile::ImportLimit, bytes); !problem.isEmpty()) {
+            restorePointer();
+            m_info->setText(problem);
+            m_ctx.dialogs().message(problem, Dialogs::Icon::Exclamation);
+            return;
+        }
         Progress progress(this, QStringLiteral("Læser filen..."));
-        QFile probe(path);
         const bool vcard = path.endsWith(QLatin1String(".vcf"), Qt::CaseInsensitive)
                            || path.endsWith(QLatin1String(".vcard"), Qt::CaseInsensitive)
-                           || (probe.open(QIODevice::ReadOnly) && probe.read(64).toUpper().contains("BEGIN:VCARD"));
-        m_read = vcard ? Exchange::readContactsVcard(path, progress.callback())
-                       : Exchange::readContactsCsv(path, progress.callback());
+                           || bytes.left(64).toUpper().contains("BEGIN:VCARD");
+        m_read = vcard ? Exchange::parseContactsVcard(bytes, path, progress.callback())
+                       : Exchange::parseContactsCsv(bytes, path, progress.callback());
         if (m_ctx.database().isOpen())
             Exchange::findDuplicates(m_ctx.database(), m_read);
     } catch (const DbError &e) {
@@ -466,20 +606,43 @@ void SImport::read()
     m_preview->setHorizontalHeaderLabels(headers);
     const int shown = static_cast<int>(std::min<qsizetype>(m_read.rows.size(), 10));
     m_preview->setRowCount(shown);
-    for (int r = 0; r < shown; ++r)
-        for (int c = 0; c < columns.size(); ++c)
-            m_preview->setItem(r, c, new QTableWidgetItem(m_read.rows.at(r).fields.at(c)));
+    const qsizetype birthday = columns.indexOf(QStringLiteral("FODSELSDATO"));
+    for (int r = 0; r < shown; ++r) {
+        for (int c = 0; c < columns.size(); ++c) {
+            const QString &text = m_read.rows.at(r).fields.at(c);
+            // Dates as the program shows them everywhere else.
+            m_preview->setItem(r, c, new QTableWidgetItem(c == birthday ? FieldToText(text, ToText::Date).toString() : text));
+        }
+    }
     for (int index : std::as_const(m_read.duplicates)) {
         const auto &row = m_read.rows.at(index);
         m_duplicates->addItem(QStringLiteral("Linje %1: %2 %3")
                                   .arg(row.line)
                                   .arg(row.value(QStringLiteral("FORNAVN")), row.value(QStringLiteral("EFTERNAVN"))));
     }
-    QString info = QStringLiteral("%1 kontakter læst fra '%2'.").arg(m_read.rows.size()).arg(native(path));
+    int cleanedRows = 0;
+    for (const Exchange::ContactRow &row : std::as_const(m_read.rows)) {
+        if (row.cleaned.isEmpty())
+            continue;
+        ++cleanedRows;
+        QStringList fields;
+        for (const QString &column : row.cleaned)
+            fields << Exchange::contactCaption(column);
+        auto *entry = new QListWidgetItem(QStringLiteral("Linje %1: %2 %3 (%4)")
+                                              .arg(QString::number(row.line), row.value(QStringLiteral("FORNAVN")),
+                                                   row.value(QStringLiteral("EFTERNAVN")), fields.join(QStringLiteral(", "))),
+                                          m_cleaned);
+        entry->setToolTip(entry->text()); // the list is half the window wide
+
+    }
+    QString info = QStringLiteral("%1 kontakter læst fra '%2'.").arg(QString::number(m_read.rows.size()), native(path));
     if (!m_read.unused.isEmpty())
         info += QStringLiteral(" Kolonner der ikke importeres: %1.").arg(m_read.unused.join(QStringLiteral(", ")));
     if (!m_read.duplicates.isEmpty())
         info += QStringLiteral(" %1 mulige dubletter springes over, medmindre du vælger andet.").arg(m_read.duplicates.size());
+    if (cleanedRows > 0)
+        info += QStringLiteral(" Kontroltegn og linjeskift er fjernet fra felter i %1 kontakter; se listen nedenfor.")
+                    .arg(cleanedRows);
     m_info->setText(info);
     m_import->setEnabled(!m_read.rows.isEmpty() && m_ctx.database().isOpen());
 }

@@ -51,11 +51,17 @@ public:
     void run();
 
 private:
-    void suggestFile();
+    void collectionChanged();
+    void formatChanged();
+    void browse();
+    [[nodiscard]] QString extension() const;
+    [[nodiscard]] QString suggestedFile(const QString &folder) const;
     AppContext &m_ctx;
     QComboBox *m_collection;
     QComboBox *m_format;
     QLineEdit *m_file;
+    QString m_suggested;        // the name the window offered, while the user has not typed another
+    QString m_replaceConfirmed; // chosen in the save-file dialog, which asked before replacing it
 };
 
 // "Importer": contacts from CSV or vCard, with a preview and the possible
@@ -77,6 +83,7 @@ private:
     QTableWidget *m_preview;
     QLabel *m_info;
     QListWidget *m_duplicates;
+    QListWidget *m_cleaned;
     QCheckBox *m_includeDuplicates;
     QPushButton *m_import;
     Exchange::ContactImport m_read;

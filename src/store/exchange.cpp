@@ -4,6 +4,7 @@
 #include "database.h"
 #include "owndbdefinition.h"
 #include "recordset.h"
+#include "regularfile.h"
 #include "sqlstatement.h"
 
 #include <QDir>
@@ -147,8 +148,15 @@ class OutFile
 public:
     explicit OutFile(const QString &path) : m_file(path)
     {
+        if (const QString problem = exportTargetProblem(path); !problem.isEmpty())
+            fail(problem);
         if (!m_file.open(QIODevice::WriteOnly))
             fail(QStringLiteral("Filen '%1' kan ikke skrives.").arg(native(path)));
+        // An export holds the same private data as the database: the owner's
+        // only, also when it replaces a file others could read. Set before a
+        // byte is written; the rename at commit keeps it.
+        if (!m_file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            fail(QStringLiteral("Filen '%1' kan ikke gøres privat, så den skrives ikke.").arg(native(path)));
     }
     void write(const QString &text)
     {
@@ -206,6 +214,37 @@ QString shownValue(const QVariant &value, ColumnKind kind)
     return value.toString();
 }
 
+// A spreadsheet takes a cell that starts with one of these as a formula
+// (and a tab or carriage return can hide one); so does a cell that only has
+// apostrophes before such a sign, once the first apostrophe is taken away.
+bool startsFormula(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i) == QLatin1Char('\''))
+        ++i;
+    if (i == text.size())
+        return false;
+    switch (text.at(i).unicode()) {
+    case '=': case '+': case '-': case '@': case '\t': case '\r':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A leading apostrophe tells a spreadsheet "text, not a formula". Reading
+// takes exactly one away again, so "+45 12 34 56 78" and "'=x" come back as
+// they went.
+QString guardFormula(const QString &text)
+{
+    return startsFormula(text) ? QLatin1Char('\'') + text : text;
+}
+
+QString unguardFormula(const QString &text)
+{
+    return text.startsWith(QLatin1Char('\'')) && startsFormula(QStringView(text).mid(1)) ? text.mid(1) : text;
+}
+
 // Writes one table; with the town column after POSTNR for contacts.
 void writeTable(Database &db, const QString &table, const QString &orderBy, OutFile &out,
                 const QHash<QString, QString> *townByCode, qint64 &done, qint64 total, const Progress &progress)
@@ -224,7 +263,7 @@ void writeTable(Database &db, const QString &table, const QString &orderBy, OutF
     };
     QStringList header;
     for (const QString &column : std::as_const(columns)) {
-        header << csvField(captionOf(column));
+        header << csvField(guardFormula(captionOf(column)));
         if (townByCode && column == QLatin1String("POSTNR"))
             header << csvField(caption(QStringLiteral("BY")));
     }
@@ -232,6 +271,12 @@ void writeTable(Database &db, const QString &table, const QString &orderBy, OutF
     QList<ColumnKind> kinds;
     for (const QString &column : std::as_const(columns))
         kinds << db.columnKind(table, column);
+    // Numbers, dates and yes/no are written by us; every other text is the user's.
+    const auto cell = [](const QString &value, ColumnKind kind) {
+        return kind == ColumnKind::Integer || kind == ColumnKind::Date || kind == ColumnKind::Boolean
+                   ? csvField(value)
+                   : csvField(guardFormula(value));
+    };
     auto stmt = sql::prepare(db.handle(), QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
                                               + table + QStringLiteral(" ORDER BY ") + orderBy);
     QString line;
@@ -241,9 +286,9 @@ void writeTable(Database &db, const QString &table, const QString &orderBy, OutF
             if (i)
                 line += QLatin1Char(';');
             const QString value = shownValue(sql::column(stmt.get(), i, false), kinds.at(i));
-            line += csvField(value);
+            line += cell(value, kinds.at(i));
             if (townByCode && columns.at(i) == QLatin1String("POSTNR"))
-                line += QLatin1Char(';') + csvField(townByCode->value(value.trimmed()));
+                line += QLatin1Char(';') + cell(townByCode->value(value.trimmed()), ColumnKind::Text);
         }
         line += QStringLiteral("\r\n");
         out.write(line);
@@ -270,12 +315,15 @@ QString decodeUtf8(const QByteArray &bytes, const QString &path)
     return text;
 }
 
+// Only a regular file of a sane size: a device, a FIFO or a folder gives a
+// message instead of a hang or a program out of memory.
 QByteArray readAll(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("Filen '%1' kan ikke åbnes.").arg(native(path)));
-    return file.readAll();
+    QByteArray bytes;
+    const QString problem = RegularFile::read(path, RegularFile::ImportLimit, bytes);
+    if (!problem.isEmpty())
+        fail(problem);
+    return bytes;
 }
 
 [[noreturn]] void badLine(const QString &path, int line, const QString &what)
@@ -351,6 +399,57 @@ void checkLengths(const ContactRow &row, const QString &path)
         if (limits[c] > 0 && length > limits[c])
             badLine(path, row.line, QStringLiteral("%1 er på %2 tegn, men feltet rummer højst %3.")
                                         .arg(caption(contactColumns().at(c))).arg(length).arg(limits[c]));
+    }
+}
+
+bool isLineBreak(QChar c)
+{
+    switch (c.unicode()) {
+    case '\n': case '\r': case 0x0B: case 0x0C: case 0x85: case 0x2028: case 0x2029:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The text without control characters (NUL among them). A one-line field
+// gets one space for each run of line breaks and tabs, since a name or an
+// address with a break in it breaks the layout of a letter or a list; a
+// note keeps its lines and tabs.
+QString withoutControls(const QString &text, bool multiline)
+{
+    const auto plain = [](QChar c) { return c.unicode() >= 0x20 && (c.unicode() < 0x7F || c.unicode() > 0x9F)
+                                            && c.unicode() != 0x2028 && c.unicode() != 0x2029; };
+    if (std::all_of(text.cbegin(), text.cend(), plain))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    bool gap = false;
+    for (QChar c : text) {
+        if (multiline && (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t'))) {
+            out += c;
+        } else if (!multiline && (isLineBreak(c) || c == QLatin1Char('\t'))) {
+            gap = true;
+        } else if (c.category() != QChar::Other_Control) {
+            if (gap && !out.isEmpty() && !out.endsWith(QLatin1Char(' ')) && c != QLatin1Char(' '))
+                out += QLatin1Char(' ');
+            gap = false;
+            out += c;
+        }
+    }
+    return multiline ? out : trimSpaces(out);
+}
+
+// Cleans every field of a row read and notes which ones it changed.
+void cleanControls(ContactRow &row)
+{
+    for (int c = 0; c < ContactColumnCount; ++c) {
+        QString &field = row.fields[c];
+        QString clean = withoutControls(field, c == C_NOTER);
+        if (clean != field) {
+            field = std::move(clean);
+            row.cleaned << contactColumns().at(c);
+        }
     }
 }
 
@@ -579,6 +678,17 @@ QList<CsvRecord> parseCsv(const QString &text, const QString &file)
     return records;
 }
 
+QString exportTargetProblem(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || info.isFile())
+        return {};
+    if (info.isDir())
+        return QStringLiteral("'%1' er en mappe. Skriv navnet på den fil, der skal eksporteres til.").arg(native(path));
+    return QStringLiteral("'%1' er ikke en almindelig fil og kan ikke bruges til eksporten. Vælg et andet filnavn.")
+        .arg(native(path));
+}
+
 QStringList csvFiles(const QString &table, const QString &path)
 {
     QStringList files{path};
@@ -712,12 +822,13 @@ ContactImport parseContactsCsv(const QByteArray &bytes, const QString &path, con
         byCaption.insert(caption(contactColumns().at(c)).toLower(), c);
     QList<int> target; // column per field, -1 = not used
     int matched = 0;
-    for (const QString &name : header.fields) {
-        const int column = byCaption.value(name.trimmed().toLower(), -1);
+    for (const QString &field : header.fields) {
+        const QString name = unguardFormula(field).trimmed();
+        const int column = byCaption.value(name.toLower(), -1);
         target << column;
-        result.captions << name.trimmed();
+        result.captions << name;
         if (column < 0)
-            result.unused << name.trimmed();
+            result.unused << name;
         else
             ++matched;
     }
@@ -748,9 +859,10 @@ ContactImport parseContactsCsv(const QByteArray &bytes, const QString &path, con
             const int column = target.at(f);
             if (column < 0)
                 continue;
-            row.fields[column] = column == C_FODSELSDATO ? checkedDate(record.fields.at(f), path, record.line)
-                                                         : record.fields.at(f);
+            const QString value = unguardFormula(record.fields.at(f));
+            row.fields[column] = column == C_FODSELSDATO ? checkedDate(value, path, record.line) : value;
         }
+        cleanControls(row);
         if (trimSpaces(row.fields.at(C_FORNAVN)).isEmpty())
             badLine(path, record.line, QStringLiteral("fornavn skal altid udfyldes."));
         checkLengths(row, path);
@@ -776,6 +888,8 @@ ContactImport parseContactsVcard(const QByteArray &bytes, const QString &path, c
     {
         int line;
         QByteArray text;
+        qsizetype colon = -1;          // of the first ':', once a piece brought one
+        bool quotedPrintable = false;  // said so in the part before that colon
     };
     QList<Logical> lines;
     bool qpSoft = false; // the previous quoted-printable line ended with "="
@@ -785,18 +899,31 @@ ContactImport parseContactsVcard(const QByteArray &bytes, const QString &path, c
             l.chop(1);
         if (i == 0 && l.startsWith("\xEF\xBB\xBF"))
             l.remove(0, 3);
+        qsizetype added = 0; // where the new piece starts in the logical line
         if (qpSoft && !lines.isEmpty()) {
             lines.last().text.chop(1);
+            added = lines.last().text.size();
             lines.last().text += l;
         } else if ((l.startsWith(' ') || l.startsWith('\t')) && !lines.isEmpty()) {
-            lines.last().text += l.mid(1);
+            added = lines.last().text.size();
+            lines.last().text.append(QByteArrayView(l).sliced(1));
         } else if (l.trimmed().isEmpty()) {
             continue;
         } else {
             lines << Logical{static_cast<int>(i + 1), l};
         }
-        const QByteArray &t = lines.last().text;
-        qpSoft = t.endsWith('=') && t.indexOf(':') >= 0 && t.toUpper().contains("QUOTED-PRINTABLE");
+        // Only the new piece is looked at, so that a value soft-broken over
+        // many thousand lines is read in time proportional to its length.
+        Logical &logical = lines.last();
+        if (logical.colon < 0) {
+            const qsizetype colon = logical.text.indexOf(':', added);
+            if (colon >= 0) {
+                logical.colon = colon;
+                logical.quotedPrintable = QByteArrayView(logical.text).first(colon).toByteArray().toUpper().contains(
+                    "QUOTED-PRINTABLE");
+            }
+        }
+        qpSoft = logical.quotedPrintable && logical.text.endsWith('=');
     }
 
     // A file that is UTF-8 throughout (the rule) needs no check line by line.
@@ -877,8 +1004,14 @@ ContactImport parseContactsVcard(const QByteArray &bytes, const QString &path, c
         const QStringList types = params.value(QStringLiteral("TYPE"));
         if (name == QLatin1String("END")) {
             inCard = false;
+            // Cleaned before the names are looked at: a name of control characters is no name.
+            cleanControls(card);
             if (card.fields.at(C_FORNAVN).trimmed().isEmpty() && card.fields.at(C_EFTERNAVN).trimmed().isEmpty()) {
                 // Only a formatted name: its last word is taken as the last name.
+                if (const QString clean = withoutControls(formatted, false); clean != formatted) {
+                    formatted = clean;
+                    card.cleaned << QStringLiteral("FORNAVN");
+                }
                 const QStringList words = formatted.split(QLatin1Char(' '), Qt::SkipEmptyParts);
                 if (words.size() > 1) {
                     card.fields[C_EFTERNAVN] = words.last();
@@ -991,19 +1124,30 @@ ContactImport parseContactsVcard(const QByteArray &bytes, const QString &path, c
 void findDuplicates(Database &db, ContactImport &import)
 {
     import.duplicates.clear();
-    // first|last (folded) -> the phone numbers known under that name
-    QHash<QString, QSet<QString>> known;
+    // first|last (folded) -> the phone numbers known under that name, and
+    // whether a contact of that name has none
+    struct Known
+    {
+        QSet<QString> phones;
+        bool withoutPhone = false;
+    };
+    QHash<QString, Known> known;
     auto key = [](const QString &first, const QString &last) {
         return trimSpaces(first).toCaseFolded() + QChar(u'\x1f') + trimSpaces(last).toCaseFolded();
     };
     auto stmt = sql::prepare(db.handle(), QStringLiteral("SELECT FORNAVN, EFTERNAVN, ") + phoneColumns().join(QLatin1Char(','))
                                               + QStringLiteral(" FROM TPERSON"));
     while (sql::step(db.handle(), stmt.get())) {
-        QSet<QString> &phones = known[key(sql::column(stmt.get(), 0, false).toString(),
-                                          sql::column(stmt.get(), 1, false).toString())];
-        for (int i = 0; i < phoneColumns().size(); ++i)
-            if (const QString d = digits(sql::column(stmt.get(), 2 + i, false).toString()); !d.isEmpty())
-                phones.insert(d);
+        Known &entry = known[key(sql::column(stmt.get(), 0, false).toString(),
+                                 sql::column(stmt.get(), 1, false).toString())];
+        bool any = false;
+        for (int i = 0; i < phoneColumns().size(); ++i) {
+            if (const QString d = digits(sql::column(stmt.get(), 2 + i, false).toString()); !d.isEmpty()) {
+                entry.phones.insert(d);
+                any = true;
+            }
+        }
+        entry.withoutPhone = entry.withoutPhone || !any;
     }
     for (int r = 0; r < import.rows.size(); ++r) {
         const ContactRow &row = import.rows.at(r);
@@ -1011,10 +1155,12 @@ void findDuplicates(Database &db, ContactImport &import)
         for (int c = C_TLFNRPRIVAT; c <= C_MOBILNRFIRMA; ++c)
             if (const QString d = digits(row.fields.at(c)); !d.isEmpty())
                 phones.insert(d);
-        QSet<QString> &existing = known[key(row.fields.at(C_FORNAVN), row.fields.at(C_EFTERNAVN))];
-        if (existing.intersects(phones))
+        Known &existing = known[key(row.fields.at(C_FORNAVN), row.fields.at(C_EFTERNAVN))];
+        // Without a number on either side the name alone is all there is to go by.
+        if (phones.isEmpty() ? existing.withoutPhone : existing.phones.intersects(phones))
             import.duplicates << r;
-        existing.unite(phones);
+        existing.phones.unite(phones);
+        existing.withoutPhone = existing.withoutPhone || phones.isEmpty();
     }
 }
 

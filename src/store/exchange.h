@@ -19,7 +19,10 @@ class Database;
 // child rows (actors, songs, soloists, pictures) gets a second file per child
 // table beside the first, "<name>-<child>.csv", whose first column is the key
 // of the parent row ("Nr."). Every file is written beside its target first and
-// renamed when whole, so a failure or a cancel leaves nothing behind.
+// renamed when whole, so a failure or a cancel leaves nothing behind; like
+// the database and its backups, they are for the owner only (0600). A cell a
+// spreadsheet would run as a formula (one starting with "=", "+", "-", "@",
+// a tab or a carriage return) starts with an apostrophe.
 namespace Exchange {
 
 // Called now and then with the rows done so far and the rows in all; false cancels.
@@ -38,6 +41,10 @@ QStringList exportCsv(Database &db, const QString &table, const QString &path, c
 // with child rows, one file beside it for each kind ("…-sange.csv").
 [[nodiscard]] QStringList csvFiles(const QString &table, const QString &path);
 
+// Empty when `path` may be written by an export (a regular file or none yet);
+// otherwise a Danish sentence: a folder, a FIFO or a device is never replaced.
+[[nodiscard]] QString exportTargetProblem(const QString &path);
+
 // Contacts as vCard 4.0: names, the address with the town of its postal
 // code, the phones by kind, e-mail, birthday, home page and note.
 void exportVcard(Database &db, const QString &path, const Progress &progress = {});
@@ -48,6 +55,9 @@ struct ContactRow
     ContactRow();
     int line = 0;       // where it starts in the file
     QStringList fields; // one per contactColumns(), in that order
+    // The columns whose control characters (NUL among them) or line breaks
+    // were taken out when read; a note keeps its line breaks.
+    QStringList cleaned;
     // The text for a column by its name ("" for an unknown one).
     [[nodiscard]] QString value(const QString &column) const;
 };
@@ -66,7 +76,9 @@ struct ContactImport
 [[nodiscard]] QString contactCaption(const QString &column);
 
 // Reads a file without writing anything. A bad line throws DbError naming
-// the file and the line. Dates are checked here ("dd-mm-yyyy" or ISO).
+// the file and the line. Dates are checked here ("dd-mm-yyyy" or ISO). Only
+// a regular file up to RegularFile::ImportLimit is read. A CSV cell that an
+// export guarded against formulas with an apostrophe loses that apostrophe.
 ContactImport readContactsCsv(const QString &path, const Progress &progress = {});
 ContactImport readContactsVcard(const QString &path, const Progress &progress = {});
 // The same over the bytes of a file already read; `file` names it in messages.
@@ -74,7 +86,8 @@ ContactImport parseContactsCsv(const QByteArray &bytes, const QString &file, con
 ContactImport parseContactsVcard(const QByteArray &bytes, const QString &file, const Progress &progress = {});
 
 // Marks rows that may already be in the database (or earlier in the file):
-// same first and last name, regardless of case, and a phone number in common.
+// same first and last name, regardless of case, and a phone number in common;
+// when neither has a phone number, the same name alone.
 void findDuplicates(Database &db, ContactImport &import);
 
 // Writes the rows in one transaction; duplicates are skipped unless

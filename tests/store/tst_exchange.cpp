@@ -231,6 +231,29 @@ private Q_SLOTS:
         QCOMPARE(t.count(QStringLiteral("TPERSON")), 0);
     }
 
+    // Files from spreadsheets and from programs that guard cells against
+    // formulas the way ours does: one guarding apostrophe goes, nothing else.
+    void formulaGuardIsTakenAwayOnRead_data()
+    {
+        QTest::addColumn<QByteArray>("cell");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("regneark, nummer som tekst") << QByteArray("+45 12 34 56 78") << "+45 12 34 56 78";
+        QTest::newRow("beskyttet nummer") << QByteArray("'+45 12 34 56 78") << "+45 12 34 56 78";
+        QTest::newRow("beskyttet formel i citat") << QByteArray("\"'=HYPERLINK(\"\"x\"\";\"\"y\"\")\"") << "=HYPERLINK(\"x\";\"y\")";
+        QTest::newRow("apostrof i teksten") << QByteArray("'t Hooft") << "'t Hooft";
+        QTest::newRow("apostrof før formel") << QByteArray("''=1+1") << "'=1+1";
+        QTest::newRow("kun apostrof") << QByteArray("'") << "'";
+    }
+    void formulaGuardIsTakenAwayOnRead()
+    {
+        QFETCH(QByteArray, cell);
+        QFETCH(QString, stored);
+        const Exchange::ContactImport import =
+            Exchange::parseContactsCsv("Fornavn;Efternavn\r\nAnne;" + cell + "\r\n", QStringLiteral("ark.csv"));
+        QCOMPARE(import.rows.size(), 1);
+        QCOMPARE(import.rows.at(0).value(QStringLiteral("EFTERNAVN")), stored);
+    }
+
     // A spreadsheet saves rows that were only formatted as separators alone.
     void blankSpreadsheetRowsAreSkipped()
     {
