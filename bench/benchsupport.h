@@ -26,9 +26,9 @@ class QuietDialogs final : public Dialogs
 {
 public:
     int shown = 0;
-    void message(const QString &, Icon, const QString &) override { ++shown; }
-    bool question(const QString &, Icon, const QString &) override { return ++shown, false; }
-    YesNoCancel questionYesNoCancel(const QString &, Icon, const QString &) override
+    void message(const QString &, Icon, const QString &, const QString &) override { ++shown; }
+    bool question(const QString &, Icon, const QString &, const QString &) override { return ++shown, false; }
+    YesNoCancel questionYesNoCancel(const QString &, Icon, const QString &, const QString &) override
     {
         return ++shown, YesNoCancel::Cancel;
     }
@@ -41,6 +41,10 @@ public:
     ErrorAnswer errorDialog(const ErrorReport &) override { return ++shown, ErrorAnswer::Close; }
     int execModal(QDialog &) override { return ++shown, 0; }
 };
+
+// The number of records a benchmark fills: `standard`, or the number in
+// FJK_BENCH_RECORDS, so that a CI run can measure a smaller file quickly.
+[[nodiscard]] int records(int standard);
 
 // A statement prepared once and run for every row inserted.
 using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)>;
