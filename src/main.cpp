@@ -24,9 +24,6 @@
 
 int main(int argc, char *argv[])
 {
-    // The browser window (Qt WebEngine) asks for shared OpenGL contexts
-    // before the application exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("FJKISTE"));
     fjk::installDanishQtTexts(app);
