@@ -319,10 +319,10 @@ void tst_Media::missingPluginIsReported()
 
 void tst_Media::realPlayerPlaysTheWav()
 {
-    MediaPlaybackFactory *plugin = mediaPlugin();
-    QVERIFY(plugin);
     if (QMediaDevices::audioOutputs().isEmpty())
         QSKIP("Ingen lydenhed på denne maskine: den rigtige afspiller prøves ikke her.");
+    MediaPlaybackFactory *plugin = mediaPlugin();
+    QVERIFY(plugin);
     QtPlayer player(*plugin);
     QSignalSpy unplayable(&player, &Player::unplayable);
     player.play(MediaKind::Sound, h->wav(QStringLiteral("kort.wav")));
