@@ -18,6 +18,13 @@ Statement prepare(Database &db, const char *sql)
     return Statement(stmt, sqlite3_finalize);
 }
 
+int records(int standard)
+{
+    bool ok = false;
+    const int wanted = qEnvironmentVariableIntValue("FJK_BENCH_RECORDS", &ok);
+    return ok && wanted > 0 ? wanted : standard;
+}
+
 void stepReset(Database &db, sqlite3_stmt *stmt)
 {
     if (sqlite3_step(stmt) != SQLITE_DONE)

@@ -42,6 +42,10 @@ public:
     int execModal(QDialog &) override { return ++shown, 0; }
 };
 
+// The number of records a benchmark fills: `standard`, or the number in
+// FJK_BENCH_RECORDS, so that a CI run can measure a smaller file quickly.
+[[nodiscard]] int records(int standard);
+
 // A statement prepared once and run for every row inserted.
 using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)>;
 [[nodiscard]] Statement prepare(Database &db, const char *sql);

@@ -1,5 +1,5 @@
 # Installing the program like a desktop program: the executable in bin/, its
-# files (help pages, report layouts, the database template, the error
+# plugins in lib/fjordkisten/plugins/, its files (help pages, report layouts, the database template, the error
 # picture) in share/fjordkisten/, the desktop entry, icons, AppStream data and
 # manual page where desktops and man look for them. `cpack -G DEB` makes the
 # Debian package from the same rules.
@@ -10,6 +10,10 @@ set(FJK_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/fjordkisten)
 set(FJK_DESKTOP_DIR ${CMAKE_SOURCE_DIR}/data/desktop)
 
 install(TARGETS FJKISTE RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The plugins the program loads the first time a user opens the browser or
+# plays something, in a folder of the program's own that it finds from its
+# executable's folder (../lib/fjordkisten/plugins, as in the build tree).
+install(TARGETS fjk_webengine fjk_multimedia LIBRARY DESTINATION lib/fjordkisten/plugins)
 # The lower-case name a shell user types and the desktop entry runs.
 install(CODE "file(CREATE_LINK FJKISTE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/fjordkisten\" SYMBOLIC)")
 

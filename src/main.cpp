@@ -11,6 +11,7 @@
 #include "searchwindows.h"
 #include "sexchange.h"
 #include "smain.h"
+#include "startreport.h"
 #include "startup.h"
 #include "style.h"
 #include "systemkeyring.h"
@@ -23,9 +24,6 @@
 
 int main(int argc, char *argv[])
 {
-    // The browser window (Qt WebEngine) asks for shared OpenGL contexts
-    // before the application exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("FJKISTE"));
     fjk::installDanishQtTexts(app);
@@ -68,6 +66,7 @@ int main(int argc, char *argv[])
     // help viewer) is still open.
     if (fjk::SMain *main = startup.smain())
         QObject::connect(main, &fjk::SMain::programEnding, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    fjk::beginStartReport(ctx, fjk::startReportOptions(QCoreApplication::arguments()));
     const int code = QApplication::exec();
     fjk::automaticBackupAtExit(ctx);
     db.close();

@@ -4,9 +4,12 @@
 #include "dialogs.h"
 #include "errorpolicy.h"
 #include "letter.h"
+#include "pluginloader.h"
 #include "sbrowser.h"
 #include "settings.h"
+#include "sharedopengl.h"
 #include "smail.h"
+#include "webview.h"
 #include "windowregistry.h"
 
 #include <QDir>
@@ -16,7 +19,10 @@
 
 namespace fjk {
 
-CommunicationWindows::CommunicationWindows(AppContext &ctx, QObject *parent) : QObject(parent), m_ctx(ctx) {}
+CommunicationWindows::CommunicationWindows(AppContext &ctx, QObject *parent)
+    : QObject(parent), pluginFolder(defaultPluginFolder()), m_ctx(ctx)
+{
+}
 
 CommunicationWindows::~CommunicationWindows() = default;
 
@@ -46,7 +52,18 @@ void CommunicationWindows::showHomePage(QWidget &owner, const QString &address)
         m_ctx.dialogs().message(SBrowser::refusedMessage(address));
         return;
     }
-    auto *browser = new SBrowser(m_ctx, *url);
+    // The web engine is loaded when the first browser window opens, after
+    // the OpenGL context it shares.
+    prepareSharedOpenGL();
+    PluginProblem problem;
+    auto *views = loadPluginAs<WebViewFactory>(pluginFolder, QStringLiteral("webengine"), problem);
+    if (!views) {
+        restorePointer();
+        m_ctx.dialogs().message(QStringLiteral("Internetvinduet kan ikke åbnes: ") + problem.reason,
+                                Dialogs::Icon::Critical, {}, problem.details);
+        return;
+    }
+    auto *browser = new SBrowser(m_ctx, *views, *url);
     if (!m_browsers.contains(&owner))
         connect(&owner, &QObject::destroyed, this, [this](QObject *gone) { m_browsers.remove(gone); });
     m_browsers.insert(&owner, browser);

@@ -43,6 +43,8 @@ public:
     [[nodiscard]] SBrowser *browserOf(const QWidget &owner) const;
 
     MailTransportOptions transport;
+    // Where the web engine plugin is looked for.
+    QString pluginFolder;
     // Today's date for letters; tests fix it.
     std::function<QDate()> today = [] { return QDate::currentDate(); };
 

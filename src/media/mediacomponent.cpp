@@ -4,8 +4,10 @@
 #include "dialogs.h"
 #include "errorpolicy.h"
 #include "mediapage.h"
+#include "mediaplayback.h"
 #include "picturefiles.h"
 #include "player.h"
+#include "pluginloader.h"
 #include "spicture.h"
 
 #include <QDir>
@@ -13,9 +15,20 @@
 
 namespace fjk {
 
-MediaComponent::MediaComponent(AppContext &ctx) : m_ctx(ctx)
+MediaComponent::MediaComponent(AppContext &ctx) : pluginFolder(defaultPluginFolder()), m_ctx(ctx)
 {
-    makePlayer = [](QObject *owner) -> std::unique_ptr<Player> { return std::make_unique<QtPlayer>(owner); };
+    // The media framework is loaded at the first play, not at the start.
+    makePlayer = [this](QObject *owner) -> std::unique_ptr<Player> {
+        PluginProblem problem;
+        auto *plugin = loadPluginAs<MediaPlaybackFactory>(pluginFolder, QStringLiteral("multimedia"), problem);
+        if (!plugin) {
+            restorePointer();
+            m_ctx.dialogs().message(QStringLiteral("Afspilleren kan ikke åbnes: ") + problem.reason,
+                                    Dialogs::Icon::Critical, {}, problem.details);
+            return nullptr;
+        }
+        return std::make_unique<QtPlayer>(*plugin, owner);
+    };
 }
 
 MediaComponent::~MediaComponent() = default;

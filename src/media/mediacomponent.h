@@ -31,8 +31,11 @@ public:
     QImage thumbnail(const QString &path, const QSize &size) override;
     bool fileExists(const QString &path) const override;
 
-    // Makes each window's player; tests put a recording player here.
+    // Makes each window's player, or null (and says why) when the media
+    // plugin cannot be had; tests put a recording player here.
     std::function<std::unique_ptr<Player>(QObject *owner)> makePlayer;
+    // Where the media plugin is looked for.
+    QString pluginFolder;
 
     // The file dialog's filters (text shown, pattern in parentheses).
     [[nodiscard]] static QStringList filters(MediaKind kind);

@@ -101,6 +101,8 @@ void MultimediaPage::play(MediaKind kind)
     }
     if (!m_player) {
         m_player = m_media.makePlayer(this);
+        if (!m_player)
+            return;
         m_player->setObjectName(QStringLiteral("mciFiles"));
         connect(m_player.get(), &Player::unplayable, this, [this] {
             restorePointer();

@@ -3,12 +3,7 @@
 #include "mediaservices.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
-#include <QVideoWidget>
-
-class QAudioOutput;
-class QMediaPlayer;
 
 
 namespace fjk {
@@ -35,34 +30,26 @@ Q_SIGNALS:
     void unplayable(const QString &path);
 };
 
-// The player on Qt Multimedia: sound through the default audio output, video
-// in a window of its own captioned with the path.
+class MediaPlayback;
+class MediaPlaybackFactory;
+
+// The player on Qt Multimedia, which the media plugin brings: sound through
+// the default audio output, video in a window of its own captioned with the
+// path. The plugin's playback is a child of this object.
 class QtPlayer final : public Player
 {
     Q_OBJECT
 
 public:
-    explicit QtPlayer(QObject *parent = nullptr);
+    explicit QtPlayer(MediaPlaybackFactory &plugin, QObject *parent = nullptr);
     ~QtPlayer() override;
     Q_DISABLE_COPY_MOVE(QtPlayer)
 
     void play(MediaKind kind, const QString &path) override;
     void close() override;
 
-    [[nodiscard]] QMediaPlayer *mediaPlayer() const { return m_player; }
-    [[nodiscard]] QVideoWidget *videoWindow() const { return m_video; }
-
 private:
-    void reportUnplayable();
-    // Stops and lets go of the file; the video window is left as it is.
-    void stopPlayback();
-
-    QMediaPlayer *m_player = nullptr;
-    QAudioOutput *m_audio = nullptr;
-    QPointer<QVideoWidget> m_video;
-    QString m_path;
-    MediaKind m_kind = MediaKind::Sound;
-    bool m_reported = false;
+    MediaPlayback *m_playback = nullptr;
 };
 
 } // namespace fjk

@@ -3,6 +3,7 @@
 #include "appcontext.h"
 #include "dialogs.h"
 #include "style.h"
+#include "webview.h"
 #include "widgethelpers.h"
 
 #include <QAction>
@@ -14,8 +15,6 @@
 #include <QRegularExpression>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 namespace fjk {
 
@@ -29,22 +28,6 @@ bool isWebScheme(const QString &scheme)
 {
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
-
-// A page of this window: it follows links to web pages only, so a page
-// cannot lead it to local files or scripts in the address.
-class WebOnlyPage final : public QWebEnginePage
-{
-public:
-    using QWebEnginePage::QWebEnginePage;
-
-protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
-    {
-        if (isMainFrame && !isWebScheme(url.scheme()))
-            return false;
-        return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
-    }
-};
 
 } // namespace
 
@@ -81,7 +64,7 @@ QUrl SBrowser::searchPage()
     return QUrl(QStringLiteral("https://duckduckgo.com/"));
 }
 
-SBrowser::SBrowser(AppContext &ctx, const QUrl &startingAddress, QWidget *parent)
+SBrowser::SBrowser(AppContext &ctx, WebViewFactory &views, const QUrl &startingAddress, QWidget *parent)
     : QWidget(parent), m_ctx(ctx), m_start(startingAddress)
 {
     setObjectName(QStringLiteral("SBrowser"));
@@ -125,10 +108,12 @@ SBrowser::SBrowser(AppContext &ctx, const QUrl &startingAddress, QWidget *parent
     bar->addWidget(m_lblAddress);
     bar->addWidget(m_cboAddress);
 
-    m_brwWebBrowser = new QWebEngineView(this);
-    m_brwWebBrowser->setObjectName(QStringLiteral("brwWebBrowser"));
-    m_brwWebBrowser->setPage(new WebOnlyPage(m_brwWebBrowser));
-    m_brwWebBrowser->setAccessibleName(QStringLiteral("Webside"));
+    m_brwWebBrowser = views.createView(this);
+    m_brwWebBrowser->widget()->setObjectName(QStringLiteral("brwWebBrowser"));
+    // The page follows links to web pages only, so it cannot lead the
+    // window to local files or scripts in the address.
+    m_brwWebBrowser->acceptNavigation = [](const QUrl &url) { return isWebScheme(url.scheme()); };
+    m_brwWebBrowser->widget()->setAccessibleName(QStringLiteral("Webside"));
     nameWebContent();
 
     auto *layout = new QVBoxLayout(this);
@@ -138,7 +123,7 @@ SBrowser::SBrowser(AppContext &ctx, const QUrl &startingAddress, QWidget *parent
     layout->addWidget(m_picAddress);
     auto *page = new QHBoxLayout;
     page->setContentsMargins(twipsX(50), 0, twipsX(50), twipsY(50));
-    page->addWidget(m_brwWebBrowser);
+    page->addWidget(m_brwWebBrowser->widget());
     layout->addLayout(page, 1);
 
     connect(m_cboAddress, &QComboBox::activated, this, [this](int index) {
@@ -148,14 +133,20 @@ SBrowser::SBrowser(AppContext &ctx, const QUrl &startingAddress, QWidget *parent
     // Enter is taken here, once: the combo box would otherwise pass the same
     // key to its line edit a second time.
     m_cboAddress->lineEdit()->installEventFilter(this);
-    connect(m_brwWebBrowser, &QWebEngineView::loadStarted, this, &SBrowser::onLoadStarted);
-    connect(m_brwWebBrowser, &QWebEngineView::loadFinished, this, &SBrowser::onLoadFinished);
-    connect(m_brwWebBrowser, &QWebEngineView::titleChanged, this, &SBrowser::onTitleChanged);
+    m_brwWebBrowser->loadStarted = [this] { onLoadStarted(); };
+    m_brwWebBrowser->loadFinished = [this](bool ok) { onLoadFinished(ok); };
+    m_brwWebBrowser->titleChanged = [this] { onTitleChanged(); };
 
     Form_Load();
 }
 
-SBrowser::~SBrowser() = default;
+SBrowser::~SBrowser()
+{
+    // The view, a child, goes after this body: it must not call back.
+    m_brwWebBrowser->loadStarted = nullptr;
+    m_brwWebBrowser->loadFinished = nullptr;
+    m_brwWebBrowser->titleChanged = nullptr;
+}
 
 void SBrowser::showEvent(QShowEvent *event)
 {
@@ -219,9 +210,10 @@ QString SBrowser::pageTitle() const
 // the keyboard is.
 void SBrowser::nameWebContent()
 {
-    for (QWidget *content : m_brwWebBrowser->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+    QWidget *view = m_brwWebBrowser->widget();
+    for (QWidget *content : view->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (content->accessibleName().isEmpty())
-            content->setAccessibleName(m_brwWebBrowser->accessibleName());
+            content->setAccessibleName(view->accessibleName());
     }
 }
 

@@ -9,22 +9,23 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QToolBar;
-class QWebEngineView;
 
 namespace fjk {
 
 class AppContext;
+class WebView;
+class WebViewFactory;
 
 // SBrowser: an editor's own small web browser in the MDI area. The address
 // list holds each visited address once, the latest first; the caption is the
 // page's title ("Working..." while a page loads). Only http and https pages
-// are shown.
+// are shown. The page view comes from the web engine plugin.
 class SBrowser final : public QWidget
 {
     Q_OBJECT
 
 public:
-    SBrowser(AppContext &ctx, const QUrl &startingAddress, QWidget *parent = nullptr);
+    SBrowser(AppContext &ctx, WebViewFactory &views, const QUrl &startingAddress, QWidget *parent = nullptr);
     ~SBrowser() override;
     Q_DISABLE_COPY_MOVE(SBrowser)
 
@@ -38,7 +39,7 @@ public:
     // Where "Search" goes.
     [[nodiscard]] static QUrl searchPage();
 
-    [[nodiscard]] QWebEngineView *view() const { return m_brwWebBrowser; }
+    [[nodiscard]] WebView *view() const { return m_brwWebBrowser; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -67,7 +68,7 @@ private:
     QWidget *m_picAddress = nullptr;
     QLabel *m_lblAddress = nullptr;
     QComboBox *m_cboAddress = nullptr;
-    QWebEngineView *m_brwWebBrowser = nullptr;
+    WebView *m_brwWebBrowser = nullptr;
 };
 
 } // namespace fjk

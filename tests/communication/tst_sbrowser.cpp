@@ -1,10 +1,12 @@
-// The editors' browser window SBrowser over pages a local HTTP server serves.
+// The editors' browser window SBrowser over pages a local HTTP server serves,
+// its page view made by the web engine plugin as in the program.
 
 #include "commharness.h"
 #include "guidrivers.h"
 #include "mdata.h"
 #include "sbrowser.h"
 #include "tdata.h"
+#include "webview.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -12,9 +14,9 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTcpSocket>
-#include <QWebEngineView>
 #include <QtTest>
 
 using namespace fjk;
@@ -62,6 +64,8 @@ private:
         ++requests[path];
         if (path == "/a")
             reply(s, "Første side");
+        else if (path == "/red")
+            reply(s, "Rød side", "<style>html,body{margin:0;background:#ff0000;}</style>");
         else if (path == "/b")
             reply(s, "Anden side");
         else if (path == "/slow")
@@ -69,10 +73,10 @@ private:
         else
             s->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     }
-    static void reply(QTcpSocket *s, const char *title)
+    static void reply(QTcpSocket *s, const char *title, const char *head = "")
     {
         const QByteArray body = QByteArray("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>") + title
-                                + "</title></head><body><p>" + title + "</p></body></html>";
+                                + "</title>" + head + "</head><body><p>" + title + "</p></body></html>";
         s->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nConnection: close\r\nContent-Length: "
                  + QByteArray::number(body.size()) + "\r\n\r\n" + body);
         s->disconnectFromHost();
@@ -118,6 +122,10 @@ private:
     }
 
     static QComboBox *addressBox(SBrowser *b) { return b->findChild<QComboBox *>(QStringLiteral("cboAddress")); }
+    // The plugin's view (a QWebEngineView). The test does not link the web
+    // engine, which would load it before the application object as the
+    // program no longer does, so its signals are spied on by name.
+    static QWidget *engineView(SBrowser *b) { return b->view()->widget(); }
 
     // Types an address and presses Enter, as a user does.
     static void typeAddress(SBrowser *b, const QString &text)
@@ -183,7 +191,7 @@ private Q_SLOTS:
         QCOMPARE(pages->requests.value("/a"), 2);
 
         // The top entry, right after its navigation, and a second "Vis side".
-        QSignalSpy loads(browser->view(), &QWebEngineView::loadStarted);
+        QSignalSpy loads(engineView(browser), SIGNAL(loadStarted()));
         chooseEntry(browser, 0);
         CommHarness::clickOnPage(editor, QStringLiteral("cmdInternet"));
         QCoreApplication::processEvents();
@@ -211,7 +219,7 @@ private Q_SLOTS:
         QVERIFY(slow && slow != h->windows.browserOf(*contacts));
         QTRY_COMPARE_WITH_TIMEOUT(pages->requests.value("/slow"), 1, 30000);
         QCOMPARE(slow->windowTitle(), QStringLiteral("Working..."));
-        QSignalSpy finished(slow->view(), &QWebEngineView::loadFinished);
+        QSignalSpy finished(engineView(slow), SIGNAL(loadFinished(bool)));
         slow->findChild<QAction *>(QStringLiteral("Stop"))->trigger();
         QVERIFY(slow->windowTitle() != QLatin1String("Working..."));
         // Also once the stopped load has reported its end.
@@ -249,12 +257,60 @@ private Q_SLOTS:
         QCOMPARE(h->dialogs().texts(), QStringList{message});
         QCOMPARE(browser->view()->url().toString(), pages->url("/a"));
     }
+
+    // The page is drawn, not only loaded: the web engine, loaded after the
+    // application object, still paints.
+    void pageIsPainted()
+    {
+        TDATA *editor = contactWithHomePage(pages->url("/red"));
+        QVERIFY(editor);
+        CommHarness::clickOnPage(editor, QStringLiteral("cmdInternet"));
+        SBrowser *browser = browsers().value(0);
+        QVERIFY(browser);
+        QTRY_COMPARE_WITH_TIMEOUT(browser->windowTitle(), QStringLiteral("Rød side"), 30000);
+        QWidget *view = browser->view()->widget();
+        QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+        const auto centre = [view] {
+            const QImage shot = view->grab().toImage();
+            return shot.isNull() ? QColor() : shot.pixelColor(shot.width() / 2, shot.height() / 2);
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(centre(), QColor(Qt::red), 30000);
+    }
+
+    // Without its plugin the browser window does not open, and says why.
+    void missingOrBrokenPluginIsReported_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // of webengine.so; empty: no file
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << QByteArray() << QStringLiteral("findes ikke. Programmet er ikke installeret rigtigt.");
+        QTest::newRow("broken") << QByteArray("ikke et bibliotek\n") << QStringLiteral("kan ikke indlæses.");
+    }
+    void missingOrBrokenPluginIsReported()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        QTemporaryDir folder;
+        const QString plugin = folder.filePath(QStringLiteral("webengine.so"));
+        if (!content.isEmpty()) {
+            QFile file(plugin);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        h->windows.pluginFolder = folder.path();
+        TDATA *editor = contactWithHomePage(pages->url("/a"));
+        QVERIFY(editor);
+        CommHarness::clickOnPage(editor, QStringLiteral("cmdInternet"));
+        QCOMPARE(h->dialogs().texts(),
+                 QStringList{QStringLiteral("Internetvinduet kan ikke åbnes: programdelen \"%1\" %2").arg(plugin, reason)});
+        QCOMPARE(h->dialogs().shown().value(0).details.isEmpty(), content.isEmpty());
+        QCOMPARE(browsers().size(), 0);
+        QVERIFY(editor->isVisible());
+    }
 };
 
 int main(int argc, char *argv[])
 {
-    // As the program does: Qt WebEngine shares its OpenGL contexts.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // As in the program, the web engine is loaded after the application object.
     QApplication app(argc, argv);
     TestSBrowser test;
     QTEST_SET_MAIN_SOURCE_PATH

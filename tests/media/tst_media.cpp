@@ -3,7 +3,9 @@
 
 #include "mediaharness.h"
 #include "guidrivers.h"
+#include "mediaplayback.h"
 #include "picturefiles.h"
+#include "pluginloader.h"
 #include "soptions.h"
 
 #include <QAudioDevice>
@@ -27,6 +29,33 @@ T *child(QWidget *parent, const char *name)
 {
     return parent->findChild<T *>(QString::fromUtf8(name));
 }
+
+// The media plugin, from the build tree as the program finds it.
+MediaPlaybackFactory *mediaPlugin()
+{
+    PluginProblem problem;
+    auto *plugin = loadPluginAs<MediaPlaybackFactory>(defaultPluginFolder(), QStringLiteral("multimedia"), problem);
+    if (!plugin)
+        qWarning("%s %s", qPrintable(problem.reason), qPrintable(problem.details));
+    return plugin;
+}
+
+// The plugin's media player inside a player.
+QMediaPlayer *mediaPlayerOf(QtPlayer &player)
+{
+    return player.findChild<QMediaPlayer *>();
+}
+
+// The clip's window: a window of its own, found as a user sees it.
+QWidget *videoWindow()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window->objectName() == QLatin1String("mciFilesVideo"))
+            return window;
+    }
+    return nullptr;
+}
 } // namespace
 
 class tst_Media : public QObject
@@ -45,6 +74,7 @@ private Q_SLOTS:
     void cancelKeepsTheBox();
     void playHandsTheFileToThePlayer();
     void unplayableFileIsReported();
+    void missingPluginIsReported();
     void realPlayerPlaysTheWav();
     void closingTheVideoWindowStopsTheClip();
     void slideshowWithDelay();
@@ -269,19 +299,41 @@ void tst_Media::unplayableFileIsReported()
     QCOMPARE(h->dialogs.texts(), QStringList{QStringLiteral("Filen kan ikke afspilles.")});
 }
 
+// Without the media plugin nothing plays, and the user is told why.
+void tst_Media::missingPluginIsReported()
+{
+    QTemporaryDir empty;
+    MediaComponent real(h->ctx);
+    real.pluginFolder = empty.path();
+    h->ctx.media = &real;
+    QWidget *contacts = h->open(QStringLiteral("TDATA"));
+    child<QLineEdit>(contacts, "LYDREF")->setText(h->wav(QStringLiteral("lyd.wav")));
+    child<QPushButton>(contacts, "cmdLydSpil")->click();
+    const QString plugin = QDir(empty.path()).filePath(QStringLiteral("multimedia.so"));
+    QCOMPARE(h->dialogs.texts(), QStringList{QStringLiteral("Afspilleren kan ikke åbnes: programdelen \"%1\" findes "
+                                                            "ikke. Programmet er ikke installeret rigtigt.")
+                                                 .arg(plugin)});
+    contacts->parentWidget()->close();
+    h->ctx.media = &h->media;
+}
+
 void tst_Media::realPlayerPlaysTheWav()
 {
     if (QMediaDevices::audioOutputs().isEmpty())
         QSKIP("Ingen lydenhed på denne maskine: den rigtige afspiller prøves ikke her.");
-    QtPlayer player;
+    MediaPlaybackFactory *plugin = mediaPlugin();
+    QVERIFY(plugin);
+    QtPlayer player(*plugin);
     QSignalSpy unplayable(&player, &Player::unplayable);
     player.play(MediaKind::Sound, h->wav(QStringLiteral("kort.wav")));
-    QTRY_VERIFY_WITH_TIMEOUT(player.mediaPlayer()->playbackState() == QMediaPlayer::PlayingState
-                                 || player.mediaPlayer()->mediaStatus() == QMediaPlayer::EndOfMedia,
+    QMediaPlayer *media = mediaPlayerOf(player);
+    QVERIFY(media);
+    QTRY_VERIFY_WITH_TIMEOUT(media->playbackState() == QMediaPlayer::PlayingState
+                                 || media->mediaStatus() == QMediaPlayer::EndOfMedia,
                              10000);
     QCOMPARE(unplayable.count(), 0);
     player.close();
-    QCOMPARE(player.mediaPlayer()->playbackState(), QMediaPlayer::StoppedState);
+    QCOMPARE(media->playbackState(), QMediaPlayer::StoppedState);
 }
 
 // The clip's window closed by the user: the clip stops with it, rather
@@ -292,22 +344,28 @@ void tst_Media::closingTheVideoWindowStopsTheClip()
     QSKIP("Den rigtige afspillers medie-bibliotek beholder hukommelse til programmets slutning: prøves i den "
           "almindelige opbygning.");
 #endif
-    QtPlayer player;
+    MediaPlaybackFactory *plugin = mediaPlugin();
+    QVERIFY(plugin);
+    QtPlayer player(*plugin);
+    QMediaPlayer *media = mediaPlayerOf(player);
+    QVERIFY(media);
     player.play(MediaKind::Video, h->textFile(QStringLiteral("mit klip æøå.avi"), "RIFF"));
-    QVERIFY(player.videoWindow());
-    QVERIFY(!player.mediaPlayer()->source().isEmpty());
-    player.videoWindow()->close();
-    QTRY_VERIFY(!player.videoWindow());
-    QVERIFY(player.mediaPlayer()->source().isEmpty());
-    QCOMPARE(player.mediaPlayer()->playbackState(), QMediaPlayer::StoppedState);
+    QVERIFY(videoWindow());
+    QCOMPARE(videoWindow()->windowTitle(), h->file(QStringLiteral("mit klip æøå.avi")));
+    QVERIFY(!media->source().isEmpty());
+    videoWindow()->close();
+    QTRY_VERIFY(!videoWindow());
+    QVERIFY(media->source().isEmpty());
+    QCOMPARE(media->playbackState(), QMediaPlayer::StoppedState);
 
     // A sound played after a clip closes the clip's window, and goes on.
     player.play(MediaKind::Video, h->textFile(QStringLiteral("klip2.avi"), "RIFF"));
-    QPointer<QVideoWidget> window = player.videoWindow();
+    QPointer<QWidget> window = videoWindow();
+    QVERIFY(window);
     const QString sound = h->wav(QStringLiteral("efter.wav"));
     player.play(MediaKind::Sound, sound);
     QTRY_VERIFY(!window);
-    QCOMPARE(player.mediaPlayer()->source(), QUrl::fromLocalFile(sound));
+    QCOMPARE(media->source(), QUrl::fromLocalFile(sound));
 }
 
 // Three slides, one missing, a second apart: the captions go round, the
