@@ -3,6 +3,7 @@
 // and a vCard import (read, duplicate check and the one transaction).
 
 #include "backup.h"
+#include "benchscale.h"
 #include "database.h"
 #include "dbbuilder.h"
 #include "exchange.h"
@@ -18,7 +19,7 @@ namespace {
 
 using namespace fjk;
 
-constexpr int Rows = 100000;
+const int Rows = bench::scaled(100000);
 
 struct Book
 {
@@ -75,7 +76,7 @@ void BM_Backup100k(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_Backup100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Backup100k)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(3));
 
 void BM_ExportContactsCsv(benchmark::State &state)
 {
@@ -88,7 +89,7 @@ void BM_ExportContactsCsv(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ExportContactsCsv)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExportContactsCsv)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(3));
 
 void BM_ImportContactsVcard(benchmark::State &state)
 {
@@ -107,7 +108,7 @@ void BM_ImportContactsVcard(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ImportContactsVcard)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportContactsVcard)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(3));
 
 } // namespace
 

@@ -5,6 +5,7 @@
 // database of its own.
 
 #include "appcontext.h"
+#include "benchscale.h"
 #include "database.h"
 #include "dialogs.h"
 #include "mdihost.h"
@@ -26,9 +27,9 @@ class QuietDialogs final : public Dialogs
 {
 public:
     int shown = 0;
-    void message(const QString &, Icon, const QString &) override { ++shown; }
-    bool question(const QString &, Icon, const QString &) override { return ++shown, false; }
-    YesNoCancel questionYesNoCancel(const QString &, Icon, const QString &) override
+    void message(const QString &, Icon, const QString &, const QString &) override { ++shown; }
+    bool question(const QString &, Icon, const QString &, const QString &) override { return ++shown, false; }
+    YesNoCancel questionYesNoCancel(const QString &, Icon, const QString &, const QString &) override
     {
         return ++shown, YesNoCancel::Cancel;
     }
