@@ -40,7 +40,7 @@ bench::WindowFixture &fixture()
 {
     if (!g_fixture)
         g_fixture = std::make_unique<bench::WindowFixture>(
-            [](Database &db) { bench::fillContacts(db, 100000, contact); }, registerEditorWindows);
+            [](Database &db) { bench::fillContacts(db, bench::scaled(100000), contact); }, registerEditorWindows);
     return *g_fixture;
 }
 
@@ -65,7 +65,7 @@ void BM_OpenContactsEditor(benchmark::State &state)
     state.counters["entries"] = entries;
     state.counters["dialogs"] = f.dialogs.shown;
 }
-BENCHMARK(BM_OpenContactsEditor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_OpenContactsEditor)->Unit(benchmark::kMillisecond)->MinTime(bench::minSeconds(2.0));
 
 void BM_RefillNameList(benchmark::State &state)
 {
@@ -87,7 +87,7 @@ void BM_RefillNameList(benchmark::State &state)
     state.counters["entries"] = editor->names()->count();
     state.counters["dialogs"] = f.dialogs.shown;
 }
-BENCHMARK(BM_RefillNameList)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RefillNameList)->Unit(benchmark::kMillisecond)->MinTime(bench::minSeconds(2.0));
 
 // One MoveNext with its ShowRecord: the next entry selected, found in the
 // dynaset and shown in the boxes. At the end of the list it starts over, untimed.
@@ -115,7 +115,7 @@ void BM_SelectNextContact(benchmark::State &state)
     state.counters["entries"] = editor->names()->count();
     state.counters["dialogs"] = f.dialogs.shown;
 }
-BENCHMARK(BM_SelectNextContact)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SelectNextContact)->Unit(benchmark::kMillisecond)->MinTime(bench::minSeconds(2.0));
 
 } // namespace
 

@@ -4,6 +4,7 @@
 // vCard whose one value is soft-broken over a megabyte of lines.
 
 #include "backup.h"
+#include "benchscale.h"
 #include "database.h"
 #include "dbbuilder.h"
 #include "exchange.h"
@@ -19,7 +20,7 @@ namespace {
 
 using namespace fjk;
 
-constexpr int Rows = 100000;
+const int Rows = bench::scaled(100000);
 
 struct Book
 {
@@ -76,7 +77,7 @@ void BM_Backup100k(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_Backup100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Backup100k)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(3));
 
 void BM_ExportContactsCsv(benchmark::State &state)
 {
@@ -89,7 +90,7 @@ void BM_ExportContactsCsv(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ExportContactsCsv)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExportContactsCsv)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(3));
 
 void BM_ImportContactsVcard(benchmark::State &state)
 {
@@ -108,7 +109,7 @@ void BM_ImportContactsVcard(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ImportContactsVcard)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportContactsVcard)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(3));
 
 // One value soft-broken over a megabyte of quoted-printable lines, as a
 // hostile or a broken file may hold it: reading must stay linear (goal < 1 s).

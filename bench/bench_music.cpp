@@ -69,7 +69,7 @@ void fillMusic(Database &db, int albums)
 // The music editor open over 400 albums.
 struct Fixture : bench::WindowFixture
 {
-    Fixture() : WindowFixture([](Database &db) { fillMusic(db, 400); }, registerEditorWindows)
+    Fixture() : WindowFixture([](Database &db) { fillMusic(db, bench::scaled(400)); }, registerEditorWindows)
     {
         window = qobject_cast<MDATA *>(host->open(QStringLiteral("MDATA")));
         QApplication::processEvents();
@@ -111,7 +111,7 @@ void BM_MusicShowAlbum(benchmark::State &state)
     state.counters["albums"] = f.window->names()->count();
     state.counters["dialogs"] = f.dialogs.shown;
 }
-BENCHMARK(BM_MusicShowAlbum)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_MusicShowAlbum)->Unit(benchmark::kMillisecond)->MinTime(bench::minSeconds(2.0));
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // report sort names and three fields that lose their names emptied in every
 // record, with the count of records that the warning names.
 
+#include "benchscale.h"
 #include "database.h"
 #include "dbbuilder.h"
 #include "owndbbuild.h"
@@ -20,7 +21,7 @@ namespace {
 
 using namespace fjk;
 
-constexpr int Records = 100000;
+const int Records = bench::scaled(100000);
 
 struct OwnDatabase
 {

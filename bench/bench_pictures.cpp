@@ -22,7 +22,7 @@ namespace {
 
 using namespace fjk;
 
-constexpr int PictureRows = 500;
+const int PictureRows = bench::scaled(500);
 
 struct PictureFixture
 {
@@ -91,7 +91,7 @@ void BM_ThumbnailLargePicture(benchmark::State &state)
     }
     state.counters["dialogs"] = f.window->dialogs.shown;
 }
-BENCHMARK(BM_ThumbnailLargePicture)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ThumbnailLargePicture)->Unit(benchmark::kMillisecond)->MinTime(bench::minSeconds(2.0));
 
 // Opened until the grid of 500 rows has painted; closed again untimed.
 void BM_PictureGroupOpen(benchmark::State &state)
@@ -115,7 +115,7 @@ void BM_PictureGroupOpen(benchmark::State &state)
     state.counters["rows"] = rows;
     state.counters["dialogs"] = f.window->dialogs.shown;
 }
-BENCHMARK(BM_PictureGroupOpen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PictureGroupOpen)->Unit(benchmark::kMillisecond)->MinTime(bench::minSeconds(2.0));
 
 } // namespace
 

@@ -18,6 +18,8 @@ namespace {
 
 using namespace fjk;
 
+const int Contacts = bench::scaled(10000);
+
 // Prints into one PDF file, written anew each time.
 class PdfFileTarget final : public PrintTarget
 {
@@ -57,7 +59,7 @@ bench::Contact contact(int i)
 struct Fixture : bench::WindowFixture
 {
     Fixture()
-        : WindowFixture([](Database &db) { bench::fillContacts(db, 10000, contact); },
+        : WindowFixture([](Database &db) { bench::fillContacts(db, Contacts, contact); },
                         [this](WindowRegistry &registry) { registerReportWindows(registry, &target); })
     {
         target.file = dir.filePath(QStringLiteral("telefonliste.pdf"));
@@ -90,14 +92,14 @@ void BM_ReportAllContacts(benchmark::State &state)
     }
     for (auto _ : state)
         QMetaObject::invokeMethod(f.window, "PrintReport");
-    if (f.target.rows != 10000 || f.dialogs.shown != 0) {
-        state.SkipWithError("the list did not print all 10,000 contacts");
+    if (f.target.rows != Contacts || f.dialogs.shown != 0) {
+        state.SkipWithError("the list did not print every contact");
         return;
     }
     state.counters["rows"] = f.target.rows;
     state.counters["pdf_kB"] = static_cast<double>(QFileInfo(f.target.file).size()) / 1024.0;
 }
-BENCHMARK(BM_ReportAllContacts)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReportAllContacts)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(3));
 
 } // namespace
 

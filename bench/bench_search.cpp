@@ -50,7 +50,7 @@ bench::Contact contact(int i)
 struct Fixture : bench::WindowFixture
 {
     Fixture()
-        : WindowFixture([](Database &db) { bench::fillContacts(db, 100000, contact); },
+        : WindowFixture([](Database &db) { bench::fillContacts(db, bench::scaled(100000), contact); },
                         [](WindowRegistry &registry) {
                             registerEditorWindows(registry);
                             registerSearchWindows(registry);
@@ -108,7 +108,7 @@ void fillMusic(Database &db, int albums, int songsPerAlbum)
 struct MusicFixture : bench::WindowFixture
 {
     MusicFixture()
-        : WindowFixture([](Database &db) { fillMusic(db, 100000, 10); },
+        : WindowFixture([](Database &db) { fillMusic(db, bench::scaled(100000), 10); },
                         [](WindowRegistry &registry) {
                             registerEditorWindows(registry);
                             registerSearchWindows(registry);
@@ -147,7 +147,7 @@ void BM_ContactsSearch(benchmark::State &state)
     state.counters["rows"] = f.window->gridModel()->resultRowCount();
     state.counters["dialogs"] = f.dialogs.shown;
 }
-BENCHMARK(BM_ContactsSearch)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ContactsSearch)->Unit(benchmark::kMillisecond)->MinTime(bench::minSeconds(2.0));
 
 void BM_MusicSearchSongTitle(benchmark::State &state)
 {
@@ -171,7 +171,7 @@ void BM_MusicSearchSongTitle(benchmark::State &state)
     state.counters["songs"] = sqlite3_step(hits.get()) == SQLITE_ROW ? sqlite3_column_int(hits.get(), 0) : -1;
     state.counters["dialogs"] = f.dialogs.shown;
 }
-BENCHMARK(BM_MusicSearchSongTitle)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_MusicSearchSongTitle)->Unit(benchmark::kMillisecond)->MinTime(bench::minSeconds(2.0));
 
 // Every contact found (all addresses hold "vej"), then Ctrl+End in the grid
 // until the last row has painted. The search itself is not timed.
@@ -204,7 +204,7 @@ void BM_SearchResultToLastRow(benchmark::State &state)
     state.counters["lastRow"] = lastRow;
     state.counters["dialogs"] = f.dialogs.shown;
 }
-BENCHMARK(BM_SearchResultToLastRow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SearchResultToLastRow)->Unit(benchmark::kMillisecond)->MinTime(bench::minSeconds(2.0));
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // The data layer over 100,000 contacts: the editor's name list and dynaset,
 // the contacts search, and saving one row, against a plain SQLite scan.
 
+#include "benchscale.h"
 #include "database.h"
 #include "dbbuilder.h"
 #include "gridmodel.h"
@@ -20,7 +21,7 @@ namespace {
 
 using namespace fjk;
 
-constexpr int Contacts = 100000;
+const int Contacts = bench::scaled(100000);
 
 const char *const NameListQuery = "SELECT PERSONID ,FORNAVN ,EFTERNAVN FROM TPERSON ORDER BY FORNAVN";
 const char *const DynasetQuery = "SELECT * FROM TPERSON ORDER BY FORNAVN";

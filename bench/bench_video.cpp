@@ -26,7 +26,7 @@ namespace {
 
 using namespace fjk;
 
-constexpr int Records = 100000;
+const int Records = bench::scaled(100000);
 
 // Films numbered 1 to 9999 over and over, a few without a number; three actors each.
 void fillFilms(Database &db)
@@ -118,7 +118,7 @@ void BM_VideoOpenEditor(benchmark::State &state)
     state.counters["actors"] = actors;
     state.counters["dialogs"] = f.dialogs.shown;
 }
-BENCHMARK(BM_VideoOpenEditor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_VideoOpenEditor)->Unit(benchmark::kMillisecond)->MinTime(bench::minSeconds(2.0));
 
 void BM_ProgramsSwitchKind(benchmark::State &state)
 {
@@ -140,7 +140,7 @@ void BM_ProgramsSwitchKind(benchmark::State &state)
     state.counters["entries"] = editor->names()->count();
     state.counters["dialogs"] = f.dialogs.shown;
 }
-BENCHMARK(BM_ProgramsSwitchKind)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ProgramsSwitchKind)->Unit(benchmark::kMillisecond)->MinTime(bench::minSeconds(2.0));
 
 } // namespace
 

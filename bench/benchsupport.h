@@ -5,6 +5,7 @@
 // database of its own.
 
 #include "appcontext.h"
+#include "benchscale.h"
 #include "database.h"
 #include "dialogs.h"
 #include "mdihost.h"

@@ -42,21 +42,42 @@ add_custom_command(OUTPUT ${FJK_MANPAGE_GZ}
                    VERBATIM)
 add_custom_target(fjk_manpage ALL DEPENDS ${FJK_MANPAGE_GZ})
 install(FILES ${FJK_MANPAGE_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The program's own name has the same page.
+install(CODE "file(CREATE_LINK fjordkisten.1.gz \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1/FJKISTE.1.gz\" SYMBOLIC)")
+
+# The licence and the changelog where Debian looks for them; a package made
+# by its upstream is native, so its changelog is changelog.gz.
+set(FJK_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/fjordkisten)
+set(FJK_CHANGELOG_GZ ${CMAKE_BINARY_DIR}/changelog.gz)
+add_custom_command(OUTPUT ${FJK_CHANGELOG_GZ}
+                   COMMAND sh -c "${GZIP_PROGRAM} -9 -n -c \"$1\" > \"$2\"" sh ${CMAKE_SOURCE_DIR}/data/debian/changelog ${FJK_CHANGELOG_GZ}
+                   DEPENDS ${CMAKE_SOURCE_DIR}/data/debian/changelog
+                   COMMENT "Compressing the changelog"
+                   VERBATIM)
+add_custom_target(fjk_changelog ALL DEPENDS ${FJK_CHANGELOG_GZ})
+install(FILES ${CMAKE_SOURCE_DIR}/data/debian/copyright ${FJK_CHANGELOG_GZ} DESTINATION ${FJK_DOC_DIR})
 
 set(CPACK_PACKAGE_NAME fjordkisten)
 set(CPACK_PACKAGE_VENDOR "Fjordkisten")
-set(CPACK_PACKAGE_CONTACT "Fjordkisten <fjordkisten@localhost>")
+set(CPACK_PACKAGE_CONTACT "Fjordkisten-udviklerne <udviklere@fjordkisten.dk>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Hjemmets samlinger i én databasefil")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Fjordkisten keeps a household's private collections in one database file: an address book, video films, music albums, programs and games, picture collections and an own database. Its user interface is Danish.")
+# Debian wants the lines of the long description under 80 characters.
+set(CPACK_PACKAGE_DESCRIPTION [=[
+Fjordkisten keeps a household's private collections in one database file:
+an address book, video films, music albums, programs and games, picture
+collections and an own database whose fields the user names. Each has an
+editor, a search window and printed lists. Its user interface is Danish.]=])
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # The libraries the program links are found by dpkg-shlibdeps; the rest of
-# what it needs at run time is named here.
+# what it needs at run time is named here: xdg-utils opens letters and
+# links in the desktop's programs, ca-certificates lets TLS to the mail
+# server check the server's certificate.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(FJK_RUNTIME_PACKAGES qt6-qpa-plugins libqt6svg6 qt6-translations-l10n tango-icon-theme fonts-dejavu-core)
+set(FJK_RUNTIME_PACKAGES qt6-qpa-plugins libqt6svg6 qt6-translations-l10n tango-icon-theme fonts-dejavu-core
+                         xdg-utils ca-certificates)
 list(APPEND FJK_RUNTIME_PACKAGES ${FJK_EXTRA_RUNTIME_PACKAGES})
 list(JOIN FJK_RUNTIME_PACKAGES ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 set(CPACK_STRIP_FILES ON)

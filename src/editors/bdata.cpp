@@ -136,6 +136,8 @@ BDATA::BDATA(AppContext &ctx, QWidget *parent) : EditorBase(ctx, makeDefinition(
     auto *pick = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), grid, nullptr, nullptr, Qt::WidgetShortcut);
     connect(pick, &QShortcut::activated, this, [this] { TDBGrid1_DblClick(); });
     connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { ShowThumbnail(); });
+    // A click on the row shown reads its file again: it may have been moved meanwhile.
+    connect(grid, &QAbstractItemView::clicked, this, [this] { ShowThumbnail(); });
     // The previous group's picture does not belong to the next one.
     connect(this, &EditorBase::childRowsRead, this, [this] { emptyThumbnail(); });
     connect(m_show, &QPushButton::clicked, this, &BDATA::cmdVisBillede_Click);

@@ -1,5 +1,6 @@
 #include "edata.h"
 
+#include "owndbload.h"
 #include "settings.h"
 #include "style.h"
 
@@ -78,7 +79,7 @@ EditorDefinition EDATA::makeDefinition(const OwnDbDefinition &own, const QString
     d.fields.append(FieldDef{.control = QStringLiteral("NOTER"), .label = QStringLiteral("&Note"), .page = 1,
                              .maxLength = 255, .kind = FieldDef::Kind::Note, .selectAll = false});
     d.addInternetPage(2);
-    d.addMediaPage(3);
+    d.addMediaPage(3, QStringLiteral("cmdBilledeHent"));
     d.storeOrder.clear();
     for (int n = 1; n <= OwnDbDefinition::FieldCount; ++n)
         d.storeOrder << QStringLiteral("FELT%1").arg(n);
@@ -98,17 +99,25 @@ EditorDefinition EDATA::makeDefinition(const OwnDbDefinition &own, const QString
     return d;
 }
 
-EDATA::EDATA(AppContext &ctx, QWidget *parent) : EDATA(ctx, OwnDbDefinition::read(), parent)
+// The definition is read once, when the window loads, under the error
+// pattern with the window's caption.
+EDATA::EDATA(AppContext &ctx, QWidget *parent)
+    : EDATA(ctx, readOwnDbDefinition(ctx, QStringLiteral("Fjordkisten: ") + ctx.ownDatabaseName), parent)
 {
 }
 
-// The definition is read once, when the window loads.
-EDATA::EDATA(AppContext &ctx, const OwnDbDefinition &own, QWidget *parent)
-    : EditorBase(ctx, makeDefinition(own, ctx.ownDatabaseName), parent), m_namedCount(own.namedCount())
+EDATA::EDATA(AppContext &ctx, const std::optional<OwnDbDefinition> &own, QWidget *parent)
+    : EditorBase(ctx, makeDefinition(own.value_or(OwnDbDefinition::read()), ctx.ownDatabaseName), parent),
+      m_namedCount(own ? own->namedCount() : 0)
 {
     // The fields' page has a blank title; a screen reader still names it.
     if (tabs())
         tabs()->tabBar()->setAccessibleTabName(0, QStringLiteral("Felter"));
+    // "Luk funktion" on a definition that could not be read.
+    if (!own) {
+        close();
+        return;
+    }
     Form_Load();
 }
 

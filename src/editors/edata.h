@@ -3,11 +3,14 @@
 #include "editorbase.h"
 #include "owndbdefinition.h"
 
+#include <optional>
+
 namespace fjk {
 
 // The own database's editor: the twelve columns of EDATA under the names the
-// user gave them in the wizard. The definition is read once, at load; fields
-// without a name are hidden yet keep and store their values.
+// user gave them in the wizard. The definition is read once, at load (a
+// maximum length that is no number goes to the error dialog); fields without
+// a name are hidden yet keep and store their values.
 class EDATA final : public EditorBase
 {
     Q_OBJECT
@@ -26,7 +29,9 @@ protected:
     QString reportCaption() const override;
 
 private:
-    EDATA(AppContext &ctx, const OwnDbDefinition &own, QWidget *parent);
+    // `own` is nullopt when the definition could not be read: the window
+    // is built over the settings as they are and closes before it shows.
+    EDATA(AppContext &ctx, const std::optional<OwnDbDefinition> &own, QWidget *parent);
 
     int m_namedCount = 0;
 };

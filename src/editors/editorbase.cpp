@@ -55,6 +55,11 @@ EditorBase::~EditorBase() = default;
 
 bool EditorBase::run(const std::function<void(Procedure &)> &body, bool movesAndResize)
 {
+    // An unloaded window has no record set: what still reaches it while it
+    // closes (the MDI area telling of the activation moving on, a focus
+    // leaving a box) finds nothing to work on.
+    if (m_unloaded)
+        return false;
     ErrorExceptions exceptions;
     if (movesAndResize)
         exceptions.leaveSilently = {ErrorNo::InvalidPropertyValue};
@@ -602,6 +607,8 @@ void EditorBase::MoveLast()
 
 void EditorBase::PrintReport()
 {
+    if (m_unloaded)
+        return;
     m_ctx.reportSystem = m_def.windowName;
     m_ctx.reportCaption = reportCaption();
     if (m_ctx.openWindow)
@@ -640,6 +647,8 @@ void EditorBase::ToggleButtonsSave()
 
 void EditorBase::Form_Activate()
 {
+    if (m_unloaded)
+        return;
     run([this](Procedure &) {
         if (!m_skipActivate && commitChildRows()) {
             if (m_names->count() == 0 && fieldText(m_def.firstRequiredField).isEmpty()) {
@@ -676,8 +685,9 @@ void EditorBase::Form_LostFocus()
     // controls had the focus it is the control that loses it. (The MDI area
     // takes the focus from a window it deactivates, so the control is the
     // one remembered.) The window's own lookup never counts: the lookup
-    // ends with the window as it was.
-    if (m_lookupOpen || m_lastFocus)
+    // ends with the window as it was. A window that has unloaded takes no
+    // more events.
+    if (m_unloaded || m_lookupOpen || m_lastFocus)
         return;
     if (m_def.onLostFocus == EditorDefinition::LostFocus::CancelRecord)
         CancelRecord();
@@ -779,6 +789,7 @@ void EditorBase::Form_Unload()
 {
     if (m_def.cancelOnUnload)
         CancelRecord();
+    m_unloaded = true;
     m_dynaset.reset();
     if (m_media)
         m_media->closePlayer();

@@ -208,6 +208,7 @@ private:
     std::unique_ptr<Dynaset> m_dynaset;
     QString m_addMode;
     bool m_skipActivate = false;
+    bool m_unloaded = false; // Form_Unload has run: the window is closing and takes no more events
     bool m_listInCode = false;
     bool m_inListSignal = false; // the list is telling of a selection the user made
     int m_shownKey = 0;

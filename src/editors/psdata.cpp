@@ -110,7 +110,7 @@ EditorDefinition PSDATA::makeDefinition()
         FieldDef{.control = QStringLiteral("NOTER"), .label = QStringLiteral("&Note"), .page = 1, .maxLength = 255,
                  .kind = FieldDef::Kind::Note, .selectAll = false},
     };
-    d.addMediaPage(3);
+    d.addMediaPage(3, QStringLiteral("cmsBilledeHent"), QStringLiteral("Hent video reference"));
     d.addInternetPage(2, QStringLiteral("EMAIL"), QStringLiteral("HJEMMESIDE"), QStringLiteral("cmdMail"),
                       QStringLiteral("cmdInternet"), QStringLiteral("Send E-mai"));
     d.storeOrder = {

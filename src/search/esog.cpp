@@ -1,5 +1,7 @@
 #include "esog.h"
 
+#include "owndbload.h"
+#include "settings.h"
 #include "style.h"
 
 namespace fjk {
@@ -63,8 +65,19 @@ SearchConfig ESOG::makeConfig(const OwnDbDefinition &own)
     return c;
 }
 
-ESOG::ESOG(AppContext &ctx, QWidget *parent) : SearchBase(ctx, makeConfig(OwnDbDefinition::read()), parent)
+// Read under the error pattern with the caption the window is to have.
+ESOG::ESOG(AppContext &ctx, QWidget *parent)
+    : ESOG(ctx,
+           readOwnDbDefinition(ctx, QStringLiteral("Fjordkisten: Søg i ") + Settings::read(Settings::DbNavn)), parent)
 {
+}
+
+ESOG::ESOG(AppContext &ctx, const std::optional<OwnDbDefinition> &own, QWidget *parent)
+    : SearchBase(ctx, makeConfig(own.value_or(OwnDbDefinition::read())), parent)
+{
+    // "Luk funktion" on a definition that could not be read.
+    if (!own)
+        close();
 }
 
 } // namespace fjk

@@ -1,5 +1,6 @@
 #include "owndbdefinition.h"
 
+#include "dberror.h"
 #include "settings.h"
 
 namespace fjk {
@@ -22,6 +23,13 @@ int OwnDbField::storedMax() const
     bool ok = false;
     const int n = wholeNumber(maxText, &ok);
     return ok ? qMin(n, OwnDbDefinition::ColumnLength) : OwnDbDefinition::ColumnLength;
+}
+
+bool OwnDbField::maxIsNumber() const
+{
+    bool ok = false;
+    static_cast<void>(wholeNumber(maxText, &ok));
+    return ok;
 }
 
 int OwnDbField::maxLength() const
@@ -52,6 +60,17 @@ OwnDbDefinition OwnDbDefinition::read()
         d.fields.append(f);
     }
     return d;
+}
+
+void OwnDbDefinition::checkMaxLengths() const
+{
+    for (const OwnDbField &f : fields) {
+        if (f.named() && !f.maxIsNumber())
+            throw DbError(ErrorNo::TypeMismatch,
+                          QStringLiteral("Max antal tegn for feltet \"%1\" skal være et helt tal, men indstillingen "
+                                         "%2 er \"%3\". Ret det under \"Redigér database\".")
+                              .arg(f.name, OwnDbKeys::maxLength(f.number), f.maxText));
+    }
 }
 
 namespace OwnDbKeys {

@@ -21,6 +21,8 @@ struct OwnDbField
     [[nodiscard]] int maxLength() const;
     // The maximum length as stored, 0 kept (it decides a box's width).
     [[nodiscard]] int storedMax() const;
+    // False when "MAXFELT"n holds anything but a whole number.
+    [[nodiscard]] bool maxIsNumber() const;
 };
 
 struct OwnDbDefinition
@@ -37,6 +39,10 @@ struct OwnDbDefinition
 
     // Reads the section "EDB" of the settings.
     [[nodiscard]] static OwnDbDefinition read();
+    // A window laying itself out by the definition checks it first: a named
+    // field whose maximum length is no whole number (a settings file edited
+    // by hand) throws DbError 13 naming the field and what is stored.
+    void checkMaxLengths() const;
 };
 
 namespace OwnDbKeys {

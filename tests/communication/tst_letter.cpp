@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -25,16 +26,40 @@ struct Paragraph
     QString align; // fo:text-align of its style, "" when none
 };
 
-// The paragraphs of content.xml with their alignment, read as a word
-// processor reads them.
-QList<Paragraph> paragraphs(const QString &odt)
+// A letter as a word processor reads it: the paragraphs of its content.xml
+// with their alignment, or why it could not be read.
+struct Letter
 {
+    QList<Paragraph> paragraphs;
+    QString problem; // empty when it was read
+
+    [[nodiscard]] QStringList texts() const
+    {
+        QStringList out;
+        for (const Paragraph &p : paragraphs)
+            out << p.text;
+        return out;
+    }
+};
+
+// Qt has no public zip reader: the unzip program takes content.xml out.
+Letter readLetter(const QString &odt)
+{
+    Letter letter;
+    const QString unzipProgram = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+    if (unzipProgram.isEmpty()) {
+        letter.problem = QStringLiteral("unzip is not installed (scripts/setup installs it): %1 cannot be read").arg(odt);
+        return letter;
+    }
     QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), odt, QStringLiteral("content.xml")});
-    unzip.waitForFinished(30000);
+    unzip.start(unzipProgram, {QStringLiteral("-p"), odt, QStringLiteral("content.xml")});
+    if (!unzip.waitForFinished(30000) || unzip.exitStatus() != QProcess::NormalExit || unzip.exitCode() != 0) {
+        letter.problem = QStringLiteral("unzip could not take content.xml out of %1: %2")
+                             .arg(odt, QString::fromLocal8Bit(unzip.readAllStandardError()));
+        return letter;
+    }
     const QByteArray xml = unzip.readAllStandardOutput();
     QHash<QString, QString> aligns;
-    QList<Paragraph> out;
     QXmlStreamReader r(xml);
     QString style;
     int depth = 0; // inside a text:p
@@ -59,18 +84,12 @@ QList<Paragraph> paragraphs(const QString &odt)
             current.text += r.text();
         } else if (r.isEndElement() && r.qualifiedName() == QLatin1String("text:p")) {
             depth = 0;
-            out << current;
+            letter.paragraphs << current;
         }
     }
-    return out;
-}
-
-QStringList texts(const QList<Paragraph> &ps)
-{
-    QStringList out;
-    for (const Paragraph &p : ps)
-        out << p.text;
-    return out;
+    if (r.hasError())
+        letter.problem = QStringLiteral("content.xml of %1 is no XML: %2").arg(odt, r.errorString());
+    return letter;
 }
 
 } // namespace
@@ -170,13 +189,15 @@ private Q_SLOTS:
         const QString file = letterPath(QStringLiteral("Brev til Anne Hansen 2025-03-05.odt"));
         QTRY_COMPARE(opened(), QStringList{file});
         QCOMPARE(h->dialogs().shown().size(), 0);
-        const QList<Paragraph> ps = paragraphs(file);
+        const Letter letter = readLetter(file);
+        QVERIFY2(letter.problem.isEmpty(), qPrintable(letter.problem));
+        const QList<Paragraph> &ps = letter.paragraphs;
         const QStringList expected = {
             QStringLiteral("Anne Hansen"), QStringLiteral("Havnegade 12, 2. th."), QStringLiteral("5000 Odense C"),
             QString(), QString(), QStringLiteral("Fjordby, den 5. marts 2025"), QString(), QString(),
             QStringLiteral("Hej Anne!"), QString(), QString(), QString(), QString(), QString(),
             QStringLiteral("Med venlig hilsen"), QString(), QStringLiteral("Ole Sørensen")};
-        QCOMPARE(texts(ps), expected);
+        QCOMPARE(letter.texts(), expected);
         for (int i = 0; i < ps.size(); ++i) {
             if (i == 5)
                 QVERIFY2(ps[i].align == QLatin1String("right") || ps[i].align == QLatin1String("end"),
@@ -206,7 +227,9 @@ private Q_SLOTS:
         QCOMPARE(Settings::read(Settings::BrugerNavn), QStringLiteral("Ole Sørensen"));
         QCOMPARE(Settings::read(Settings::BrugerBy), QStringLiteral("Fjordby"));
         QTRY_COMPARE(opened().size(), 1);
-        const QStringList first = texts(paragraphs(opened().first()));
+        const Letter letter = readLetter(opened().first());
+        QVERIFY2(letter.problem.isEmpty(), qPrintable(letter.problem));
+        const QStringList first = letter.texts();
         QCOMPARE(first.value(5), QStringLiteral("Fjordby, den 5. marts 2025"));
         QCOMPARE(first.value(16), QStringLiteral("Ole Sørensen"));
 
@@ -227,7 +250,9 @@ private Q_SLOTS:
         h->dialogs().answer(QString());
         CommHarness::clickOnPage(w, QStringLiteral("cmdWord"));
         QTRY_COMPARE(opened().size(), 1);
-        const QStringList lines = texts(paragraphs(opened().first()));
+        const Letter letter = readLetter(opened().first());
+        QVERIFY2(letter.problem.isEmpty(), qPrintable(letter.problem));
+        const QStringList lines = letter.texts();
         QCOMPARE(lines.size(), 17);
         QCOMPARE(lines.value(5), QStringLiteral(", den 5. marts 2025"));
         QCOMPARE(lines.value(16), QString());
@@ -241,7 +266,9 @@ private Q_SLOTS:
         QVERIFY(w);
         CommHarness::clickOnPage(w, QStringLiteral("cmdWord"));
         QTRY_COMPARE(opened().size(), 1);
-        const QStringList lines = texts(paragraphs(opened().first()));
+        const Letter letter = readLetter(opened().first());
+        QVERIFY2(letter.problem.isEmpty(), qPrintable(letter.problem));
+        const QStringList lines = letter.texts();
         QCOMPARE(lines.value(0), QStringLiteral("Anne & <Bo> \"Hansen\""));
         QCOMPARE(lines.value(8), QStringLiteral("Hej Anne & <Bo>!"));
     }
@@ -266,7 +293,9 @@ private Q_SLOTS:
         QCOMPARE(opened().at(1), second);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), before);
-        QCOMPARE(texts(paragraphs(second)).value(1), QStringLiteral("Ny adresse 1"));
+        const Letter letter = readLetter(second);
+        QVERIFY2(letter.problem.isEmpty(), qPrintable(letter.problem));
+        QCOMPARE(letter.texts().value(1), QStringLiteral("Ny adresse 1"));
         QCOMPARE(lettersInFolder().size(), 2);
     }
 

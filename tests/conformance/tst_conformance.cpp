@@ -4,6 +4,7 @@
 // that is not described fails the first test.
 
 #include "appcontext.h"
+#include "appwindows.h"
 #include "datagrid.h"
 #include "dberror.h"
 #include "editorbase.h"
@@ -16,6 +17,7 @@
 #include "scripteddialogs.h"
 #include "searchbase.h"
 #include "searchwindows.h"
+#include "smain.h"
 #include "testdb.h"
 #include "windowregistry.h"
 
@@ -28,6 +30,7 @@
 #include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QProcess>
 #include <QTabBar>
 #include <QTabWidget>
@@ -359,6 +362,8 @@ private Q_SLOTS:
     void errorEndsTheProgram();
     void closingWithAnUnwritableGridRow_data();
     void closingWithAnUnwritableGridRow();
+    void programEndsWithAWindowThatNeverHadTheFocus_data() { errorEndsTheProgram_data(); }
+    void programEndsWithAWindowThatNeverHadTheFocus();
 
     void searchOpens_data();
     void searchOpens();
@@ -858,6 +863,44 @@ void TstConformance::errorEndsTheProgram()
     QVERIFY2(out.contains(QStringLiteral("error dialog")), qPrintable(out));
     QVERIFY2(!out.contains(QLatin1String(StillRunning)), qPrintable(out));
     QCOMPARE(child.exitCode(), static_cast<int>(ErrorAnswer::End));
+}
+
+// The main window closed while another program is in front (from the task
+// bar): every window closes, the active one among them, although none of its
+// controls ever had the focus. What the MDI area tells a window that has
+// closed (the activation moving on) finds nothing left to run on.
+void TstConformance::programEndsWithAWindowThatNeverHadTheFocus()
+{
+    QFETCH(QString, window);
+    if (const EditorDescription *editor = editorDescription(window))
+        editor->store(f->db, QStringLiteral("Anna"));
+    else
+        editorDescription(searchDescription(window)->editor)->store(f->db, QStringLiteral("Anna"));
+    WindowRegistry registry;
+    registerAppWindows(registry);
+    registerEditorWindows(registry);
+    registerSearchWindows(registry);
+    AppContext ctx(f->db.db(), f->dialogs);
+    ctx.ownDatabaseName = f->ctx.ownDatabaseName;
+    ctx.exitProgram = [](int) {};
+    SMain main(ctx, registry);
+    main.resize(1400, 1000);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QWidget otherProgram;
+    otherProgram.show();
+    otherProgram.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&otherProgram));
+
+    QPointer<QWidget> opened = ctx.openWindow(window);
+    QVERIFY(opened);
+    QCOMPARE(main.host().activeChild(), opened.data());
+    QVERIFY(!opened->isAncestorOf(QApplication::focusWidget()));
+
+    f->dialogs.answer(true);
+    QVERIFY(main.close());
+    QCOMPARE(f->dialogs.texts(), QStringList{QStringLiteral("Skal Fjordkisten afsluttes")});
+    QTRY_VERIFY(!opened);
 }
 
 void TstConformance::closingWithAnUnwritableGridRow_data()

@@ -82,6 +82,8 @@ private Q_SLOTS:
     void singlePictureIgnoresClicks();
     void largePictureFitsTheViewer();
     void errorPictureWithoutItsFile();
+    void pickButtonsOfEachEditor_data();
+    void pickButtonsOfEachEditor();
     void thumbnailOfLargeJpegUnderAllocationLimit();
 
 private:
@@ -446,6 +448,41 @@ void tst_Media::largePictureFitsTheViewer()
     QVERIFY2(shown.width() <= screen.width() && shown.height() <= screen.height(),
              qPrintable(QStringLiteral("%1x%2").arg(shown.width()).arg(shown.height())));
     QVERIFY(shown.width() >= screen.width() - 1 || shown.height() >= screen.height() - 1);
+}
+
+// The picture pick button is named as each editor names it, and the video
+// pick button's tooltip is each editor's own; the picture button picks the
+// picture reference.
+void tst_Media::pickButtonsOfEachEditor_data()
+{
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("pictureButton");
+    QTest::addColumn<QString>("videoTooltip");
+    QTest::newRow("contacts") << "TDATA" << "cmsBilledeHent" << "Hent videoklip reference";
+    QTest::newRow("video") << "VDATA" << "cmsBilledeHent" << "Hent videoklip reference";
+    QTest::newRow("music") << "MDATA" << "cmsBilledeHent" << "Hent videoklip reference";
+    QTest::newRow("programs and games") << "PSDATA" << "cmsBilledeHent" << "Hent video reference";
+    QTest::newRow("pictures") << "BDATA" << "cmdBilledeHent" << "Hent video reference";
+    QTest::newRow("own database") << "EDATA" << "cmdBilledeHent" << "Hent videoklip reference";
+}
+
+void tst_Media::pickButtonsOfEachEditor()
+{
+    QFETCH(QString, editor);
+    QFETCH(QString, pictureButton);
+    QFETCH(QString, videoTooltip);
+    QWidget *w = h->open(editor);
+    QVERIFY(w);
+    auto *pick = w->findChild<QPushButton *>(pictureButton);
+    QVERIFY2(pick, qPrintable(pictureButton));
+    QCOMPARE(pick->toolTip(), QStringLiteral("Hent billede reference"));
+    QCOMPARE(child<QPushButton>(w, "cmdVideoklipHent")->toolTip(), videoTooltip);
+
+    const QString png = h->png(QStringLiteral("valgt.png"));
+    h->dialogs.answerFile(png, 1);
+    pick->click();
+    QCOMPARE(child<QLineEdit>(w, "BILLEDREF")->text(), png);
+    QVERIFY(h->dialogs.unexpected().isEmpty());
 }
 
 void tst_Media::errorPictureWithoutItsFile()

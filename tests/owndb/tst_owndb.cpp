@@ -16,9 +16,11 @@
 #include "settings.h"
 #include "smain.h"
 #include "style.h"
+#include "svalgbox.h"
 #include "testdb.h"
 #include "windowregistry.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,6 +35,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -729,6 +732,127 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(editor, "CopyRecord");
         QCOMPARE(m_dialogs.shown().last().text, QStringLiteral("Indtast nyt Felt1: "));
         QCOMPARE(m_db->count(QStringLiteral("EDATA"), QStringLiteral("FELT1 = '%1'").arg(QString(50, u'k'))), 1);
+    }
+
+    // The boxes of fields without a name are hidden but hold their values:
+    // a save of the record and a copy of it keep them.
+    void unnamedFieldsSurviveASave()
+    {
+        firstBuild(QStringLiteral("Bøger"), {{QStringLiteral("Titel")}, {}, {QStringLiteral("Forlag")}});
+        m_db->exec(QStringLiteral("INSERT INTO EDATA (FELT1, FELT2, FELT3, FELT12) "
+                                  "VALUES ('Bog', 'skjult to', 'Gyldendal', 'skjult tolv')"));
+        m_main->findChild<QAction *>(QStringLiteral("mnuViewEgenData"))->trigger();
+        QWidget *editor = window(QStringLiteral("EDATA"));
+        QVERIFY(editor && QTest::qWaitForWindowExposed(editor));
+        QVERIFY(!child(editor, QStringLiteral("FELT(2)"))->isVisibleTo(editor));
+        QVERIFY(!child(editor, QStringLiteral("FELT(12)"))->isVisibleTo(editor));
+        QLineEdit *forlag = child(editor, QStringLiteral("FELT(3)"));
+        forlag->setFocus();
+        forlag->selectAll();
+        QTest::keyClicks(forlag, QStringLiteral("Borgen"));
+        test::trigger(m_main.get(), QStringLiteral("mnuFileSave"));
+        const QString all = QStringLiteral("SELECT FELT1 || '|' || FELT2 || '|' || FELT3 || '|' || FELT12 FROM EDATA ");
+        QCOMPARE(m_db->scalar(all + QStringLiteral("WHERE FELT1 = 'Bog'")).toString(),
+                 QStringLiteral("Bog|skjult to|Borgen|skjult tolv"));
+
+        m_dialogs.answer(QStringLiteral("Bog 2"));
+        test::trigger(editor, QStringLiteral("CopyRecord"));
+        QCOMPARE(m_db->scalar(all + QStringLiteral("WHERE FELT1 = 'Bog 2'")).toString(),
+                 QStringLiteral("Bog 2|skjult to|Borgen|skjult tolv"));
+        QVERIFY(m_dialogs.unexpected().isEmpty());
+    }
+
+    // A maximum length that is no whole number (a settings file edited by
+    // hand) stops the window's load at the error dialog, with the window's
+    // caption as the place: "Luk funktion" opens nothing; "Forsøg igen",
+    // once the setting has been put right, lays the window out by it.
+    void maxLengthThatIsNoNumber_data()
+    {
+        QTest::addColumn<QString>("menuItem");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("widthTwips"); // of field 2's box, its maximum being 20
+        QTest::newRow("editor") << "mnuViewEgenData" << "EDATA" << "Fjordkisten: Bøger" << 3000;
+        QTest::newRow("search") << "mnuViewEgenSøg" << "ESØG" << "Fjordkisten: Søg i Bøger" << 2200;
+    }
+    void maxLengthThatIsNoNumber()
+    {
+        QFETCH(QString, menuItem);
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(int, widthTwips);
+        firstBuild(QStringLiteral("Bøger"), {{QStringLiteral("Titel")}, {QStringLiteral("Forfatter"), QStringLiteral("20")}});
+        Settings::write("EDB", QStringLiteral("MAXFELT2"), QStringLiteral("tyve"));
+        const auto noHook = qScopeGuard([this] { m_dialogs.onError = nullptr; });
+
+        m_dialogs.answerError(ErrorAnswer::Close);
+        m_main->findChild<QAction *>(menuItem)->trigger();
+        QVERIFY(!window(name));
+        QCOMPARE(m_dialogs.shown().size(), 1);
+        const test::ScriptedDialogs::Shown &shown = m_dialogs.shown().first();
+        QCOMPARE(shown.kind, QStringLiteral("error"));
+        QCOMPARE(shown.error.number, 13);
+        QCOMPARE(shown.error.place, caption);
+        QCOMPARE(shown.error.description,
+                 QStringLiteral("Max antal tegn for feltet \"Forfatter\" skal være et helt tal, men indstillingen "
+                                "MAXFELT2 er \"tyve\". Ret det under \"Redigér database\"."));
+
+        m_dialogs.clear();
+        m_dialogs.onError = [](const ErrorReport &) {
+            Settings::write("EDB", QStringLiteral("MAXFELT2"), QStringLiteral("20"));
+        };
+        m_dialogs.answerError(ErrorAnswer::Retry);
+        m_main->findChild<QAction *>(menuItem)->trigger();
+        QWidget *opened = window(name);
+        QVERIFY(opened && QTest::qWaitForWindowExposed(opened));
+        QCOMPARE(m_dialogs.shown().size(), 1);
+        QCOMPARE(opened->windowTitle(), caption);
+        QCOMPARE(child(opened, QStringLiteral("FELT(2)"))->width(), twipsX(widthTwips));
+    }
+
+    // The "..." of a search criterion asks for its field's own list, under
+    // the field's name, without the typed text; the pick fills the box.
+    void searchLookupsAreTheFieldsLists()
+    {
+        firstBuild(QStringLiteral("Vin"), {{QStringLiteral("Navn")}, {QStringLiteral("Land"), QStringLiteral("20"), true}});
+        m_db->exec(QStringLiteral("INSERT INTO SVALGBOX (VALGTYPE, VALGNAVN, VALGALFA, VALGTEKST) "
+                                  "VALUES (1, 'EDATA2', 'Chile', ''), (1, 'EDATA1', 'Andet', '')"));
+        m_main->findChild<QAction *>(QStringLiteral("mnuViewEgenSøg"))->trigger();
+        auto *search = qobject_cast<ESOG *>(window(QStringLiteral("ESØG")));
+        QVERIFY(search && QTest::qWaitForWindowExposed(search));
+        QVERIFY(!child<QAbstractButton>(search, QStringLiteral("cmdFELT(1)")));
+        auto *button = child<QAbstractButton>(search, QStringLiteral("cmdFELT(2)"));
+        QVERIFY(button);
+        QCOMPARE(button->toolTip(), QStringLiteral("Hent værdi"));
+        QLineEdit *land = child(search, QStringLiteral("FELT(2)"));
+        QTest::keyClicks(land, QStringLiteral("Chi"));
+
+        LookupRequest asked;
+        QString lookupCaption;
+        QStringList offered;
+        QTimer::singleShot(0, m_main.get(), [&] {
+            auto *lookup = qobject_cast<SVALGBOX *>(window(QStringLiteral("SVALGBOX")));
+            if (!lookup) {
+                m_ctx->setLookupCategory(QString());
+                return;
+            }
+            asked = m_ctx->lookup;
+            lookupCaption = lookup->windowTitle();
+            GridModel *rows = lookup->grid()->gridModel();
+            for (int r = 0; r < rows->resultRowCount(); ++r)
+                offered << rows->fieldValue(r, QStringLiteral("VALGALFA")).toString();
+            test::doubleClickEntry(lookup->grid(), rows->index(0, rows->columnForField(QStringLiteral("VALGALFA"))));
+            if (!m_ctx->lookup.Category.isEmpty())
+                m_ctx->setLookupCategory(QString());
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(asked.Caller, QStringLiteral("ESØG"));
+        QCOMPARE(asked.Category, QStringLiteral("EDATA2"));
+        QCOMPARE(asked.Caption, QStringLiteral("Land"));
+        QCOMPARE(asked.Value, QString());
+        QCOMPARE(lookupCaption, QStringLiteral("Vælg Land"));
+        QCOMPARE(offered, QStringList{QStringLiteral("Chile")});
+        QCOMPARE(land->text(), QStringLiteral("Chile"));
     }
 
     void searchShowsNamedFieldsOnly()

@@ -6,11 +6,16 @@
 #include "mediaharness.h"
 #include "namelistmodel.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace fjk;
@@ -46,6 +51,11 @@ private Q_SLOTS:
     void validationOrder();
     void copyIsCutAndTakesNoRows();
     void deleteTakesThePictures();
+    void movedPictureShowsTheErrorPicture();
+    void deletingAPictureRowAsks_data();
+    void deletingAPictureRowAsks();
+    void lookups_data();
+    void lookups();
 
 
 private:
@@ -281,6 +291,133 @@ void tst_Pictures::deleteTakesThePictures()
     QCOMPARE(h->dialogs.texts(), QStringList{QStringLiteral("Skal Billede-gruppen og billede-referencerne slettes ?")});
     QCOMPARE(h->db.count(QStringLiteral("BBILLEDGRUPPE")), 0);
     QCOMPARE(h->db.count(QStringLiteral("BBILLED")), 0);
+}
+
+// A picture file moved away after its row was made: the thumbnail shows the
+// error picture FEJL.BMP of the program folder when the row comes up, by
+// the keys and by a click on the row shown.
+void tst_Pictures::movedPictureShowsTheErrorPicture()
+{
+    QTemporaryDir programFolder;
+    QImage errorBmp(40, 30, QImage::Format_RGB32);
+    errorBmp.fill(Qt::magenta);
+    QVERIFY(errorBmp.save(QDir(programFolder.path()).filePath(QStringLiteral("FEJL.BMP")), "BMP"));
+    h->ctx.programFolder = programFolder.path();
+
+    const int ferie = group(QStringLiteral("Ferie"));
+    const QString first = h->png(QStringLiteral("a-strand.png"), {64, 48}, Qt::yellow);
+    const QString second = h->png(QStringLiteral("b-skov.png"), {64, 48}, Qt::blue);
+    picture(ferie, first, QStringLiteral("Strand"));
+    picture(ferie, second, QStringLiteral("Skov"));
+    BDATA *editor = openEditor();
+    QVERIFY(editor);
+    const auto shownColour = [editor] {
+        const QImage shown = editor->thumbnail()->pixmap().toImage();
+        return shown.isNull() ? QColor() : shown.pixelColor(shown.width() / 2, shown.height() / 2);
+    };
+    QCOMPARE(shownColour(), QColor(Qt::yellow));
+
+    QTemporaryDir elsewhere;
+    QVERIFY(QFile::rename(second, QDir(elsewhere.path()).filePath(QStringLiteral("b-skov.png"))));
+    auto *grid = child<DataGrid>(editor, "TDBGrid1");
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(grid->currentRow(), 1);
+    QCOMPARE(shownColour(), QColor(Qt::magenta));
+    QTest::keyClick(grid, Qt::Key_Up);
+    QCOMPARE(shownColour(), QColor(Qt::yellow));
+
+    // Moved while it is shown: a click on its row shows the error picture.
+    QVERIFY(QFile::rename(first, QDir(elsewhere.path()).filePath(QStringLiteral("a-strand.png"))));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 2)).center());
+    QCOMPARE(grid->currentRow(), 0);
+    QCOMPARE(shownColour(), QColor(Qt::magenta));
+    QVERIFY(h->dialogs.shown().isEmpty());
+}
+
+// A picture row selected whole and Delete: the grid asks before it deletes
+// the row, and a No keeps it.
+void tst_Pictures::deletingAPictureRowAsks_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("yes") << true;
+    QTest::newRow("no") << false;
+}
+
+void tst_Pictures::deletingAPictureRowAsks()
+{
+    QFETCH(bool, yes);
+    const int ferie = group(QStringLiteral("Ferie"));
+    picture(ferie, h->png(QStringLiteral("a.png")), QStringLiteral("A"));
+    picture(ferie, h->png(QStringLiteral("b.png")), QStringLiteral("B"));
+    BDATA *editor = openEditor();
+    QVERIFY(editor);
+    auto *grid = child<DataGrid>(editor, "TDBGrid1");
+    grid->setFocus();
+    grid->setCurrentRow(1);
+    // The record selector of the row selects it whole.
+    auto *selectors = grid->verticalHeader();
+    QTest::mouseClick(selectors->viewport(), Qt::LeftButton, {},
+                      QPoint(selectors->width() / 2, selectors->sectionViewportPosition(1) + selectors->sectionSize(1) / 2));
+    QVERIFY(grid->selectionModel()->isRowSelected(1, {}));
+    h->dialogs.answer(yes);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    QCOMPARE(h->dialogs.texts(), QStringList{QStringLiteral("Skal rækken slettes ?")});
+    QCOMPARE(h->db.count(QStringLiteral("BBILLED")), yes ? 1 : 2);
+    QCOMPARE(h->db.count(QStringLiteral("BBILLED"), QStringLiteral("NAVN = 'A'")), 1);
+    QCOMPARE(h->db.count(QStringLiteral("BBILLEDGRUPPE")), 1);
+    QCOMPARE(grid->gridModel()->resultRowCount(), yes ? 1 : 2);
+}
+
+// The "..." buttons of the picture editor and of the picture search ask for
+// the same lists, with the box's text as the current value; the pick comes
+// back into the box.
+void tst_Pictures::lookups_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<QString>("word");
+    QTest::newRow("editor medium") << "BDATA" << "cmdMedieHent" << "MEDIE" << "BILLEDMEDIE" << "Medie";
+    QTest::newRow("editor resolution") << "BDATA" << "cmdOplosningHent" << "OPLOSNING" << "BILLEDOPLOSNING"
+                                       << "Opløsning";
+    QTest::newRow("search medium") << "BSØG" << "cmdMedieHent" << "MEDIE" << "BILLEDMEDIE" << "Medie";
+    QTest::newRow("search resolution") << "BSØG" << "cmdOplosningHent" << "OPLOSNING" << "BILLEDOPLOSNING"
+                                       << "Opløsning";
+}
+
+void tst_Pictures::lookups()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, button);
+    QFETCH(QString, field);
+    QFETCH(QString, category);
+    QFETCH(QString, word);
+    group(QStringLiteral("Ferie"));
+    h->db.exec(QStringLiteral("INSERT INTO SVALGBOX (VALGTYPE, VALGNAVN, VALGALFA, VALGTEKST) "
+                              "VALUES (1, '%1', 'Zz-valg', 'Tekst')")
+                   .arg(category));
+    QWidget *w = h->open(window);
+    QVERIFY(w && QTest::qWaitForWindowExposed(w));
+    auto *box = w->findChild<QLineEdit *>(field);
+    QVERIFY(box);
+    box->setText(QStringLiteral("Zz"));
+
+    LookupRequest asked;
+    QString lookupCaption;
+    h->whileLookupOpen(w->findChild<QAbstractButton *>(button), [&](SVALGBOX &lookup) {
+        asked = h->ctx.lookup;
+        lookupCaption = lookup.windowTitle();
+        MediaHarness::pick(lookup, QStringLiteral("Zz-valg"));
+    });
+    QVERIFY(!h->lookupLeftPending);
+    QCOMPARE(asked.Caller, window);
+    QCOMPARE(asked.Category, category);
+    QCOMPARE(asked.Caption, word);
+    QCOMPARE(asked.Value, QStringLiteral("Zz"));
+    QCOMPARE(lookupCaption, QStringLiteral("Vælg ") + word);
+    QCOMPARE(box->text(), QStringLiteral("Zz-valg"));
 }
 
 QTEST_MAIN(tst_Pictures)
