@@ -262,18 +262,18 @@ void Database::open(const QString &path, const QString &password, IfDamaged ifDa
         throw DbError(rc == SQLITE_CANTOPEN || rc == SQLITE_PERM ? ErrorNo::FileNotFound : ErrorNo::EngineError,
                       QStringLiteral("Filen '%1' kan ikke åbnes til læsning og skrivning.").arg(path));
     }
+    d->conn = std::move(conn);
     try {
-        if (const int frc = text::registerFunctions(conn.get()); frc != SQLITE_OK)
-            sql::raise(conn.get(), frc);
+        if (const int frc = text::registerFunctions(d->conn.get()); frc != SQLITE_OK)
+            sql::raise(d->conn.get(), frc);
         // Settings of this connection only; none of them writes to the file.
         // In exclusive mode the shared lock that the first read takes is
         // kept, so the file checked below is the file that is then used.
-        sql::exec(conn.get(), QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
+        sql::exec(d->conn.get(), QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
         // Sorting a whole collection (the name lists) stays in memory instead
         // of spilling to temporary files.
-        sql::exec(conn.get(), QStringLiteral("PRAGMA cache_size=-32768"));
-        sql::exec(conn.get(), QStringLiteral("PRAGMA temp_store=MEMORY"));
-        d->conn = std::move(conn);
+        sql::exec(d->conn.get(), QStringLiteral("PRAGMA cache_size=-32768"));
+        sql::exec(d->conn.get(), QStringLiteral("PRAGMA temp_store=MEMORY"));
 
         // Checked before anything is written: a file that is refused is left
         // as it was. (A journal left by a crash is played back by the first

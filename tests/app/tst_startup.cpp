@@ -87,6 +87,7 @@ private slots:
     void refusedFileIsLeftAsItWas();
     void exitOfDamagedFileKeepsTheGoodBackups();
     void plantedBackupDoesNotStallTheStart();
+    void truncatedFileAtStartOffersTheNewestGoodBackup();
 
 private:
     // Starts as the program does, with the real database step, on FJKISTE.MDB
@@ -482,6 +483,39 @@ void TstStartup::plantedBackupDoesNotStallTheStart()
     QCOMPARE(m_dialogs.shown().value(1).text.section(u'\n', 0, 0),
              QStringLiteral("Databasen er gendannet fra '%1'.").arg(good));
     QVERIFY(m_db.isOpen());
+}
+
+// A file cut short (a copy interrupted, a full disk) does not even open: the
+// plain message says so in Danish, then the newest good backup is offered.
+void TstStartup::truncatedFileAtStartOffersTheNewestGoodBackup()
+{
+    test::TestDb t;
+    addContacts(t, 800);
+    const QString good = Backup::make(t.db(), Backup::defaultFolder(t.path()), true);
+    t.db().close();
+    {
+        QFile f(t.path());
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.resize(f.size() / 2));
+    }
+    m_dialogs.answer(true);
+    Startup startup(*m_ctx, m_registry);
+    startOn(startup, t.folder());
+
+    QCOMPARE(m_dialogs.shown().size(), 3);
+    const auto &said = m_dialogs.shown().at(0);
+    QCOMPARE(said.text, QStringLiteral("Databasefilen '%1' er beskadiget og kan ikke åbnes. %2")
+                            .arg(t.path(), QString::number(ErrorNo::NotADatabase)));
+    const auto &asked = m_dialogs.shown().at(1);
+    QCOMPARE(asked.kind, QStringLiteral("question"));
+    QVERIFY2(asked.text.startsWith(QStringLiteral("Databasefilen '%1' kan ikke åbnes: Ja gendanner").arg(t.path())),
+             qPrintable(asked.text));
+    QVERIFY2(!engineWords(asked.text) && !asked.text.contains(u'\n'), qPrintable(asked.text));
+    QVERIFY(!asked.details.isEmpty());
+    QCOMPARE(m_dialogs.shown().at(2).text.section(u'\n', 0, 0),
+             QStringLiteral("Databasen er gendannet fra '%1'.").arg(good));
+    QVERIFY(m_db.isOpen());
+    QCOMPARE(Snapshot(m_db, QStringLiteral("SELECT COUNT(*) FROM TPERSON")).value(0).toInt(), 800);
 }
 
 QTEST_MAIN(TstStartup)
