@@ -77,6 +77,16 @@ QString backupCaption(const QString &path)
     return caption;
 }
 
+// Told after a restore that found the leftover of an interrupted one.
+QString movedAsideNote(const Backup::Restored &restored)
+{
+    if (restored.movedAside.isEmpty())
+        return {};
+    return QStringLiteral("\nEn rest fra en tidligere gendannelse, der blev afbrudt, er flyttet til '%1'; den kan "
+                          "slettes.")
+        .arg(native(restored.movedAside));
+}
+
 QPushButton *button(const char *name, const QString &caption, QWidget *parent)
 {
     auto *b = new QPushButton(caption, parent);
@@ -230,15 +240,23 @@ void SBackup::restoreSelected()
 
 void SBackup::restoreFromFile(const QString &path)
 {
+    // Checked before anything else: a device or a FIFO would stall the check,
+    // and a file larger than any database of ours is none.
+    if (const QString problem = RegularFile::problem(path, RegularFile::DatabaseLimit); !problem.isEmpty()) {
+        m_ctx.dialogs().message(problem + QStringLiteral(" Den kan ikke bruges som sikkerhedskopi, og intet er ændret."),
+                                Dialogs::Icon::Exclamation);
+        return;
+    }
     const QString password = Settings::read(Settings::DatabasePassword);
     QString fault;
+    QString details;
     {
         BusyCursor busy;
-        fault = Backup::check(path, password);
+        fault = Backup::check(path, password, &details);
     }
     if (!fault.isEmpty()) {
         m_ctx.dialogs().message(fault + QStringLiteral(" Sikkerhedskopien kan ikke bruges, og intet er ændret."),
-                                Dialogs::Icon::Critical);
+                                Dialogs::Icon::Critical, {}, details);
         return;
     }
     if (!m_ctx.dialogs().question(
@@ -255,19 +273,24 @@ void SBackup::restoreFromFile(const QString &path)
     const QString folder = m_folder->text().trimmed().isEmpty() ? Backup::folder(m_ctx.databaseFile)
                                                                 : m_folder->text().trimmed();
     try {
-        QString kept;
+        Backup::Restored restored;
         {
             BusyCursor busy;
-            kept = Backup::restore(m_ctx.database(), m_ctx.databaseFile, path, folder, password);
+            Progress progress(this, QStringLiteral("Gendanner..."));
+            restored = Backup::restore(m_ctx.database(), m_ctx.databaseFile, path, folder, password,
+                                       progress.callback());
         }
         refresh();
         m_ctx.dialogs().message(QStringLiteral("Databasen er gendannet fra '%1'.\nDen tidligere database er gemt "
                                                "som '%2'.")
-                                    .arg(native(path), native(kept)),
+                                        .arg(native(path), native(restored.kept))
+                                    + movedAsideNote(restored),
                                 Dialogs::Icon::Information);
     } catch (const DbError &e) {
         restorePointer();
-        m_ctx.dialogs().message(e.description(), Dialogs::Icon::Critical);
+        m_ctx.dialogs().message(e.description(), e.number() == ErrorNo::FileDialogCancelled ? Dialogs::Icon::Information
+                                                                                            : Dialogs::Icon::Critical,
+                                {}, e.details());
     }
 }
 
@@ -675,22 +698,9 @@ void SImport::run()
 
 // ---- start and end ----
 
-void checkDatabaseAtStart(AppContext &ctx)
+void offerRestoreOfDamagedFile(AppContext &ctx, const QString &path, const QString &details)
 {
     Database &db = ctx.database();
-    if (!db.isOpen())
-        return;
-    QString fault;
-    {
-        BusyCursor busy;
-        fault = Backup::quickCheck(db);
-    }
-    if (fault.isEmpty())
-        return;
-    const QString path = db.path();
-    // Nothing more is written to the damaged file until the user has chosen.
-    db.close();
-    restorePointer();
     const QString password = Settings::read(Settings::DatabasePassword);
     const QString folder = Backup::folder(path);
     QString good;
@@ -702,40 +712,44 @@ void checkDatabaseAtStart(AppContext &ctx)
     bool openAsIs = false;
     if (!good.isEmpty()) {
         if (ctx.dialogs().question(
-                fault + QStringLiteral("\n\nVil du gendanne den nyeste gode sikkerhedskopi (%1)? Den beskadigede "
-                                       "fil gemmes først som sikkerhedskopi.\n\nVælger du Nej, åbnes den "
-                                       "beskadigede fil, som den er.")
-                            .arg(backupCaption(good).trimmed()),
-                Dialogs::Icon::Critical)) {
+                QStringLiteral("Databasefilen '%1' er beskadiget: Ja gendanner den nyeste gode sikkerhedskopi (%2) "
+                               "og gemmer først den beskadigede fil som sikkerhedskopi, Nej åbner den beskadigede "
+                               "fil, som den er.")
+                    .arg(native(path), backupCaption(good).trimmed()),
+                Dialogs::Icon::Critical, {}, details)) {
             try {
-                BusyCursor busy;
-                const QString kept = Backup::restore(db, path, good, folder, password);
-                restorePointer();
+                Backup::Restored restored;
+                {
+                    BusyCursor busy;
+                    restored = Backup::restore(db, path, good, folder, password);
+                }
                 ctx.dialogs().message(QStringLiteral("Databasen er gendannet fra '%1'.\nDen beskadigede fil er gemt "
                                                      "som '%2'.")
-                                          .arg(native(good), native(kept)),
+                                              .arg(native(good), native(restored.kept))
+                                          + movedAsideNote(restored),
                                       Dialogs::Icon::Information);
-                return;
             } catch (const DbError &e) {
                 restorePointer();
-                ctx.dialogs().message(e.description(), Dialogs::Icon::Critical);
-                return;
+                ctx.dialogs().message(e.description(), Dialogs::Icon::Critical, {}, e.details());
             }
+            return;
         }
         openAsIs = true;
     } else {
         openAsIs = ctx.dialogs().question(
-            fault + QStringLiteral("\n\nDer findes ingen god sikkerhedskopi i '%1'. Vil du alligevel åbne filen, "
-                                   "som den er?\n\nVælger du Nej, starter Fjordkisten uden database, og filen "
-                                   "røres ikke.")
-                        .arg(native(folder)),
-            Dialogs::Icon::Critical);
+            QStringLiteral("Databasefilen '%1' er beskadiget, og der findes ingen god sikkerhedskopi i '%2': Ja åbner "
+                           "den beskadigede fil, som den er, Nej starter Fjordkisten uden database og lader filen "
+                           "være urørt.")
+                .arg(native(path), native(folder)),
+            Dialogs::Icon::Critical, {}, details);
     }
     if (openAsIs) {
         try {
-            db.open(path, password);
+            BusyCursor busy;
+            db.open(path, password, Database::IfDamaged::OpenAsIs);
         } catch (const DbError &e) {
-            ctx.dialogs().message(e.description(), Dialogs::Icon::Critical);
+            restorePointer();
+            ctx.dialogs().message(e.description(), Dialogs::Icon::Critical, {}, e.details());
         }
     }
 }
@@ -747,11 +761,12 @@ void offerRestoreAfterFailedOpen(AppContext &ctx, const QString &path)
         return;
     const QString password = Settings::read(Settings::DatabasePassword);
     QString fault;
+    QString details;
     QString good;
     const QString folder = Backup::folder(path);
     {
         BusyCursor busy;
-        fault = Backup::check(path, password);
+        fault = Backup::check(path, password, &details);
         // Only a file that is damaged itself; a wrong password is not mended by a backup.
         if (fault.isEmpty() || fault.contains(QStringLiteral("anden adgangskode")))
             return;
@@ -760,22 +775,25 @@ void offerRestoreAfterFailedOpen(AppContext &ctx, const QString &path)
     restorePointer();
     if (good.isEmpty())
         return;
-    if (!ctx.dialogs().question(QStringLiteral("Databasefilen '%1' kan ikke åbnes.\n\nVil du gendanne den nyeste gode "
-                                               "sikkerhedskopi (%2)? Den nuværende fil gemmes først som "
-                                               "sikkerhedskopi.")
+    if (!ctx.dialogs().question(QStringLiteral("Databasefilen '%1' kan ikke åbnes: Ja gendanner den nyeste gode "
+                                               "sikkerhedskopi (%2) og gemmer først den nuværende fil som "
+                                               "sikkerhedskopi, Nej starter Fjordkisten uden database.")
                                     .arg(native(path), backupCaption(good).trimmed()),
-                                Dialogs::Icon::Critical))
+                                Dialogs::Icon::Critical, {}, details.isEmpty() ? fault : details))
         return;
     try {
-        BusyCursor busy;
-        const QString kept = Backup::restore(db, path, good, folder, password);
-        restorePointer();
+        Backup::Restored restored;
+        {
+            BusyCursor busy;
+            restored = Backup::restore(db, path, good, folder, password);
+        }
         ctx.dialogs().message(QStringLiteral("Databasen er gendannet fra '%1'.\nDen beskadigede fil er gemt som '%2'.")
-                                  .arg(native(good), native(kept)),
+                                      .arg(native(good), native(restored.kept))
+                                  + movedAsideNote(restored),
                               Dialogs::Icon::Information);
     } catch (const DbError &e) {
         restorePointer();
-        ctx.dialogs().message(e.description(), Dialogs::Icon::Critical);
+        ctx.dialogs().message(e.description(), Dialogs::Icon::Critical, {}, e.details());
     }
 }
 
@@ -785,10 +803,25 @@ void automaticBackupAtExit(AppContext &ctx)
     if (!db.isOpen() || db.changeCount() <= 0)
         return;
     const QString folder = Backup::folder(db.path());
+    QString fault;
+    QString details;
+    {
+        BusyCursor busy;
+        fault = Backup::quickCheck(db, &details);
+    }
+    if (!fault.isEmpty()) {
+        restorePointer();
+        ctx.dialogs().message(fault
+                                  + QStringLiteral(" Der er ikke taget en automatisk sikkerhedskopi, så de gode "
+                                                   "sikkerhedskopier i '%1' bevares.")
+                                        .arg(native(folder)),
+                              Dialogs::Icon::Exclamation, {}, details);
+        return;
+    }
     try {
         BusyCursor busy;
         Backup::make(db, folder, true);
-        Backup::pruneAutomatic(folder, 10);
+        Backup::pruneAutomatic(folder, Settings::read(Settings::DatabasePassword), 10);
     } catch (const DbError &e) {
         restorePointer();
         ctx.dialogs().message(QStringLiteral("Den automatiske sikkerhedskopi kunne ikke tages. ") + e.description(),

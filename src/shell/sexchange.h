@@ -89,17 +89,21 @@ private:
     Exchange::ContactImport m_read;
 };
 
-// After the file is opened at start: a damaged file is closed at once and
-// the user is offered the newest good backup; nothing is written to the
-// damaged file unless the user chooses to open it as it is.
-void checkDatabaseAtStart(AppContext &ctx);
+// At start, when the file was refused as damaged: one question offers the
+// newest good backup, or (without one) opening the file as it is; the
+// engine's own lines of the check (`details`) are behind "Vis detaljer".
+// Nothing is written to the damaged file unless the user opens it as it is.
+void offerRestoreOfDamagedFile(AppContext &ctx, const QString &path, const QString &details);
 
 // After the file failed to open at start: when the file itself is damaged
 // (not in use, not a wrong password) and a good backup exists, offers it.
 void offerRestoreAfterFailedOpen(AppContext &ctx, const QString &path);
 
 // At the end of the program, when something was changed: an automatic
-// backup, and only the last ten of them are kept. A failure is reported.
+// backup of a file that passes the quick check, and only the last ten of
+// them are kept (and the newest good one, however old). A damaged file gets
+// no backup, so that it never pushes a good one out; the user is told.
+// A failure is reported.
 void automaticBackupAtExit(AppContext &ctx);
 
 } // namespace fjk

@@ -121,11 +121,17 @@ bool Startup::run()
         m_ctx.dialogs().message(where.failure, Dialogs::Icon::Critical);
     } else if (DataInit(m_ctx, steps.dataInit)) {
         int openError = 0;
-        const auto open = [this, &openError](const QString &path, const QString &password) {
+        QString damage; // the check's own lines, when the file was refused as damaged
+        const auto open = [this, &openError, &damage](const QString &path, const QString &password) {
             try {
                 steps.openDatabase(path, password);
             } catch (const DbError &e) {
                 openError = e.number();
+                // A damaged file is answered by the question below, not by the plain message.
+                if (e.number() == ErrorNo::DatabaseDamaged) {
+                    damage = e.details();
+                    return;
+                }
                 throw;
             }
         };
@@ -133,15 +139,8 @@ bool Startup::run()
             // A file too damaged to open may be replaced by a good backup.
             if (openError == ErrorNo::NotADatabase || openError == ErrorNo::EngineError)
                 offerRestoreAfterFailedOpen(m_ctx, where.databaseFile);
-        } else if (m_ctx.database().isOpen()) {
-            // A damaged file is not written to until the user has chosen what to do.
-            checkDatabaseAtStart(m_ctx);
-            // A file of another version is left as it is: nothing is written to it.
-            const QString foreign = m_ctx.database().isOpen() ? foreignSchema(m_ctx.database()) : QString();
-            if (!foreign.isEmpty()) {
-                m_ctx.database().close();
-                m_ctx.dialogs().message(foreign, Dialogs::Icon::Critical);
-            }
+        } else if (openError == ErrorNo::DatabaseDamaged) {
+            offerRestoreOfDamagedFile(m_ctx, where.databaseFile, damage);
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "passwordhash.h"
+#include "regularfile.h"
 #include "schemaupgrade.h"
 #include "settings.h"
 #include "sqlstatement.h"
@@ -82,20 +83,31 @@ void publish(const QString &part, const QString &target)
     syncPath(QFileInfo(target).absolutePath(), true);
 }
 
-// A byte-for-byte copy, for a file that cannot be read through SQLite.
-void copyBytes(const QString &from, const QString &target)
+// A byte-for-byte copy, for a file that cannot be read through SQLite, and
+// for a backup on its way back in (checked as the copy it is).
+void copyBytes(const QString &from, const QString &target, const Progress &progress = {})
 {
     const QString part = target + QStringLiteral(".del");
     createPrivate(part);
     QFile in(from);
     QFile out(part);
     bool ok = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    while (ok && !in.atEnd()) {
+    const qint64 total = ok ? in.size() : 0;
+    qint64 done = 0;
+    bool stopped = false;
+    while (ok && !stopped && !in.atEnd()) {
         const QByteArray chunk = in.read(1 << 20);
         ok = !chunk.isEmpty() && out.write(chunk) == chunk.size();
+        done += chunk.size();
+        if (ok && progress)
+            stopped = !progress(done, total);
     }
     ok = ok && out.flush();
     out.close();
+    if (stopped) {
+        QFile::remove(part);
+        cancelled();
+    }
     if (!ok) {
         QFile::remove(part);
         fail(QStringLiteral("Filen '%1' kunne ikke kopieres til '%2'.").arg(native(from), native(target)));
@@ -122,29 +134,104 @@ QString stepFailure(int rc, const QString &target)
     }
 }
 
-const char *const OurTables[] = {"TPERSON", "VFILM", "VMEDVIRK", "MMUSIK", "MSANGE", "MSOLISTER", "PPROGSPIL",
-                                 "BBILLEDGRUPPE", "BBILLED", "EDATA", "ELABELS", "SVALGBOX", "SRAPLIST",
-                                 "SRAPSORT", "SKODE"};
-
 QString text(sqlite3_stmt *stmt, int column)
 {
     return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, column)));
 }
 
-// The first rows a check pragma reports, joined; "ok" when the file is sound.
-QString runCheck(sqlite3 *db, const char *pragma)
+// The rows a check pragma reports (at most 100); none when the file is sound.
+QStringList runCheck(sqlite3 *db, const char *pragma)
 {
     sqlite3_stmt *raw = nullptr;
     int rc = sqlite3_prepare_v2(db, pragma, -1, &raw, nullptr);
     sql::StatementPtr stmt(raw);
     if (rc != SQLITE_OK)
-        return QString::fromUtf8(sqlite3_errmsg(db));
+        return {QString::fromUtf8(sqlite3_errmsg(db))};
     QStringList faults;
-    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW && faults.size() < 3)
-        faults << text(stmt.get(), 0);
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW && faults.size() < 100) {
+        const QString line = text(stmt.get(), 0);
+        if (line != QLatin1String("ok"))
+            faults << line;
+    }
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         faults << QString::fromUtf8(sqlite3_errmsg(db));
-    return faults.isEmpty() ? QStringLiteral("ok") : faults.join(QStringLiteral("; "));
+    return faults;
+}
+
+// check() of `path`, naming the file as `shown` in its message.
+QString checkFile(const QString &path, const QString &shown, const QString &password, QString *details)
+{
+    const QString name = native(shown);
+    if (!QFileInfo::exists(path))
+        return QStringLiteral("Filen '%1' blev ikke fundet.").arg(name);
+    // A device, a FIFO or a huge file costs a message, not a hang.
+    if (const QString problem = RegularFile::problem(path, RegularFile::DatabaseLimit); !problem.isEmpty())
+        return problem;
+    const QString notOurs = QStringLiteral("Filen '%1' er ikke en database fra Fjordkisten.").arg(name);
+    // Read-only, and immutable so that a stray journal beside it is not played into it.
+    const QByteArray uri = "file:" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/") + "?mode=ro&immutable=1";
+    sqlite3 *raw = nullptr;
+    const int rc = sqlite3_open_v2(uri.constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    sql::ConnectionPtr conn(raw);
+    if (rc != SQLITE_OK)
+        return notOurs;
+    if (text::registerFunctions(conn.get()) != SQLITE_OK)
+        return notOurs;
+    try {
+        // The password verifier first: a file that asks for too much work is
+        // refused before any of it is done, and before a long integrity check.
+        const QString missing = missingTable(conn.get());
+        if (!missing.isEmpty())
+            return QStringLiteral("Filen '%1' er ikke en database fra Fjordkisten (tabellen %2 mangler).")
+                .arg(name, missing);
+        auto verifier = sql::prepare(conn.get(), QStringLiteral("SELECT SALT, ITERATIONS, VERIFIER FROM SKODE"));
+        if (!sql::step(conn.get(), verifier.get()))
+            return notOurs;
+        const PasswordVerifier stored{text(verifier.get(), 0).toLatin1(), sqlite3_column_int64(verifier.get(), 1),
+                                      text(verifier.get(), 2).toLatin1()};
+        verifier.reset();
+        switch (verifyPassword(password.toUtf8(), stored)) {
+        case PasswordCheck::Matches:
+            break;
+        case PasswordCheck::Wrong:
+            return QStringLiteral("Filen '%1' har en anden adgangskode end databasen.").arg(name);
+        case PasswordCheck::TooCostly:
+            return tooCostlyMessage(name, stored.iterations);
+        case PasswordCheck::Malformed:
+            return notOurs;
+        }
+        if (fileSchemaVersion(conn.get()) > SchemaVersion)
+            return QStringLiteral("Filen '%1' er fra en nyere udgave af Fjordkisten og kan ikke bruges.").arg(name);
+    } catch (const DbError &e) {
+        if (e.number() != ErrorNo::NotADatabase || !e.description().contains(QLatin1String("beskadiget")))
+            return notOurs;
+        // Damage found while reading the tables: the integrity check names it.
+    }
+    const QStringList faults = runCheck(conn.get(), "PRAGMA integrity_check");
+    if (faults.isEmpty())
+        return {};
+    if (faults.join(QLatin1Char(' ')).contains(QLatin1String("not a database")))
+        return notOurs;
+    if (details)
+        *details = faults.join(QLatin1Char('\n'));
+    return QStringLiteral("Filen '%1' er beskadiget.").arg(name);
+}
+
+// A leftover of an interrupted restore gets a name with the time, beside it.
+QString moveAside(const QString &path)
+{
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        return {};
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmm-ss"));
+    const QString base = path.endsWith(QLatin1String(".del")) ? path.chopped(4) : path;
+    QString aside = base + QLatin1Char('-') + stamp + QStringLiteral(".rest");
+    for (int i = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++i)
+        aside = base + QLatin1Char('-') + stamp + QLatin1Char('-') + QString::number(i) + QStringLiteral(".rest");
+    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0)
+        fail(QStringLiteral("Filen '%1' er tilbage fra en afbrudt gendannelse og kan ikke flyttes væk. Flyt eller "
+                            "slet den, og prøv igen. Intet er ændret.")
+                 .arg(native(path)));
+    return aside;
 }
 
 } // namespace
@@ -235,76 +322,38 @@ QStringList list(const QString &folder)
     return names;
 }
 
-void pruneAutomatic(const QString &folder, int keep)
+void pruneAutomatic(const QString &folder, const QString &password, int keep)
 {
+    QStringList beyond;
     int seen = 0;
     for (const QString &path : list(folder)) {
-        if (!path.endsWith(QLatin1String("-auto.MDB")))
-            continue;
-        if (++seen > keep)
+        if (path.endsWith(QLatin1String("-auto.MDB")) && ++seen > keep)
+            beyond << path;
+    }
+    if (beyond.isEmpty())
+        return;
+    const QString lastGood = newestGood(folder, password);
+    for (const QString &path : std::as_const(beyond)) {
+        if (path != lastGood)
             QFile::remove(path);
     }
 }
 
-QString check(const QString &path, const QString &password)
+QString check(const QString &path, const QString &password, QString *details)
 {
-    const QString name = native(path);
-    if (!QFileInfo(path).isFile())
-        return QStringLiteral("Filen '%1' blev ikke fundet.").arg(name);
-    const QString notOurs = QStringLiteral("Filen '%1' er ikke en database fra Fjordkisten.").arg(name);
-    // Read-only, and immutable so that a stray journal beside it is not played into it.
-    const QByteArray uri = "file:" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/") + "?mode=ro&immutable=1";
-    sqlite3 *raw = nullptr;
-    const int rc = sqlite3_open_v2(uri.constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    sql::ConnectionPtr conn(raw);
-    if (rc != SQLITE_OK)
-        return notOurs;
-    if (text::registerFunctions(conn.get()) != SQLITE_OK)
-        return notOurs;
-    const QString integrity = runCheck(conn.get(), "PRAGMA integrity_check");
-    if (integrity.contains(QLatin1String("not a database")) || integrity.contains(QLatin1String("file is not")))
-        return notOurs;
-    if (integrity != QLatin1String("ok"))
-        return QStringLiteral("Filen '%1' er beskadiget: %2").arg(name, integrity);
-    try {
-        auto tables = sql::prepare(conn.get(), QStringLiteral("SELECT upper(name) FROM sqlite_master WHERE type = 'table'"));
-        QStringList present;
-        while (sql::step(conn.get(), tables.get()))
-            present << text(tables.get(), 0);
-        for (const char *table : OurTables) {
-            if (!present.contains(QLatin1String(table)))
-                return QStringLiteral("Filen '%1' er ikke en database fra Fjordkisten (tabellen %2 mangler).")
-                    .arg(name, QLatin1String(table));
-        }
-        auto version = sql::prepare(conn.get(), QStringLiteral("PRAGMA user_version"));
-        if (sql::step(conn.get(), version.get()) && sqlite3_column_int(version.get(), 0) > SchemaVersion)
-            return QStringLiteral("Filen '%1' er fra en nyere udgave af Fjordkisten og kan ikke bruges.").arg(name);
-        auto verifier = sql::prepare(conn.get(), QStringLiteral("SELECT SALT, ITERATIONS, VERIFIER FROM SKODE"));
-        if (!sql::step(conn.get(), verifier.get()))
-            return notOurs;
-        const QByteArray salt = QByteArray::fromHex(text(verifier.get(), 0).toLatin1());
-        const qint64 iterations = sqlite3_column_int64(verifier.get(), 1);
-        const QByteArray expected = QByteArray::fromHex(text(verifier.get(), 2).toLatin1());
-        if (salt.isEmpty() || expected.isEmpty() || iterations < 1 || iterations > 10'000'000)
-            return notOurs;
-        const QByteArray computed = pbkdf2Sha256(password.toUtf8(), salt, static_cast<int>(iterations),
-                                                 static_cast<int>(expected.size()));
-        if (!constantTimeEquals(computed, expected))
-            return QStringLiteral("Filen '%1' har en anden adgangskode end databasen.").arg(name);
-    } catch (const DbError &) {
-        return notOurs;
-    }
-    return {};
+    return checkFile(path, path, password, details);
 }
 
-QString quickCheck(Database &db)
+QString quickCheck(Database &db, QString *details)
 {
     if (!db.isOpen())
         return {};
-    const QString result = runCheck(db.handle(), "PRAGMA quick_check");
-    if (result == QLatin1String("ok"))
+    const QStringList faults = runCheck(db.handle(), "PRAGMA quick_check");
+    if (faults.isEmpty())
         return {};
-    return QStringLiteral("Databasefilen '%1' er beskadiget: %2").arg(native(db.path()), result);
+    if (details)
+        *details = faults.join(QLatin1Char('\n'));
+    return QStringLiteral("Databasefilen '%1' er beskadiget.").arg(native(db.path()));
 }
 
 QString newestGood(const QString &folder, const QString &password)
@@ -316,35 +365,47 @@ QString newestGood(const QString &folder, const QString &password)
     return {};
 }
 
-QString restore(Database &db, const QString &databaseFile, const QString &backupPath, const QString &folder,
-                const QString &password)
+Restored restore(Database &db, const QString &databaseFile, const QString &backupPath, const QString &folder,
+                 const QString &password, const Progress &progress)
 {
-    if (const QString fault = check(backupPath, password); !fault.isEmpty())
-        throw DbError(ErrorNo::NotADatabase, fault + QStringLiteral(" Intet er ændret."));
+    if (const QString problem = RegularFile::problem(backupPath, RegularFile::DatabaseLimit); !problem.isEmpty())
+        throw DbError(ErrorNo::NotADatabase, problem + QStringLiteral(" Intet er ændret."));
     if (!QDir().mkpath(folder))
         fail(QStringLiteral("Mappen '%1' til sikkerhedskopier kan ikke oprettes.").arg(native(folder)));
 
-    // The checked copy is made beside the database file first, so that the
-    // last step is one rename on the same disk.
+    Restored result;
+    // The copy is made beside the database file first, so that the last step
+    // is one rename on the same disk. A leftover of an interrupted restore is
+    // kept under another name: it is no use to us, but it is not ours to delete.
     const QString incoming = databaseFile + QStringLiteral(".gendan");
-    QFile::remove(incoming);
-    copyBytes(backupPath, incoming);
+    for (const QString &leftover : {incoming + QStringLiteral(".del"), incoming}) {
+        if (const QString aside = moveAside(leftover); !aside.isEmpty())
+            result.movedAside = aside;
+    }
+    copyBytes(backupPath, incoming, progress);
+    // What is checked is the copy that goes in, not the file it was copied
+    // from: that may have changed since, or the copy may have gone wrong.
+    QString details;
+    if (const QString fault = checkFile(incoming, backupPath, password, &details); !fault.isEmpty()) {
+        QFile::remove(incoming);
+        throw DbError(ErrorNo::NotADatabase, fault + QStringLiteral(" Intet er ændret."), details);
+    }
 
     // The current file is kept before anything replaces it.
-    QString kept = QDir(folder).filePath(fileName(QDateTime::currentDateTime(), false)
-                                             .replace(QLatin1String(".MDB"), QLatin1String("-foer-gendannelse.MDB")));
+    result.kept = QDir(folder).filePath(fileName(QDateTime::currentDateTime(), false)
+                                            .replace(QLatin1String(".MDB"), QLatin1String("-foer-gendannelse.MDB")));
     try {
         bool copied = false;
         if (db.isOpen() && quickCheck(db).isEmpty()) {
             try {
-                copyTo(db, kept);
+                copyTo(db, result.kept);
                 copied = true;
             } catch (const DbError &) {
-                QFile::remove(kept);
+                QFile::remove(result.kept);
             }
         }
         if (!copied && QFileInfo::exists(databaseFile))
-            copyBytes(databaseFile, kept);
+            copyBytes(databaseFile, result.kept);
     } catch (...) {
         QFile::remove(incoming);
         throw;
@@ -354,14 +415,14 @@ QString restore(Database &db, const QString &databaseFile, const QString &backup
     // A journal left by a crash belongs to the old file: it goes with the kept copy.
     const QString journal = databaseFile + QStringLiteral("-journal");
     if (QFileInfo::exists(journal))
-        QFile::rename(journal, kept + QStringLiteral("-journal"));
+        QFile::rename(journal, result.kept + QStringLiteral("-journal"));
     if (::rename(QFile::encodeName(incoming).constData(), QFile::encodeName(databaseFile).constData()) != 0) {
         QFile::remove(incoming);
         fail(QStringLiteral("Databasefilen '%1' kunne ikke erstattes. Den er uændret.").arg(native(databaseFile)));
     }
     syncPath(QFileInfo(databaseFile).absolutePath(), true);
     db.open(databaseFile, password);
-    return kept;
+    return result;
 }
 
 } // namespace fjk::Backup

@@ -36,33 +36,45 @@ void copyTo(Database &db, const QString &target, const Progress &progress = {});
 // A new backup in `folder` (made when missing), named by the time. Returns its path.
 QString make(Database &db, const QString &folder, bool automatic, const Progress &progress = {});
 
-// Removes the oldest automatic backups in `folder` beyond `keep`.
-void pruneAutomatic(const QString &folder, int keep = 10);
+// Removes the oldest automatic backups in `folder` beyond `keep`, except the
+// newest one that passes check() with `password`: once the later ones are
+// damaged, that is the one a restore needs.
+void pruneAutomatic(const QString &folder, const QString &password, int keep = 10);
 
 // The backups in `folder`, newest first (full paths).
 [[nodiscard]] QStringList list(const QString &folder);
 
-// Checks that a file may replace the database: it is an SQLite file that
-// passes integrity_check, it holds our tables, and the password opens it.
-// Returns "" when it is good, else a Danish message naming the file and the fault.
-[[nodiscard]] QString check(const QString &path, const QString &password);
+// Checks that a file may replace the database: a regular file within
+// RegularFile::DatabaseLimit, an SQLite file that passes integrity_check, it
+// holds our tables, and the password opens it. Returns "" when it is good,
+// else a Danish message naming the file and the fault; the engine's own
+// lines, if any, go to `details`.
+[[nodiscard]] QString check(const QString &path, const QString &password, QString *details = nullptr);
 
 // PRAGMA quick_check on the open file: "" when it is sound, else a Danish
-// message naming the file and the first fault found.
-[[nodiscard]] QString quickCheck(Database &db);
+// sentence naming the file; the engine's lines go to `details`.
+[[nodiscard]] QString quickCheck(Database &db, QString *details = nullptr);
 
 // The newest backup in `folder` that passes check(), or "".
 [[nodiscard]] QString newestGood(const QString &folder, const QString &password);
 
+struct Restored
+{
+    QString kept;       // the copy of the file as it was before the restore
+    QString movedAside; // a leftover of an interrupted restore, moved aside under this name ("" when none)
+};
+
 // Puts `backupPath` in place of the database file `databaseFile`.
-// The backup is checked first; a bad one is refused (DbError naming the
-// fault) and nothing changes. The current file is then kept as a backup in
-// `folder` (copied through `db` when it is open and sound, else byte for
-// byte), the database is closed, the checked copy replaces the file in one
-// rename and is opened again with `password`. Returns the path of the kept
-// copy of the previous file.
-QString restore(Database &db, const QString &databaseFile, const QString &backupPath, const QString &folder,
-                const QString &password);
+// The backup is copied beside the file and the copy is checked; a bad one
+// is refused (DbError naming the fault) and nothing changes. The current
+// file is then kept as a backup in `folder` (copied through `db` when it is
+// open and sound, else byte for byte), the database is closed, the checked
+// copy replaces the file in one rename and is opened again with `password`.
+// A leftover of an earlier restore that was interrupted is moved aside
+// under a name with the time, never in the way. `progress` follows the copy
+// of the backup.
+Restored restore(Database &db, const QString &databaseFile, const QString &backupPath, const QString &folder,
+                 const QString &password, const Progress &progress = {});
 
 } // namespace Backup
 } // namespace fjk

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -25,9 +26,6 @@ namespace fjk {
 
 namespace {
 
-// Enough to make guessing from a copied file slow, small enough that opening
-// the file (and every test's fresh file) stays quick.
-constexpr int PasswordIterations = 10000;
 constexpr int SaltBytes = 16;
 constexpr qsizetype TranslationCacheLimit = 4096;
 
@@ -57,6 +55,39 @@ QString shown(const QVariant &value)
 bool isBlankText(const QVariant &value)
 {
     return value.typeId() == QMetaType::QString && trimSpaces(value.toString()).isEmpty();
+}
+
+// A refusal of our own, whose description is already the one to show.
+class Refused final : public DbError
+{
+public:
+    using DbError::DbError;
+};
+
+QString shownPath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// The lines of PRAGMA quick_check that name faults (at most `limit`), or none
+// when the file is sound. A check that cannot run is a fault itself.
+QStringList quickCheckFaults(sqlite3 *db, int limit)
+{
+    const QByteArray pragma = "PRAGMA quick_check(" + QByteArray::number(limit) + ")";
+    sqlite3_stmt *raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, pragma.constData(), -1, &raw, nullptr);
+    const sql::StatementPtr stmt(raw);
+    if (rc != SQLITE_OK)
+        return {QString::fromUtf8(sqlite3_errmsg(db))};
+    QStringList faults;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        const auto *line = reinterpret_cast<const char *>(sqlite3_column_text(raw, 0));
+        if (!line || qstrcmp(line, "ok") != 0)
+            faults << QString::fromUtf8(line ? line : "");
+    }
+    if (rc != SQLITE_DONE)
+        faults << QString::fromUtf8(sqlite3_errmsg(db));
+    return faults;
 }
 
 [[noreturn]] void notOpen()
@@ -140,7 +171,9 @@ struct Database::Impl
         }
     }
 
-    void checkPassword(const QString &password)
+    // Reads the password verifier; throws Refused for a file that is not ours
+    // or asks for too much work, DbError(WrongPassword) for the wrong password.
+    void checkPassword(const QString &path, const QString &password)
     {
         sqlite3 *db = conn.get();
         sql::StatementPtr stmt;
@@ -153,17 +186,48 @@ struct Database::Impl
         }
         if (!sql::step(db, stmt.get()))
             throw DbError(ErrorNo::NotADatabase, QString());
-        const QByteArray salt = QByteArray::fromHex(
-            QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(stmt.get(), 0))));
-        const qint64 iterations = sqlite3_column_int64(stmt.get(), 1);
-        const QByteArray verifier = QByteArray::fromHex(
-            QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(stmt.get(), 2))));
-        if (salt.isEmpty() || verifier.isEmpty() || iterations < 1 || iterations > 10'000'000)
-            throw DbError(ErrorNo::NotADatabase, QString());
-        const QByteArray computed =
-            pbkdf2Sha256(password.toUtf8(), salt, static_cast<int>(iterations), static_cast<int>(verifier.size()));
-        if (!constantTimeEquals(computed, verifier))
-            throw DbError(ErrorNo::WrongPassword, QStringLiteral("Adgangskoden til databasen er forkert."));
+        const PasswordVerifier verifier{
+            QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(stmt.get(), 0))),
+            sqlite3_column_int64(stmt.get(), 1),
+            QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(stmt.get(), 2)))};
+        switch (verifyPassword(password.toUtf8(), verifier)) {
+        case PasswordCheck::Matches:
+            return;
+        case PasswordCheck::Wrong:
+            throw Refused(ErrorNo::WrongPassword, QStringLiteral("Adgangskoden til databasen er forkert."));
+        case PasswordCheck::TooCostly:
+            throw Refused(ErrorNo::NotADatabase, tooCostlyMessage(shownPath(path), verifier.iterations));
+        case PasswordCheck::Malformed:
+            break;
+        }
+        throw DbError(ErrorNo::NotADatabase, QString());
+    }
+
+    // Our tables, of this version or an earlier one that upgradeSchema() knows.
+    void checkSchema(const QString &path)
+    {
+        const QString missing = missingTable(conn.get());
+        if (!missing.isEmpty())
+            throw Refused(ErrorNo::NotADatabase,
+                          QStringLiteral("Databasefilen '%1' er fra en anden udgave af programmet (tabellen %2 "
+                                         "mangler) og kan ikke bruges. Filen er ikke ændret.")
+                              .arg(shownPath(path), missing));
+        if (fileSchemaVersion(conn.get()) > SchemaVersion)
+            throw Refused(ErrorNo::NotADatabase,
+                          QStringLiteral("Databasefilen '%1' er fra en nyere udgave af Fjordkisten og kan ikke "
+                                         "bruges af denne. Filen er ikke ændret.")
+                              .arg(shownPath(path)));
+    }
+
+    void checkIntegrity(const QString &path)
+    {
+        // The engine's own lines are many and in English: they go behind
+        // "Vis detaljer", the sentence above them says what it means.
+        const QStringList faults = quickCheckFaults(conn.get(), 100);
+        if (!faults.isEmpty())
+            throw Refused(ErrorNo::DatabaseDamaged,
+                          QStringLiteral("Databasefilen '%1' er beskadiget.").arg(shownPath(path)),
+                          faults.join(QLatin1Char('\n')));
     }
 
     const Table *table(const QString &name) const
@@ -180,7 +244,7 @@ Database::~Database()
     close();
 }
 
-void Database::open(const QString &path, const QString &password)
+void Database::open(const QString &path, const QString &password, IfDamaged ifDamaged)
 {
     close();
     const QFileInfo info(path);
@@ -198,39 +262,60 @@ void Database::open(const QString &path, const QString &password)
         throw DbError(rc == SQLITE_CANTOPEN || rc == SQLITE_PERM ? ErrorNo::FileNotFound : ErrorNo::EngineError,
                       QStringLiteral("Filen '%1' kan ikke åbnes til læsning og skrivning.").arg(path));
     }
+    d->conn = std::move(conn);
     try {
-        if (const int frc = text::registerFunctions(conn.get()); frc != SQLITE_OK)
-            sql::raise(conn.get(), frc);
-        // The first read takes a shared lock, which exclusive mode then keeps;
-        // BEGIN EXCLUSIVE takes the write lock, which it keeps as well.
-        sql::exec(conn.get(), QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
-        sql::exec(conn.get(), QStringLiteral("PRAGMA journal_mode=DELETE"));
-        sql::exec(conn.get(), QStringLiteral("PRAGMA synchronous=FULL"));
+        if (const int frc = text::registerFunctions(d->conn.get()); frc != SQLITE_OK)
+            sql::raise(d->conn.get(), frc);
+        // Settings of this connection only; none of them writes to the file.
+        // In exclusive mode the shared lock that the first read takes is
+        // kept, so the file checked below is the file that is then used.
+        sql::exec(d->conn.get(), QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
         // Sorting a whole collection (the name lists) stays in memory instead
         // of spilling to temporary files.
-        sql::exec(conn.get(), QStringLiteral("PRAGMA cache_size=-32768"));
-        sql::exec(conn.get(), QStringLiteral("PRAGMA temp_store=MEMORY"));
-        d->conn = std::move(conn);
-        d->checkPassword(password);
+        sql::exec(d->conn.get(), QStringLiteral("PRAGMA cache_size=-32768"));
+        sql::exec(d->conn.get(), QStringLiteral("PRAGMA temp_store=MEMORY"));
+
+        // Checked before anything is written: a file that is refused is left
+        // as it was. (A journal left by a crash is played back by the first
+        // read: that is the engine putting back the last saved state.)
+        d->checkPassword(path, password);
+        d->checkSchema(path);
+        if (ifDamaged == IfDamaged::Refuse)
+            d->checkIntegrity(path);
         if (sqlite3_db_readonly(d->conn.get(), "main") == 1)
-            throw DbError(ErrorNo::EngineError,
+            throw Refused(ErrorNo::EngineError,
                           QStringLiteral("Filen '%1' er skrivebeskyttet, men Fjordkisten skal kunne skrive i den.")
                               .arg(path));
+
+        // Accepted: from here on the file may be written.
+        sql::exec(d->conn.get(), QStringLiteral("PRAGMA journal_mode=DELETE"));
+        sql::exec(d->conn.get(), QStringLiteral("PRAGMA synchronous=FULL"));
+        // BEGIN EXCLUSIVE takes the write lock, which exclusive mode keeps.
         sql::exec(d->conn.get(), QStringLiteral("BEGIN EXCLUSIVE; COMMIT"));
         // No child row may outlive or precede its parent. A file of an
         // earlier version gets its foreign keys now, once.
         sql::exec(d->conn.get(), QStringLiteral("PRAGMA foreign_keys=ON"));
         upgradeSchema(d->conn.get());
         d->loadSchema();
-    } catch (const DbError &e) {
+    } catch (const Refused &e) {
         close();
+        throw DbError(e.number(), e.description(), e.details());
+    } catch (const DbError &e) {
+        const bool corrupt = d->conn && (sqlite3_errcode(d->conn.get()) & 0xFF) == SQLITE_CORRUPT;
+        close();
+        // Too damaged to read even the password verifier (a file cut short).
+        if (corrupt)
+            throw DbError(ErrorNo::NotADatabase,
+                          QStringLiteral("Databasefilen '%1' er beskadiget og kan ikke åbnes.").arg(shownPath(path)),
+                          e.description());
         switch (e.number()) {
         case ErrorNo::FileInUse:
             throw DbError(ErrorNo::FileInUse,
                           QStringLiteral("Filen '%1' er allerede åbnet af et andet program.").arg(path));
         case ErrorNo::NotADatabase:
             throw DbError(ErrorNo::NotADatabase,
-                          QStringLiteral("Filen '%1' er ikke en database, som Fjordkisten kan åbne.").arg(path));
+                          QStringLiteral("Filen '%1' er ikke en database, som Fjordkisten kan åbne.").arg(path),
+                          e.description());
         default:
             throw;
         }

@@ -20,11 +20,11 @@ enum class ColumnKind { Text, Integer, Date, Boolean, Other };
 
 // The one connection to FJKISTE.MDB for the life of the program.
 //
-// open() checks the password against the verifier kept in the file, registers
-// our NOCASE collation (Unicode case folding, Danish order: æ ø å after z) and
-// LIKE (wildcards * ? # [..]), then locks the file exclusively so that no other
-// process can read or write it while we run. Every window, grid and report
-// goes through this object.
+// open() registers our NOCASE collation (Unicode case folding, Danish order:
+// æ ø å after z) and LIKE (wildcards * ? # [..]), checks the file, and only
+// then locks it exclusively, so that no other process can read or write it
+// while we run, and brings older tables up to date. Every window, grid and
+// report goes through this object.
 class Database final
 {
 public:
@@ -33,8 +33,16 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
-    // Throws DbError: FileNotFound, WrongPassword, FileInUse, NotADatabase.
-    void open(const QString &path, const QString &password);
+    // What open() does with a file that fails the integrity check.
+    enum class IfDamaged { Refuse, OpenAsIs };
+
+    // Checks the file before anything is written to it: the password against
+    // the verifier kept in the file, that it holds our tables of this or an
+    // earlier version, and (unless told to open it as it is) that it passes
+    // the engine's quick check. A refused file is left exactly as it was.
+    // Throws DbError: FileNotFound, WrongPassword, FileInUse, NotADatabase,
+    // DatabaseDamaged (the check's own lines as its details).
+    void open(const QString &path, const QString &password, IfDamaged ifDamaged = IfDamaged::Refuse);
     void close() noexcept;
     [[nodiscard]] bool isOpen() const noexcept;
     [[nodiscard]] QString path() const;

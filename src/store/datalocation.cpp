@@ -1,7 +1,7 @@
 #include "datalocation.h"
 
 #include "database.h"
-#include "recordset.h"
+#include "schemaupgrade.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,20 +84,12 @@ DataLocation locateData(const QString &programFolder, const QString &userDataFol
 
 QString foreignSchema(Database &db)
 {
-    QSet<QString> present;
-    for (Snapshot rows(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")); !rows.eof();
-         rows.moveNext())
-        present.insert(rows.value(0).toString().toUpper());
-    static const char *const tables[] = {"TPERSON", "VFILM", "VMEDVIRK", "MMUSIK", "MSANGE", "MSOLISTER",
-                                         "PPROGSPIL", "BBILLEDGRUPPE", "BBILLED", "EDATA", "ELABELS",
-                                         "SVALGBOX", "SRAPLIST", "SRAPSORT"};
-    for (const char *table : tables) {
-        if (!present.contains(QLatin1String(table)))
-            return QStringLiteral("Databasefilen \"%1\" er fra en anden udgave af programmet (tabellen %2 "
-                                  "mangler) og kan ikke bruges. Filen er ikke ændret.")
-                .arg(QDir::toNativeSeparators(db.path()), QLatin1String(table));
-    }
-    return {};
+    const QString missing = missingTable(db.handle());
+    if (missing.isEmpty())
+        return {};
+    return QStringLiteral("Databasefilen \"%1\" er fra en anden udgave af programmet (tabellen %2 "
+                          "mangler) og kan ikke bruges. Filen er ikke ændret.")
+        .arg(QDir::toNativeSeparators(db.path()), missing);
 }
 
 } // namespace fjk

@@ -19,6 +19,7 @@ inline constexpr int NoCurrentRecord = 3021;
 inline constexpr int FileNotFound = 3024;
 inline constexpr int WrongPassword = 3031;
 inline constexpr int FileInUse = 3045;
+inline constexpr int DatabaseDamaged = 3049;   // the file fails the engine's integrity check
 inline constexpr int SyntaxError = 3075;
 inline constexpr int NotUpdatable = 3027;
 inline constexpr int ItemNotFound = 3265;     // no field of that name
@@ -29,21 +30,26 @@ inline constexpr int FileDialogCancelled = 32755;
 } // namespace ErrorNo
 
 // Every failure of the data layer (and of the windows' own checks) is thrown
-// as one of these: a number and a Danish description.
+// as one of these: a number and a Danish description, and where the engine
+// said more, its own technical lines as details (shown folded, never as the
+// message itself).
 class DbError : public std::runtime_error
 {
 public:
-    DbError(int number, const QString &description)
-        : std::runtime_error(description.toStdString()), m_number(number), m_description(description)
+    DbError(int number, const QString &description, const QString &details = {})
+        : std::runtime_error(description.toStdString()), m_number(number), m_description(description),
+          m_details(details)
     {
     }
 
     [[nodiscard]] int number() const noexcept { return m_number; }
     [[nodiscard]] const QString &description() const noexcept { return m_description; }
+    [[nodiscard]] const QString &details() const noexcept { return m_details; }
 
 private:
     int m_number;
     QString m_description;
+    QString m_details;
 };
 
 } // namespace fjk

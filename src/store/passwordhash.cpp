@@ -1,5 +1,6 @@
 #include "passwordhash.h"
 
+#include <QLocale>
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 
@@ -39,6 +40,27 @@ bool constantTimeEquals(const QByteArray &a, const QByteArray &b) noexcept
     for (qsizetype i = 0; i < a.size(); ++i)
         diff |= static_cast<unsigned char>(a[i] ^ b[i]);
     return diff == 0;
+}
+
+PasswordCheck verifyPassword(const QByteArray &password, const PasswordVerifier &verifier)
+{
+    const QByteArray salt = QByteArray::fromHex(verifier.saltHex);
+    const QByteArray expected = QByteArray::fromHex(verifier.verifierHex);
+    if (salt.isEmpty() || expected.isEmpty() || expected.size() > 1024 || verifier.iterations < 1)
+        return PasswordCheck::Malformed;
+    if (verifier.iterations > MaxPasswordIterations)
+        return PasswordCheck::TooCostly;
+    const QByteArray computed =
+        pbkdf2Sha256(password, salt, static_cast<int>(verifier.iterations), static_cast<int>(expected.size()));
+    return constantTimeEquals(computed, expected) ? PasswordCheck::Matches : PasswordCheck::Wrong;
+}
+
+QString tooCostlyMessage(const QString &shownPath, qint64 iterations)
+{
+    const QLocale danish(QLocale::Danish);
+    return QStringLiteral("Filen '%1' kræver %2 gentagelser for at kontrollere adgangskoden, men Fjordkisten "
+                          "tillader højst %3. Filen er ikke lavet af Fjordkisten og bliver ikke åbnet.")
+        .arg(shownPath, danish.toString(iterations), danish.toString(MaxPasswordIterations));
 }
 
 QByteArray randomBytes(int count)

@@ -4,6 +4,7 @@
 #include "sqlstatement.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <sqlite3.h>
 
@@ -104,6 +105,27 @@ void rebuild(sqlite3 *db, const ChildTable &table)
 }
 
 } // namespace
+
+QString missingTable(sqlite3 *db)
+{
+    static const char *const tables[] = {"TPERSON", "VFILM", "VMEDVIRK", "MMUSIK", "MSANGE", "MSOLISTER",
+                                         "PPROGSPIL", "BBILLEDGRUPPE", "BBILLED", "EDATA", "ELABELS",
+                                         "SVALGBOX", "SRAPLIST", "SRAPSORT", "SKODE"};
+    auto list = sql::prepare(db, QStringLiteral("SELECT upper(name) FROM sqlite_master WHERE type = 'table'"));
+    QStringList present;
+    while (sql::step(db, list.get()))
+        present << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(list.get(), 0)));
+    for (const char *table : tables) {
+        if (!present.contains(QLatin1String(table)))
+            return QString::fromLatin1(table);
+    }
+    return {};
+}
+
+int fileSchemaVersion(sqlite3 *db)
+{
+    return static_cast<int>(integer(db, QStringLiteral("PRAGMA user_version")));
+}
 
 void upgradeSchema(sqlite3 *db)
 {

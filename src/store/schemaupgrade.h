@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 struct sqlite3;
 
 namespace fjk {
@@ -14,5 +16,13 @@ inline constexpr int SchemaVersion = 1;
 // alone, and so is a damaged one (it is upgraded once it is sound again).
 // Needs foreign keys turned on; throws DbError.
 void upgradeSchema(sqlite3 *db);
+
+// The first of this program's tables that the file lacks, or "" when it has
+// them all; a file lacking one is another program's or another version's.
+// Reads only; throws DbError.
+[[nodiscard]] QString missingTable(sqlite3 *db);
+
+// The version of the tables the file says it holds (PRAGMA user_version).
+[[nodiscard]] int fileSchemaVersion(sqlite3 *db);
 
 } // namespace fjk

@@ -776,56 +776,6 @@ private Q_SLOTS:
         QCOMPARE(t.count(QStringLiteral("TPERSON"), QStringLiteral("FODSELSDATO = '1965-04-05'")), 1);
     }
 
-    void damagedFileAtStartOffersTheNewestGoodBackup_data()
-    {
-        QTest::addColumn<bool>("haveBackup");
-        QTest::addColumn<bool>("answer");
-        QTest::addColumn<bool>("earlierVersion");
-        QTest::newRow("gendan") << true << true << false;
-        QTest::newRow("ingen kopi, start uden") << false << false << false;
-        // Opening a file of an earlier version changes its tables; a damaged
-        // one must reach the question untouched all the same.
-        QTest::newRow("ældre fil, ingen kopi, start uden") << false << false << true;
-    }
-    void damagedFileAtStartOffersTheNewestGoodBackup()
-    {
-        QFETCH(bool, haveBackup);
-        QFETCH(bool, answer);
-        QFETCH(bool, earlierVersion);
-        test::TestDb t;
-        addContacts(t, 800);
-        if (haveBackup)
-            Backup::make(t.db(), Backup::defaultFolder(t.path()), true);
-        if (earlierVersion)
-            t.exec(QStringLiteral("PRAGMA user_version = 0"));
-        const QString path = t.path();
-        t.db().close();
-        damage(path);
-        QFile before(path);
-        QVERIFY(before.open(QIODevice::ReadOnly));
-        const QByteArray damaged = before.readAll();
-        before.close();
-        t.db().open(path, QStringLiteral("svale38"));
-        AppContext ctx(t.db(), m_dialogs);
-        ctx.databaseFile = path;
-        m_dialogs.answer(answer);
-        checkDatabaseAtStart(ctx);
-        QVERIFY(said(m_dialogs).value(0).startsWith(QStringLiteral("Databasefilen '%1' er beskadiget").arg(path)));
-        if (haveBackup) {
-            QVERIFY(said(m_dialogs).value(0).contains(QLatin1String("nyeste gode sikkerhedskopi")));
-            QVERIFY(t.db().isOpen());
-            QCOMPARE(Backup::quickCheck(t.db()), QString());
-            QCOMPARE(t.count(QStringLiteral("TPERSON")), 800);
-            QVERIFY(said(m_dialogs).value(1).startsWith(QLatin1String("Databasen er gendannet fra")));
-        } else {
-            QVERIFY(said(m_dialogs).value(0).contains(QLatin1String("ingen god sikkerhedskopi")));
-            QVERIFY(!t.db().isOpen());
-            QFile after(path);
-            QVERIFY(after.open(QIODevice::ReadOnly));
-            QVERIFY(after.readAll() == damaged);
-        }
-    }
-
     // A file whose first page is gone does not even open; a good backup is offered.
     void unopenableFileAtStartIsOfferedTheNewestGoodBackup()
     {

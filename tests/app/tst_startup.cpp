@@ -1,15 +1,19 @@
 #include "appcontext.h"
+#include "backup.h"
 #include "database.h"
 #include "dberror.h"
 #include "errorpolicy.h"
 #include "guidrivers.h"
 #include "scripteddialogs.h"
 #include "settings.h"
+#include "recordset.h"
 #include "singleinstance.h"
 #include "standins.h"
+#include "sexchange.h"
 #include "startup.h"
 #include "testdb.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -36,6 +40,31 @@ public:
     }
 };
 
+const QString Password = QStringLiteral("svale38");
+
+void addContacts(test::TestDb &t, int count)
+{
+    t.exec(QStringLiteral("BEGIN"));
+    for (int i = 0; i < count; ++i)
+        t.exec(QStringLiteral("INSERT INTO TPERSON (FORNAVN, EFTERNAVN) VALUES ('Åse %1', 'Bødker')").arg(i));
+    t.exec(QStringLiteral("COMMIT"));
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The engine's own words, which belong behind "Vis detaljer" only.
+bool engineWords(const QString &text)
+{
+    for (const char *word : {"page", "Rowid", "out of order", "malformed", "btree", "cell"})
+        if (text.contains(QLatin1String(word), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 } // namespace
 
 class TstStartup : public QObject
@@ -52,8 +81,18 @@ private slots:
     void dataInitFailureSkipsTheDatabase();
     void lockKeepsSecondCopyOut();
     void staleLockDoesNotBlock();
+    void damagedFileIsOneDanishQuestion_data();
+    void damagedFileIsOneDanishQuestion();
+    void refusedFileIsLeftAsItWas_data();
+    void refusedFileIsLeftAsItWas();
+    void exitOfDamagedFileKeepsTheGoodBackups();
+    void plantedBackupDoesNotStallTheStart();
+    void truncatedFileAtStartOffersTheNewestGoodBackup();
 
 private:
+    // Starts as the program does, with the real database step, on FJKISTE.MDB
+    // in `folder`; the clock moves on at the first wait.
+    void startOn(Startup &startup, const QString &folder);
     // Watches every step; the clock gives `seconds` in turn (the last one repeats).
     void watch(Startup &startup, QList<int> seconds);
 
@@ -116,6 +155,16 @@ void TstStartup::watch(Startup &startup, QList<int> seconds)
     wrap(s.loadMainWindow, QStringLiteral("load"));
     wrap(s.showMainWindow, QStringLiteral("show"));
     s.processEvents = [this] { m_steps << QStringLiteral("wait"); };
+}
+
+void TstStartup::startOn(Startup &startup, const QString &folder)
+{
+    m_ctx->programFolder = folder;
+    startup.steps.claimSingleInstance = [] { return true; };
+    auto second = std::make_shared<int>(40);
+    startup.steps.secondOfDay = [second] { return *second; };
+    startup.steps.processEvents = [second] { ++*second; };
+    QVERIFY(startup.run());
 }
 
 void TstStartup::stepsRunInOrder()
@@ -253,6 +302,220 @@ void TstStartup::staleLockDoesNotBlock()
     }
     SingleInstance copy(path);
     QVERIFY(copy.claim());
+}
+
+void TstStartup::damagedFileIsOneDanishQuestion_data()
+{
+    QTest::addColumn<bool>("haveBackup");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("earlierVersion");
+    QTest::newRow("gendan kopien") << true << true << false;
+    QTest::newRow("åbn den, som den er") << true << false << false;
+    QTest::newRow("ingen kopi, start uden") << false << false << false;
+    // Opening a file of an earlier version changes its tables; a damaged
+    // one must reach the question untouched all the same.
+    QTest::newRow("ældre fil, ingen kopi, start uden") << false << false << true;
+}
+
+// The question names what is wrong and what each answer does, in Danish; the
+// engine's lines are folded behind "Vis detaljer".
+void TstStartup::damagedFileIsOneDanishQuestion()
+{
+    QFETCH(bool, haveBackup);
+    QFETCH(bool, answer);
+    QFETCH(bool, earlierVersion);
+    test::TestDb t;
+    addContacts(t, 800);
+    QString good;
+    if (haveBackup)
+        good = Backup::make(t.db(), Backup::defaultFolder(t.path()), true);
+    if (earlierVersion)
+        t.exec(QStringLiteral("PRAGMA user_version = 0"));
+    t.db().close();
+    test::damageRows(t.path());
+    const QByteArray damaged = bytesOf(t.path());
+
+    m_dialogs.answer(answer);
+    Startup startup(*m_ctx, m_registry);
+    startOn(startup, t.folder());
+
+    QVERIFY(!m_dialogs.shown().isEmpty());
+    const auto &asked = m_dialogs.shown().first();
+    QCOMPARE(asked.kind, QStringLiteral("question"));
+    QCOMPARE(asked.icon, Dialogs::Icon::Critical);
+    QVERIFY2(asked.text.startsWith(QStringLiteral("Databasefilen '%1' er beskadiget").arg(t.path())),
+             qPrintable(asked.text));
+    QVERIFY2(!engineWords(asked.text) && !asked.text.contains(u'\n'), qPrintable(asked.text));
+    QVERIFY2(asked.text.count(QLatin1String(". ")) == 0 && asked.text.endsWith(u'.'), qPrintable(asked.text));
+    QVERIFY2(asked.text.contains(QLatin1String("Ja ")) && asked.text.contains(QLatin1String("Nej ")),
+             qPrintable(asked.text));
+    QVERIFY2(engineWords(asked.details), qPrintable(asked.details));
+
+    if (haveBackup && answer) {
+        QVERIFY(asked.text.contains(QLatin1String("nyeste gode sikkerhedskopi")));
+        QVERIFY(m_db.isOpen());
+        QCOMPARE(Backup::quickCheck(m_db), QString());
+        QCOMPARE(m_dialogs.shown().value(1).text.section(u'\n', 0, 0),
+                 QStringLiteral("Databasen er gendannet fra '%1'.").arg(good));
+        QCOMPARE(Snapshot(m_db, QStringLiteral("SELECT COUNT(*) FROM TPERSON")).value(0).toInt(), 800);
+    } else if (haveBackup) {
+        QVERIFY(m_db.isOpen()); // as it is, by the user's choice
+        QVERIFY(!Backup::quickCheck(m_db).isEmpty());
+        QCOMPARE(m_dialogs.shown().size(), 1);
+    } else {
+        QVERIFY(asked.text.contains(QLatin1String("ingen god sikkerhedskopi")));
+        QVERIFY(!m_db.isOpen());
+        QCOMPARE(m_dialogs.shown().size(), 1);
+        QVERIFY(bytesOf(t.path()) == damaged);
+    }
+    QVERIFY(startup.mainWindow()->isVisible());
+}
+
+void TstStartup::refusedFileIsLeftAsItWas_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("expected");
+    // Another tool left the file in WAL mode; switching it back is a write.
+    QTest::newRow("forkert adgangskode, WAL") << "wal" << ErrorNo::WrongPassword << "Adgangskoden til databasen er forkert";
+    // An older file would be upgraded: not before it is known to be ours.
+    QTest::newRow("ældre fil fra en anden udgave") << "foreign" << ErrorNo::NotADatabase << "tabellen EDATA mangler";
+    QTest::newRow("nyere udgave") << "newer" << ErrorNo::NotADatabase << "nyere udgave af Fjordkisten";
+    QTest::newRow("for mange runder") << "rounds" << ErrorNo::NotADatabase << "højst 20.000";
+}
+
+// A file that is refused at start is the same file afterwards, to the byte
+// and to its time stamp, and the program starts without it.
+void TstStartup::refusedFileIsLeftAsItWas()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, number);
+    QFETCH(QString, expected);
+    test::TestDb t;
+    addContacts(t, 20);
+    if (kind == QLatin1String("foreign"))
+        t.exec(QStringLiteral("DROP TABLE EDATA; PRAGMA user_version = 0"));
+    else if (kind == QLatin1String("newer"))
+        t.exec(QStringLiteral("PRAGMA user_version = 2"));
+    else if (kind == QLatin1String("wal"))
+        t.exec(QStringLiteral("PRAGMA locking_mode = NORMAL; PRAGMA journal_mode = WAL"));
+    t.db().close();
+    if (kind == QLatin1String("rounds"))
+        test::askForRounds(t.path(), 50'000);
+    if (kind == QLatin1String("wal"))
+        Settings::write(Settings::DatabasePassword, QStringLiteral("forkert"));
+    const QDateTime stamp(QDate(2020, 5, 1), QTime(12, 0));
+    {
+        QFile f(t.path());
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+    const QByteArray before = bytesOf(t.path());
+
+    Startup startup(*m_ctx, m_registry);
+    startOn(startup, t.folder());
+
+    QVERIFY(!m_db.isOpen());
+    QVERIFY(!m_dialogs.shown().isEmpty());
+    const auto &said = m_dialogs.shown().first();
+    QVERIFY2(said.text.contains(expected), qPrintable(said.text));
+    QCOMPARE(test::errorNumber(said), number);
+    QVERIFY(bytesOf(t.path()) == before);
+    QCOMPARE(QFileInfo(t.path()).lastModified(), stamp);
+    QVERIFY(!QFileInfo::exists(t.path() + QStringLiteral("-journal")));
+}
+
+// "Open as is" on a damaged file, then exits: no exit may push a good backup
+// out with a damaged one.
+void TstStartup::exitOfDamagedFileKeepsTheGoodBackups()
+{
+    test::TestDb t;
+    addContacts(t, 800);
+    const QString folder = Backup::defaultFolder(t.path());
+    for (int i = 0; i < 10; ++i)
+        Backup::make(t.db(), folder, true);
+    const QStringList good = Backup::list(folder);
+    QCOMPARE(good.size(), 10);
+    t.db().close();
+    test::damageRows(t.path());
+
+    m_dialogs.answer(false); // open the damaged file as it is
+    Startup startup(*m_ctx, m_registry);
+    startOn(startup, t.folder());
+    QVERIFY(m_db.isOpen());
+    m_dialogs.clear();
+    for (int exit = 0; exit < 3; ++exit) {
+        // Something is saved in a part of the file that is whole.
+        m_db.execNative(QStringLiteral("INSERT INTO SVALGBOX (VALGTYPE, VALGNAVN, VALGALFA) VALUES (1, 'MUSIKGENRE', 'Ny %1')")
+                            .arg(exit));
+        automaticBackupAtExit(*m_ctx);
+    }
+    QCOMPARE(Backup::list(folder), good);
+    for (const QString &path : good)
+        QCOMPARE(Backup::check(path, Password), QString());
+    QCOMPARE(m_dialogs.shown().size(), 3);
+    const auto &told = m_dialogs.shown().first();
+    QVERIFY2(told.text.contains(QLatin1String("ikke taget en automatisk sikkerhedskopi")), qPrintable(told.text));
+    QVERIFY(!engineWords(told.text) && engineWords(told.details));
+}
+
+// A backup whose password check asks for millions of rounds is passed over
+// at once; the good one behind it is offered.
+void TstStartup::plantedBackupDoesNotStallTheStart()
+{
+    test::TestDb t;
+    addContacts(t, 800);
+    const QString folder = Backup::defaultFolder(t.path());
+    const QString good = Backup::make(t.db(), folder, true);
+    const QString planted = Backup::make(t.db(), folder, true);
+    QCOMPARE(Backup::list(folder).first(), planted);
+    test::askForRounds(planted, 10'000'000);
+    t.db().close();
+    test::damageRows(t.path());
+
+    m_dialogs.answer(true);
+    QElapsedTimer clock;
+    clock.start();
+    Startup startup(*m_ctx, m_registry);
+    startOn(startup, t.folder());
+    // A hang check, not a speed goal: ten million rounds take far longer.
+    QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(m_dialogs.shown().value(1).text.section(u'\n', 0, 0),
+             QStringLiteral("Databasen er gendannet fra '%1'.").arg(good));
+    QVERIFY(m_db.isOpen());
+}
+
+// A file cut short (a copy interrupted, a full disk) does not even open: the
+// plain message says so in Danish, then the newest good backup is offered.
+void TstStartup::truncatedFileAtStartOffersTheNewestGoodBackup()
+{
+    test::TestDb t;
+    addContacts(t, 800);
+    const QString good = Backup::make(t.db(), Backup::defaultFolder(t.path()), true);
+    t.db().close();
+    {
+        QFile f(t.path());
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.resize(f.size() / 2));
+    }
+    m_dialogs.answer(true);
+    Startup startup(*m_ctx, m_registry);
+    startOn(startup, t.folder());
+
+    QCOMPARE(m_dialogs.shown().size(), 3);
+    const auto &said = m_dialogs.shown().at(0);
+    QCOMPARE(said.text, QStringLiteral("Databasefilen '%1' er beskadiget og kan ikke åbnes. %2")
+                            .arg(t.path(), QString::number(ErrorNo::NotADatabase)));
+    const auto &asked = m_dialogs.shown().at(1);
+    QCOMPARE(asked.kind, QStringLiteral("question"));
+    QVERIFY2(asked.text.startsWith(QStringLiteral("Databasefilen '%1' kan ikke åbnes: Ja gendanner").arg(t.path())),
+             qPrintable(asked.text));
+    QVERIFY2(!engineWords(asked.text) && !asked.text.contains(u'\n'), qPrintable(asked.text));
+    QVERIFY(!asked.details.isEmpty());
+    QCOMPARE(m_dialogs.shown().at(2).text.section(u'\n', 0, 0),
+             QStringLiteral("Databasen er gendannet fra '%1'.").arg(good));
+    QVERIFY(m_db.isOpen());
+    QCOMPARE(Snapshot(m_db, QStringLiteral("SELECT COUNT(*) FROM TPERSON")).value(0).toInt(), 800);
 }
 
 QTEST_MAIN(TstStartup)

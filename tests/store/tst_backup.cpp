@@ -5,6 +5,7 @@
 #include "testdb.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
@@ -126,7 +127,7 @@ private Q_SLOTS:
         const QString manual = QDir(folder).filePath(Backup::fileName(QDateTime(QDate(2025, 1, 1), QTime(9, 0)), false));
         QFile m(manual);
         QVERIFY(m.open(QIODevice::WriteOnly));
-        Backup::pruneAutomatic(folder, 10);
+        Backup::pruneAutomatic(folder, Password, 10);
         const QStringList left = Backup::list(folder);
         QCOMPARE(left.size(), 11);
         QVERIFY(left.contains(manual));
@@ -214,7 +215,7 @@ private Q_SLOTS:
         const QString copy = Backup::make(t.db(), folder, false);
         t.exec(QStringLiteral("DELETE FROM TPERSON WHERE PERSONID <= 5"));
         addContacts(t, 100, 3);
-        const QString kept = Backup::restore(t.db(), t.path(), copy, folder, Password);
+        const QString kept = Backup::restore(t.db(), t.path(), copy, folder, Password).kept;
         QVERIFY(t.db().isOpen());
         QCOMPARE(t.count(QStringLiteral("TPERSON")), 10);
         QCOMPARE(t.count(QStringLiteral("TPERSON"), QStringLiteral("PERSONID <= 5")), 5);
@@ -246,10 +247,113 @@ private Q_SLOTS:
         }
         QVERIFY(!fault.isEmpty());
         QCOMPARE(Backup::newestGood(folder, Password), good);
-        QCOMPARE(QFileInfo(Backup::restore(db, path, good, folder, Password)).absolutePath(), folder);
+        QCOMPARE(QFileInfo(Backup::restore(db, path, good, folder, Password).kept).absolutePath(), folder);
         QCOMPARE(Backup::quickCheck(db), QString());
         Snapshot rows(db, QStringLiteral("SELECT COUNT(*) FROM TPERSON"));
         QCOMPARE(rows.value(0).toInt(), 800);
+    }
+
+    // Once the newer automatic backups are damaged, the newest good one is
+    // the one a restore needs, however old it is.
+    void pruningKeepsTheNewestGoodBackup()
+    {
+        test::TestDb t;
+        addContacts(t, 0, 800);
+        const QString folder = QDir(t.folder()).filePath(QStringLiteral("kopier"));
+        QDir().mkpath(folder);
+        const QString good = QDir(folder).filePath(Backup::fileName(QDateTime(QDate(2026, 1, 1), QTime(9, 0)), true));
+        Backup::copyTo(t.db(), good);
+        QStringList damaged;
+        for (int i = 0; i < 11; ++i) {
+            damaged.prepend(QDir(folder).filePath(Backup::fileName(QDateTime(QDate(2026, 2, 1 + i), QTime(9, 0)), true)));
+            Backup::copyTo(t.db(), damaged.first());
+            test::damageRows(damaged.first());
+        }
+        Backup::pruneAutomatic(folder, Password, 10);
+        // The ten newest stay, the eleventh goes, and so does nothing good.
+        QCOMPARE(Backup::list(folder), damaged.mid(0, 10) + QStringList{good});
+        QCOMPARE(Backup::check(good, Password), QString());
+    }
+
+    // The copy that goes in is checked, not only the file it was made from:
+    // here the backup changes under the copy (a sync tool, a failing stick).
+    void restoreChecksTheCopyItPutsIn()
+    {
+        test::TestDb t;
+        addContacts(t, 0, 30000);
+        const QString folder = Backup::defaultFolder(t.path());
+        const QString copy = Backup::make(t.db(), folder, false);
+        // Larger than the first piece copied, so that the change lands in the copy.
+        QVERIFY2(QFileInfo(copy).size() > (1 << 20) + 128 * 1024, qPrintable(QString::number(QFileInfo(copy).size())));
+        addContacts(t, 30000, 5);
+        bool changed = false;
+        const auto changeTheRest = [&](qint64 done, qint64) {
+            if (!changed) {
+                QFile f(copy);
+                if (f.open(QIODevice::ReadWrite)) {
+                    f.seek(done + 4096);
+                    f.write(QByteArray(64 * 1024, '\x5a'));
+                }
+                changed = true;
+            }
+            return true;
+        };
+        QString details;
+        QString message;
+        try {
+            Backup::restore(t.db(), t.path(), copy, folder, Password, changeTheRest);
+        } catch (const DbError &e) {
+            message = e.description();
+            details = e.details();
+        }
+        QVERIFY(changed);
+        QVERIFY2(message.contains(QLatin1String("beskadiget")) && message.contains(QStringLiteral("Intet er ændret")),
+                 qPrintable(message));
+        QVERIFY(message.contains(QDir::toNativeSeparators(copy)));
+        QVERIFY(!details.isEmpty());
+        QVERIFY(t.db().isOpen());
+        QCOMPARE(Backup::quickCheck(t.db()), QString());
+        QCOMPARE(t.count(QStringLiteral("TPERSON")), 30005);
+        QVERIFY(!QFileInfo::exists(t.path() + QStringLiteral(".gendan")));
+        QCOMPARE(Backup::list(folder), QStringList{copy}); // nothing of the current file was kept: nothing changed
+    }
+
+    void tooManyRoundsAreRefusedAtOnce_data()
+    {
+        QTest::addColumn<qint64>("rounds");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("det vi skriver") << qint64(10'000) << false;
+        QTest::newRow("loftet") << qint64(20'000) << false;
+        QTest::newRow("over loftet") << qint64(20'001) << true;
+        QTest::newRow("ti millioner") << qint64(10'000'000) << true;
+    }
+    void tooManyRoundsAreRefusedAtOnce()
+    {
+        QFETCH(qint64, rounds);
+        QFETCH(bool, refused);
+        test::TestDb t;
+        const QString path = QDir(t.folder()).filePath(QStringLiteral("kopi.MDB"));
+        Backup::copyTo(t.db(), path);
+        test::askForRounds(path, rounds);
+        QElapsedTimer clock;
+        clock.start();
+        const QString fault = Backup::check(path, Password);
+        const QString opened = describe([&] {
+            Database db;
+            db.open(path, Password);
+        });
+        // A hang check: ten million rounds take many seconds.
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        if (refused) {
+            for (const QString &text : {fault, opened}) {
+                QVERIFY2(text.contains(QStringLiteral("højst 20.000")), qPrintable(text));
+                QVERIFY(text.contains(QDir::toNativeSeparators(path)));
+            }
+        } else {
+            // The verifier was made with 10.000 rounds: any other count is a wrong password, not a refusal.
+            QVERIFY2(!fault.contains(QStringLiteral("højst")), qPrintable(fault));
+            QVERIFY2(!opened.contains(QStringLiteral("højst")), qPrintable(opened));
+        }
     }
 };
 

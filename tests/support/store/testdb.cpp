@@ -77,4 +77,64 @@ QString defineOwnDatabase()
     return name;
 }
 
+namespace {
+
+// A raw connection on a closed file, for fixtures that change it behind our back.
+struct RawFile
+{
+    explicit RawFile(const QString &path)
+    {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            qFatal("fixture: %s cannot be opened", qPrintable(path));
+    }
+    ~RawFile() { sqlite3_close(db); }
+    qint64 integer(const QByteArray &sql) const
+    {
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
+        const qint64 value = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
+        sqlite3_finalize(stmt);
+        return value;
+    }
+    sqlite3 *db = nullptr;
+};
+
+} // namespace
+
+void damageRows(const QString &path, const QString &table)
+{
+    QList<qint64> pages;
+    qint64 pageSize = 0;
+    {
+        RawFile raw(path);
+        pageSize = raw.integer("PRAGMA page_size");
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(raw.db, "SELECT pageno FROM dbstat WHERE name = ? AND pagetype = 'leaf' ORDER BY pageno",
+                           -1, &stmt, nullptr);
+        const QByteArray name = table.toUtf8();
+        sqlite3_bind_text(stmt, 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            pages << sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+    }
+    if (pages.size() < 2 || pageSize <= 0)
+        qFatal("fixture: %s has too few rows in %s to damage", qPrintable(path), qPrintable(table));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        qFatal("fixture: %s cannot be written", qPrintable(path));
+    // The second half of a page holds its cells: their sizes and rowids turn to noise.
+    for (qsizetype i = 1; i < pages.size(); i += 2) {
+        file.seek((pages.at(i) - 1) * pageSize + pageSize / 2);
+        file.write(QByteArray(pageSize / 2 - 8, '\x5a'));
+    }
+}
+
+void askForRounds(const QString &path, qint64 rounds)
+{
+    RawFile raw(path);
+    const QByteArray sql = "UPDATE SKODE SET ITERATIONS = " + QByteArray::number(rounds);
+    if (sqlite3_exec(raw.db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        qFatal("fixture: %s cannot be changed", qPrintable(path));
+}
+
 } // namespace fjk::test

@@ -42,4 +42,14 @@ void resetSettings();
 // (field 10, on the tab control). Returns the database's name.
 QString defineOwnDatabase();
 
+// Damage as a failing disk leaves it, in a closed database file: the cells
+// of every other page that holds rows of `table` overwritten. The schema and
+// the password verifier stay readable, so the file still opens; the engine's
+// checks report rowids out of order and cells out of place.
+void damageRows(const QString &path, const QString &table = QStringLiteral("TPERSON"));
+
+// A file of ours whose password verifier asks for `rounds` rounds of the
+// check (and matches no password): what a planted file looks like.
+void askForRounds(const QString &path, qint64 rounds);
+
 } // namespace fjk::test
