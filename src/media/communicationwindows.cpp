@@ -79,23 +79,31 @@ QString CommunicationWindows::letterFolder()
     return documents.isEmpty() ? QDir::homePath() : documents;
 }
 
-void CommunicationWindows::writeLetter(QWidget &, const LetterRecipient &to)
+void CommunicationWindows::writeLetter(QWidget &editor, const LetterRecipient &to)
 {
     Dialogs &dialogs = m_ctx.dialogs();
+    // A settings file that cannot hold the answer goes to the error dialog
+    // under the editor's caption; "Luk funktion" only leaves the storing:
+    // the answer still serves this letter, and the editor keeps its edits.
+    const auto store = [this, &editor](const Settings::Key &key, const QString &value) {
+        guarded(
+            m_ctx, &editor, editor.windowTitle(), [&](Procedure &) { Settings::write(key, value); }, {},
+            OnClose::LeaveOnly);
+    };
     // The sender is asked for only while unknown; an answer is kept for
     // every later letter.
     if (m_ctx.brugerNavn.isEmpty()) {
         const QString answer = dialogs.inputBox(QStringLiteral("Indtast dit navn: "));
         if (!answer.trimmed().isEmpty()) {
             m_ctx.brugerNavn = answer;
-            Settings::write(Settings::BrugerNavn, answer);
+            store(Settings::BrugerNavn, answer);
         }
     }
     if (m_ctx.brugerBy.isEmpty()) {
         const QString answer = dialogs.inputBox(QStringLiteral("Indtast din by: "));
         if (!answer.trimmed().isEmpty()) {
             m_ctx.brugerBy = answer;
-            Settings::write(Settings::BrugerBy, answer);
+            store(Settings::BrugerBy, answer);
         }
     }
 

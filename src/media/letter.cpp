@@ -94,7 +94,9 @@ LetterFile writeLetterFile(QTextDocument &document, const QString &folder, const
 
     const QDir dir(folder);
     for (int n = 1; n <= 1000; ++n) {
-        const QString name = n == 1 ? base + QStringLiteral(".odt") : QStringLiteral("%1 (%2).odt").arg(base).arg(n);
+        // Joined, not formatted: a "%1" in a contact's name is just text.
+        const QString name = n == 1 ? base + QStringLiteral(".odt")
+                                    : base + QStringLiteral(" (") + QString::number(n) + QStringLiteral(").odt");
         const QString target = dir.filePath(name);
         if (QFileInfo::exists(target))
             continue;

@@ -116,12 +116,14 @@ std::optional<QString> normalizedMailAddress(const QString &text)
     QString domain = text.mid(at + 1);
     if (!validLocalPart(local))
         return std::nullopt;
-    // A domain in Danish letters travels in its ASCII (punycode) form.
+    // A domain in Danish letters travels in its ASCII (punycode) form, by
+    // UTS #46 without the transitional mapping, as browsers do: "straße.de"
+    // is its own domain, not "strasse.de".
     for (const QChar ch : domain) {
         if (ch.unicode() <= 0x20 || ch.unicode() == 0x7f)
             return std::nullopt;
     }
-    const QByteArray ace = QUrl::toAce(domain, QUrl::AceTransitionalProcessing);
+    const QByteArray ace = QUrl::toAce(domain, {});
     if (ace.isEmpty())
         return std::nullopt;
     domain = QString::fromLatin1(ace);

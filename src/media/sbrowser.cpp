@@ -9,7 +9,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -130,9 +129,11 @@ SBrowser::SBrowser(AppContext &ctx, WebViewFactory &views, const QUrl &startingA
         if (!m_rewritingList)
             navigateToText(m_cboAddress->itemText(index));
     });
-    // Enter is taken here, once: the combo box would otherwise pass the same
-    // key to its line edit a second time.
-    m_cboAddress->lineEdit()->installEventFilter(this);
+    // Enter (also the keypad's) in the box: the combo box hands its keys to
+    // the line edit directly, past any event filter, so its own signal is
+    // the one place that sees every Enter.
+    connect(m_cboAddress->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { navigateToText(m_cboAddress->currentText()); });
     m_brwWebBrowser->loadStarted = [this] { onLoadStarted(); };
     m_brwWebBrowser->loadFinished = [this](bool ok) { onLoadFinished(ok); };
     m_brwWebBrowser->titleChanged = [this] { onTitleChanged(); };
@@ -152,18 +153,6 @@ void SBrowser::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     placeOnFirstShow(this, m_ctx, BrowserWidthTwips, BrowserHeightTwips);
-}
-
-bool SBrowser::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_cboAddress->lineEdit() && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            navigateToText(m_cboAddress->currentText());
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void SBrowser::Form_Load()

@@ -42,7 +42,6 @@ public:
     [[nodiscard]] WebView *view() const { return m_brwWebBrowser; }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -5,6 +5,7 @@
 #include "errorpolicy.h"
 #include "keyring.h"
 #include "mailmessage.h"
+#include "regularfile.h"
 #include "settings.h"
 #include "style.h"
 #include "widgethelpers.h"
@@ -13,7 +14,6 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -23,7 +23,6 @@
 #include <QMimeDatabase>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -32,8 +31,6 @@ namespace fjk {
 namespace {
 constexpr int MailWidthTwips = 7470;
 constexpr int MailHeightTwips = 5250;
-// Larger files would not get through most mail servers anyway.
-constexpr qint64 MaxAttachmentBytes = 50LL * 1024 * 1024;
 const QString NotSent = QStringLiteral(" Beskeden er ikke sendt.");
 const QString SettingsHint =
     QStringLiteral(" Angiv den under \"System indstillinger\" på fanebladet \"E-mail\".");
@@ -70,6 +67,8 @@ SMAIL::SMAIL(AppContext &ctx, const MailTransportOptions &transport, QWidget *pa
 
     QGroupBox *frame = Style::frame(QString(), this);
     m_lblTIL = Style::borderedLabel(frame, QStringLiteral("lblTIL"));
+    // The address comes from a record: shown as typed, never as markup.
+    m_lblTIL->setTextFormat(Qt::PlainText);
     m_CC = new QLineEdit(frame);
     m_CC->setObjectName(QStringLiteral("CC"));
     m_EMNE = new QLineEdit(frame);
@@ -166,32 +165,57 @@ void SMAIL::cmdHentFil_Click()
     });
 }
 
-void SMAIL::refuse(const QString &reason)
+struct SMAIL::Outgoing
+{
+    SmtpSettings settings;
+    QString from;
+    QString to;
+    std::optional<QString> cc;
+};
+
+void SMAIL::refuse(const QString &reason, const QString &details)
 {
     restorePointer();
-    m_ctx.dialogs().message(reason + NotSent, Dialogs::Icon::Exclamation);
+    m_ctx.dialogs().message(reason + NotSent, Dialogs::Icon::Exclamation, {}, details);
+    m_mail->setEnabled(true);
+    Q_EMIT sendFinished(false);
 }
 
 void SMAIL::SendMail()
 {
-    // One send at a time: a second click while one is under way does nothing.
+    // One send at a time: a second click while one is under way (or while
+    // the keyring is asked) does nothing.
     if (m_sender->busy() || !m_mail->isEnabled())
         return;
     m_mail->setEnabled(false);
-    bool started = false;
-    const auto reEnable = qScopeGuard([this, &started] {
-        if (!started) {
-            m_mail->setEnabled(true);
-            Q_EMIT sendFinished(false);
-        }
+    std::optional<Outgoing> outgoing = checkedOutgoing();
+    if (!outgoing)
+        return;
+    if (outgoing->settings.user.isEmpty()) {
+        deliver(*outgoing);
+        return;
+    }
+    if (!m_ctx.keyring) {
+        onPassword(std::move(*outgoing), PasswordLookup{std::nullopt, {KeyringProblem::Kind::NotOpen, {}}});
+        return;
+    }
+    // The keyring answers later; this window may be closed meanwhile, and
+    // then the answer goes nowhere.
+    const QString key = mailPasswordKey(outgoing->settings.server, outgoing->settings.user);
+    setCursor(Qt::BusyCursor);
+    m_ctx.keyring->readPassword(key, this, [this, out = std::move(*outgoing)](const PasswordLookup &answer) {
+        onPassword(out, answer);
     });
+}
 
+std::optional<SMAIL::Outgoing> SMAIL::checkedOutgoing()
+{
     // Each address must be one address: a line break or a second address
     // would change who gets the message.
     const std::optional<QString> to = normalizedMailAddress(m_lblTIL->text());
     if (!to) {
         refuse(QStringLiteral("Modtagerens adresse \"%1\" er ikke en gyldig e-mail adresse.").arg(m_lblTIL->text()));
-        return;
+        return std::nullopt;
     }
     const QString ccText = m_CC->text().trimmed();
     std::optional<QString> cc;
@@ -199,7 +223,7 @@ void SMAIL::SendMail()
         cc = normalizedMailAddress(ccText);
         if (!cc) {
             refuse(QStringLiteral("Adressen i Cc \"%1\" er ikke en gyldig e-mail adresse.").arg(ccText));
-            return;
+            return std::nullopt;
         }
     }
 
@@ -207,18 +231,18 @@ void SMAIL::SendMail()
     settings.server = Settings::read(Settings::MailServer).trimmed();
     if (settings.server.isEmpty()) {
         refuse(QStringLiteral("Der er ikke angivet nogen mailserver.") + SettingsHint);
-        return;
+        return std::nullopt;
     }
     const QString senderText = Settings::read(Settings::MailSender).trimmed();
     if (senderText.isEmpty()) {
         refuse(QStringLiteral("Der er ikke angivet nogen afsenderadresse.") + SettingsHint);
-        return;
+        return std::nullopt;
     }
     const std::optional<QString> from = normalizedMailAddress(senderText);
     if (!from) {
         refuse(QStringLiteral("Afsenderadressen \"%1\" i \"System indstillinger\" er ikke en gyldig e-mail adresse.")
                    .arg(senderText));
-        return;
+        return std::nullopt;
     }
     settings.security = Settings::read(Settings::MailSecurity) == QLatin1String("SSL/TLS")
                             ? SmtpSettings::Security::Tls
@@ -230,61 +254,65 @@ void SMAIL::SendMail()
     if (!portOk || settings.port <= 0 || settings.port > 65535) {
         refuse(QStringLiteral("Porten \"%1\" til mailserveren \"%2\" er ikke et gyldigt portnummer.")
                    .arg(portText, settings.server));
-        return;
+        return std::nullopt;
     }
     settings.user = Settings::read(Settings::MailUser).trimmed();
-    if (!settings.user.isEmpty()) {
-        QString why;
-        const std::optional<QString> password =
-            m_ctx.keyring ? m_ctx.keyring->readPassword(QStringLiteral("smtp"), &why) : std::nullopt;
-        if (!password && !why.isEmpty()) {
-            refuse(QStringLiteral("Adgangskoden til mailserveren kunne ikke hentes. ") + why);
-            return;
-        }
-        if (!password || password->isEmpty()) {
-            refuse(QStringLiteral("Der er ingen adgangskode gemt for brugeren \"%1\".").arg(settings.user)
-                   + SettingsHint);
-            return;
-        }
-        settings.password = *password;
-    }
     settings.caFile = m_transport.caFile;
     settings.connectTimeoutMs = m_transport.connectTimeoutMs;
     settings.totalTimeoutMs = m_transport.totalTimeoutMs;
+    return Outgoing{settings, *from, *to, cc};
+}
 
+void SMAIL::onPassword(Outgoing outgoing, const PasswordLookup &answer)
+{
+    unsetCursor();
+    using Kind = KeyringProblem::Kind;
+    switch (answer.problem.kind) {
+    case Kind::NotOpen:
+        refuse(QStringLiteral("Adgangskoden til mailserveren kan ikke hentes, fordi der ikke er nogen åben "
+                              "nøglering; start skrivebordets nøglering, f.eks. ved at logge ind i en "
+                              "skrivebordssession, og prøv igen."),
+               answer.problem.details);
+        return;
+    case Kind::Refused:
+        refuse(QStringLiteral("Nøgleringen gav ikke adgang til adgangskoden til mailserveren."),
+               answer.problem.details);
+        return;
+    case Kind::None:
+        break;
+    }
+    if (!answer.password || answer.password->isEmpty()) {
+        refuse(QStringLiteral("Der er ingen adgangskode gemt for brugeren \"%1\" på mailserveren \"%2\".")
+                   .arg(outgoing.settings.user, outgoing.settings.server)
+               + SettingsHint);
+        return;
+    }
+    outgoing.settings.password = *answer.password;
+    deliver(outgoing);
+}
+
+void SMAIL::deliver(const Outgoing &outgoing)
+{
     MailMessage message;
-    message.from = *from;
-    message.to = *to;
-    message.cc = cc.value_or(QString());
+    message.from = outgoing.from;
+    message.to = outgoing.to;
+    message.cc = outgoing.cc.value_or(QString());
     message.subject = m_EMNE->text();
     message.body = m_TEKST->toPlainText();
     const QString attachment = m_MEDSENDFIL->text().trimmed();
     if (!attachment.isEmpty()) {
+        // Only a regular file of a size mail servers take: a device or a
+        // FIFO typed here would otherwise be read without end.
+        QString why;
+        {
+            BusyCursor busy;
+            why = RegularFile::read(attachment, RegularFile::AttachmentLimit, message.attachmentData);
+        }
+        if (!why.isEmpty()) {
+            refuse(why);
+            return;
+        }
         const QFileInfo info(attachment);
-        const QString shown = QDir::toNativeSeparators(attachment);
-        if (!info.exists()) {
-            refuse(QStringLiteral("Filen \"%1\" findes ikke.").arg(shown));
-            return;
-        }
-        if (info.isDir()) {
-            refuse(QStringLiteral("\"%1\" er en mappe, ikke en fil.").arg(shown));
-            return;
-        }
-        if (info.size() > MaxAttachmentBytes) {
-            refuse(QStringLiteral("Filen \"%1\" er for stor til at sende med e-mail (mere end 50 MB).").arg(shown));
-            return;
-        }
-        QFile file(attachment);
-        BusyCursor busy;
-        if (!file.open(QIODevice::ReadOnly)) {
-            refuse(QStringLiteral("Filen \"%1\" kan ikke læses.").arg(shown));
-            return;
-        }
-        message.attachmentData = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            refuse(QStringLiteral("Filen \"%1\" kan ikke læses.").arg(shown));
-            return;
-        }
         message.attachmentName = info.fileName();
         message.attachmentType = QMimeDatabase().mimeTypeForFile(info).name();
     }
@@ -294,16 +322,15 @@ void SMAIL::SendMail()
         BusyCursor busy;
         data = buildMail(message, QDateTime::currentDateTime());
     }
-    QStringList recipients{*to};
-    if (cc)
-        recipients << *cc;
-    m_server = settings.server;
-    m_user = settings.user;
-    m_from = *from;
-    started = true;
+    QStringList recipients{outgoing.to};
+    if (outgoing.cc)
+        recipients << *outgoing.cc;
+    m_server = outgoing.settings.server;
+    m_user = outgoing.settings.user;
+    m_from = outgoing.from;
     // The busy pointer over this window only: the rest of the program goes on.
     setCursor(Qt::BusyCursor);
-    m_sender->send(settings, *from, recipients, data);
+    m_sender->send(outgoing.settings, outgoing.from, recipients, data);
 }
 
 QString SMAIL::outcomeText(const SmtpResult &r) const
@@ -350,9 +377,11 @@ void SMAIL::onSent(const SmtpResult &result)
     m_mail->setEnabled(true);
     const bool sent = result.outcome == SmtpResult::Outcome::Sent;
     // Sent: the texts stay and nothing is shown.
-    if (!sent)
+    if (!sent) {
         refuse(outcomeText(result));
-    Q_EMIT sendFinished(sent);
+        return;
+    }
+    Q_EMIT sendFinished(true);
 }
 
 } // namespace fjk

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "communicationwindows.h"
+#include "keyring.h"
 #include "smtpclient.h"
 
 #include <QWidget>
+
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -44,8 +47,15 @@ private:
     void cmdHentFil_Click();
     void toolbarClicked(const QString &key);
     void onSent(const SmtpResult &result);
-    // Shows the reason, always ending in "Beskeden er ikke sendt."
-    void refuse(const QString &reason);
+    // What is sent where, once the window's texts and the settings are checked.
+    struct Outgoing;
+    [[nodiscard]] std::optional<Outgoing> checkedOutgoing();
+    void onPassword(Outgoing outgoing, const PasswordLookup &answer);
+    // Reads the attachment, builds the message and hands it to the sender.
+    void deliver(const Outgoing &outgoing);
+    // Shows the reason, always ending in "Beskeden er ikke sendt.", and
+    // ends the attempt.
+    void refuse(const QString &reason, const QString &details = {});
     [[nodiscard]] QString outcomeText(const SmtpResult &result) const;
 
     AppContext &m_ctx;

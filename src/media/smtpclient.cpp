@@ -93,7 +93,8 @@ std::optional<QByteArray> urlHost(const QString &server)
     QHostAddress address;
     if (address.setAddress(server))
         return address.protocol() == QAbstractSocket::IPv6Protocol ? "[" + server.toLatin1() + "]" : server.toLatin1();
-    const QByteArray ace = QUrl::toAce(server);
+    // Non-transitional, as for the addresses (a "ß" stays a "ß").
+    const QByteArray ace = QUrl::toAce(server, {});
     static const QRegularExpression host(QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?$"));
     if (ace.isEmpty() || !host.match(QString::fromLatin1(ace)).hasMatch())
         return std::nullopt;

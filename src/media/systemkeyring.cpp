@@ -1,6 +1,7 @@
 #include "systemkeyring.h"
 
 #include <QEventLoop>
+#include <QPointer>
 
 #include <qt6keychain/keychain.h>
 
@@ -10,11 +11,53 @@ namespace {
 
 const QString Service = QStringLiteral("Fjordkisten");
 
-// Runs a job to its end while the program keeps handling events.
-void runJob(QKeychain::Job &job)
+KeyringProblem problemOf(const QKeychain::Job &job)
 {
+    switch (job.error()) {
+    case QKeychain::NoError:
+    case QKeychain::EntryNotFound:
+        return {};
+    case QKeychain::AccessDeniedByUser:
+        return {KeyringProblem::Kind::Refused, job.errorString()};
+    default:
+        // No secret service on the session bus, no "login" collection, or a
+        // locked one: all mean that no keyring is open for this session. The
+        // service's own text (D-Bus, in English) is only for the details.
+        return {KeyringProblem::Kind::NotOpen, job.errorString()};
+    }
+}
+
+} // namespace
+
+void SystemKeyring::readPassword(const QString &key, QObject *receiver, ReadDone done)
+{
+    // The job deletes itself when it has finished, never before: the secret
+    // service's answer still refers to it. A receiver gone by then simply
+    // gets no call.
+    auto *job = new QKeychain::ReadPasswordJob(Service);
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);
+    job->setKey(key);
+    QPointer<QObject> alive(receiver);
+    QObject::connect(job, &QKeychain::Job::finished, receiver, [alive, done = std::move(done)](QKeychain::Job *j) {
+        if (!alive)
+            return;
+        PasswordLookup answer;
+        answer.problem = problemOf(*j);
+        if (j->error() == QKeychain::NoError)
+            answer.password = static_cast<QKeychain::ReadPasswordJob *>(j)->textData();
+        done(answer);
+    });
+    job->start();
+}
+
+KeyringProblem SystemKeyring::writePassword(const QString &key, const QString &password)
+{
+    QKeychain::WritePasswordJob job(Service);
     job.setAutoDelete(false);
     job.setInsecureFallback(false);
+    job.setKey(key);
+    job.setTextData(password);
     QEventLoop loop;
     bool done = false;
     QObject::connect(&job, &QKeychain::Job::finished, &loop, [&done, &loop] {
@@ -25,47 +68,7 @@ void runJob(QKeychain::Job &job)
     // Some failures finish the job at once.
     if (!done)
         loop.exec();
-}
-
-QString describe(const QKeychain::Job &job)
-{
-    switch (job.error()) {
-    case QKeychain::NoBackendAvailable:
-    case QKeychain::NotImplemented:
-        return QStringLiteral("Der er ingen nøglering på denne computer.");
-    case QKeychain::AccessDeniedByUser:
-    case QKeychain::AccessDenied:
-        return QStringLiteral("Nøgleringen gav ikke adgang.");
-    default:
-        return QStringLiteral("Nøgleringen svarede: ") + job.errorString();
-    }
-}
-
-} // namespace
-
-std::optional<QString> SystemKeyring::readPassword(const QString &key, QString *error)
-{
-    QKeychain::ReadPasswordJob job(Service);
-    job.setKey(key);
-    runJob(job);
-    if (job.error() == QKeychain::NoError)
-        return job.textData();
-    if (job.error() != QKeychain::EntryNotFound && error)
-        *error = describe(job);
-    return std::nullopt;
-}
-
-bool SystemKeyring::writePassword(const QString &key, const QString &password, QString *error)
-{
-    QKeychain::WritePasswordJob job(Service);
-    job.setKey(key);
-    job.setTextData(password);
-    runJob(job);
-    if (job.error() == QKeychain::NoError)
-        return true;
-    if (error)
-        *error = describe(job);
-    return false;
+    return problemOf(job);
 }
 
 } // namespace fjk

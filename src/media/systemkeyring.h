@@ -10,8 +10,8 @@ namespace fjk {
 class SystemKeyring final : public Keyring
 {
 public:
-    std::optional<QString> readPassword(const QString &key, QString *error) override;
-    bool writePassword(const QString &key, const QString &password, QString *error) override;
+    void readPassword(const QString &key, QObject *receiver, ReadDone done) override;
+    KeyringProblem writePassword(const QString &key, const QString &password) override;
 };
 
 } // namespace fjk

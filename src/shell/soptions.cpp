@@ -288,16 +288,22 @@ void SOptions::savePassword()
     const QString password = m_SMTPKODE->text();
     if (password.isEmpty())
         return;
-    QString why;
-    const bool stored = m_ctx.keyring && m_ctx.keyring->writePassword(QStringLiteral("smtp"), password, &why);
+    // Kept for this server and user only: after a change of server the old
+    // password is not offered to the new one.
+    const QString key = mailPasswordKey(m_SMTPSERVER->text(), m_SMTPBRUGER->text());
+    const KeyringProblem problem = m_ctx.keyring ? m_ctx.keyring->writePassword(key, password)
+                                                 : KeyringProblem{KeyringProblem::Kind::NotOpen, {}};
     m_SMTPKODE->clear();
-    if (stored)
+    if (!problem.failed())
         return;
     restorePointer();
-    if (!m_ctx.keyring)
-        why = QStringLiteral("Der er ingen nøglering på denne computer.");
-    m_ctx.dialogs().message(QStringLiteral("Adgangskoden til mailserveren er ikke gemt. ") + why,
-                            Dialogs::Icon::Exclamation);
+    const QString text =
+        problem.kind == KeyringProblem::Kind::Refused
+            ? QStringLiteral("Adgangskoden til mailserveren er ikke gemt, fordi nøgleringen ikke gav adgang.")
+            : QStringLiteral("Adgangskoden til mailserveren er ikke gemt, fordi der ikke er nogen åben nøglering; "
+                             "start skrivebordets nøglering, f.eks. ved at logge ind i en skrivebordssession, og "
+                             "skriv adgangskoden igen.");
+    m_ctx.dialogs().message(text, Dialogs::Icon::Exclamation, {}, problem.details);
 }
 
 void SOptions::cmdOK_Click()

@@ -2,6 +2,7 @@
 // an OpenDocument text into the letter folder and handed to xdg-open.
 
 #include "commharness.h"
+#include "dberror.h"
 #include "settings.h"
 #include "tdata.h"
 
@@ -355,6 +356,91 @@ private Q_SLOTS:
         QCOMPARE(h->dialogs().texts(),
                  QStringList{QStringLiteral("Der kan ikke skrives i mappen \"/proc\". Brevet er ikke skrevet.")});
         QVERIFY(opened().isEmpty());
+    }
+
+    // A "%1" in a name is text: the file names keep it, and the counter of
+    // the second letter stays where it belongs.
+    void percentInANameIsText()
+    {
+        TDATA *w = contact(QStringLiteral("Ole%1"), QStringLiteral("Hansen%2"));
+        QVERIFY(w);
+        CommHarness::clickOnPage(w, QStringLiteral("cmdWord"));
+        QTRY_COMPARE(opened().size(), 1);
+        CommHarness::clickOnPage(w, QStringLiteral("cmdWord"));
+        QTRY_COMPARE(opened().size(), 2);
+        QCOMPARE(opened(), QStringList({letterPath(QStringLiteral("Brev til Ole%1 Hansen%2 2025-03-05.odt")),
+                                        letterPath(QStringLiteral("Brev til Ole%1 Hansen%2 2025-03-05 (2).odt"))}));
+        const Letter second = readLetter(opened().at(1));
+        QVERIFY2(second.problem.isEmpty(), qPrintable(second.problem));
+        QCOMPARE(second.texts().value(8), QStringLiteral("Hej Ole%1!"));
+    }
+
+    // A settings file that cannot be written: the sender's answers go to the
+    // error dialog (error 75 naming the file, the editor's caption as the
+    // place), and the letter is still written with them.
+    void unwritableSettingsStillWritesTheLetter_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Luk funktion") << int(ErrorAnswer::Close);
+        QTest::newRow("Forsøg igen, then Luk funktion") << int(ErrorAnswer::Retry);
+    }
+    void unwritableSettingsStillWritesTheLetter()
+    {
+        QFETCH(int, answer);
+        // The letter folder is a setting too: with the file unreadable the
+        // letter goes to the documents folder, here in a home of the test's own.
+        const QByteArray oldHome = qgetenv("HOME");
+        const auto restoreHome = qScopeGuard([&] {
+            qputenv("HOME", oldHome);
+            test::resetSettings();
+        });
+        qputenv("HOME", dir->filePath(QStringLiteral("home")).toLocal8Bit());
+        const QString blocker = dir->filePath(QStringLiteral("ikke-en-mappe"));
+        QFile b(blocker);
+        QVERIFY(b.open(QIODevice::WriteOnly));
+        b.close();
+        const QString settingsPath = blocker + QStringLiteral("/FJKISTE.conf");
+        Settings::setFilePathOverride(settingsPath);
+
+        h->ctx().brugerNavn.clear();
+        h->ctx().brugerBy.clear();
+        TDATA *w = contact();
+        QVERIFY(w);
+        setBox(w, "ADRESSE", QStringLiteral("Ikke gemt 9"));
+        h->dialogs().answer(QStringLiteral("Ole Sørensen"));
+        if (answer == int(ErrorAnswer::Retry))
+            h->dialogs().answerError(ErrorAnswer::Retry);
+        h->dialogs().answerError(ErrorAnswer::Close);
+        h->dialogs().answer(QStringLiteral("Fjordby"));
+        h->dialogs().answerError(ErrorAnswer::Close);
+        CommHarness::clickOnPage(w, QStringLiteral("cmdWord"));
+
+        QStringList kinds;
+        for (const auto &shown : h->dialogs().shown()) {
+            kinds << shown.kind;
+            if (shown.kind != QLatin1String("error"))
+                continue;
+            QCOMPARE(shown.error.number, ErrorNo::PathFileAccess);
+            QCOMPARE(shown.error.description, QStringLiteral("Indstillingerne kan ikke gemmes i filen '%1'.")
+                                                  .arg(QDir::toNativeSeparators(settingsPath)));
+            QCOMPARE(shown.error.place, w->windowTitle());
+        }
+        QStringList expected{QStringLiteral("input"), QStringLiteral("error")};
+        if (answer == int(ErrorAnswer::Retry))
+            expected << QStringLiteral("error");
+        expected << QStringLiteral("input") << QStringLiteral("error");
+        QCOMPARE(kinds, expected);
+
+        const QString file = dir->filePath(QStringLiteral("home/Documents/Brev til Anne Hansen 2025-03-05.odt"));
+        QTRY_COMPARE(opened(), QStringList{file});
+        const Letter letter = readLetter(file);
+        QVERIFY2(letter.problem.isEmpty(), qPrintable(letter.problem));
+        const QStringList lines = letter.texts();
+        QCOMPARE(lines.value(5), QStringLiteral("Fjordby, den 5. marts 2025"));
+        QCOMPARE(lines.value(16), QStringLiteral("Ole Sørensen"));
+        // The editor stays open with its unsaved edits.
+        QCOMPARE(h->ctx().findWindow(QStringLiteral("TDATA")), w);
+        QCOMPARE(w->findChild<QLineEdit *>(QStringLiteral("ADRESSE"))->text(), QStringLiteral("Ikke gemt 9"));
     }
 };
 

@@ -22,6 +22,7 @@ using namespace fjk::test;
 namespace {
 
 const QString Secret = QStringLiteral("Sæt-mig-ikke-i-filen-42");
+const QString PasswordKey = mailPasswordKey(QStringLiteral("smtp.fjordby.dk"), QStringLiteral("ole"));
 
 template<typename T>
 T *child(QWidget *window, const char *name)
@@ -109,7 +110,7 @@ private Q_SLOTS:
         QCOMPARE(Settings::read(Settings::MailUser), QStringLiteral("ole"));
         QCOMPARE(Settings::read(Settings::MailSender), QStringLiteral("ole@fjordby.dk"));
         QCOMPARE(Settings::read(Settings::LetterFolder), QStringLiteral("/home/ole/Breve"));
-        QCOMPARE(keyring.passwords.value(QStringLiteral("smtp")), Secret);
+        QCOMPARE(keyring.passwords.value(PasswordKey), Secret);
         QVERIFY(!settingsFile().contains(Secret.toUtf8()));
         QVERIFY(!settingsFile().isEmpty());
         QVERIFY(dialogs->shown().isEmpty());
@@ -120,7 +121,7 @@ private Q_SLOTS:
         QCOMPARE(child<QComboBox>(&again, "cboSikkerhed")->currentText(), QStringLiteral("SSL/TLS"));
         QCOMPARE(child<QLineEdit>(&again, "SMTPKODE")->text(), QString());
         QTest::mouseClick(child<QPushButton>(&again, "cmdOK"), Qt::LeftButton);
-        QCOMPARE(keyring.passwords.value(QStringLiteral("smtp")), Secret);
+        QCOMPARE(keyring.passwords.value(PasswordKey), Secret);
     }
 
     void cancelStoresNothing()
@@ -132,15 +133,19 @@ private Q_SLOTS:
         QVERIFY(keyring.passwords.isEmpty());
     }
 
-    // Without a keyring: the message, the other settings stored, the password nowhere.
+    // Without an open keyring: the message, the other settings stored, the password nowhere.
     void withoutKeyringThePasswordIsNotStored()
     {
         keyring.available = false;
         SOptions options(*ctx);
         fillMailPage(options);
         QTest::mouseClick(child<QPushButton>(&options, "cmdOK"), Qt::LeftButton);
-        QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Adgangskoden til mailserveren er ikke gemt. Der er "
-                                                              "ingen nøglering på denne computer.")});
+        // One Danish sentence; the keyring's own words behind "Vis detaljer".
+        QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Adgangskoden til mailserveren er ikke gemt, fordi der "
+                                                              "ikke er nogen åben nøglering; start skrivebordets "
+                                                              "nøglering, f.eks. ved at logge ind i en "
+                                                              "skrivebordssession, og skriv adgangskoden igen.")});
+        QCOMPARE(dialogs->shown().first().details, MemoryKeyring::NotOpenDetails);
         QCOMPARE(Settings::read(Settings::MailServer), QStringLiteral("smtp.fjordby.dk"));
         QVERIFY(keyring.passwords.isEmpty());
         QVERIFY(!settingsFile().contains(Secret.toUtf8()));

@@ -127,13 +127,16 @@ private:
     // program no longer does, so its signals are spied on by name.
     static QWidget *engineView(SBrowser *b) { return b->view()->widget(); }
 
-    // Types an address and presses Enter, as a user does.
-    static void typeAddress(SBrowser *b, const QString &text)
+    // Types an address into the box and presses Enter, as a user does: the
+    // keys go to the box that has the focus, the keypad's Enter too.
+    static void typeAddress(SBrowser *b, const QString &text, Qt::Key enter = Qt::Key_Return,
+                            Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QLineEdit *edit = addressBox(b)->lineEdit();
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
+        QComboBox *box = addressBox(b);
+        box->setFocus(Qt::ShortcutFocusReason);
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, enter, modifiers);
     }
 
     // Chooses an entry of the address list through its popup.
@@ -305,6 +308,54 @@ private Q_SLOTS:
         QCOMPARE(h->dialogs().shown().value(0).details.isEmpty(), content.isEmpty());
         QCOMPARE(browsers().size(), 0);
         QVERIFY(editor->isVisible());
+    }
+
+    // Enter, and the keypad's Enter, open the address typed once, through
+    // the same check as a record's address.
+    void enterOpensTheTypedAddress_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("typed"); // "/b" = the server's second page
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << QStringLiteral("/b");
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << QStringLiteral("/b");
+        QTest::newRow("Return, file:") << int(Qt::Key_Return) << int(Qt::NoModifier)
+                                       << QStringLiteral("file:///etc/passwd");
+        QTest::newRow("keypad Enter, file:") << int(Qt::Key_Enter) << int(Qt::KeypadModifier)
+                                             << QStringLiteral("file:///etc/passwd");
+    }
+    void enterOpensTheTypedAddress()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, typed);
+        TDATA *editor = contactWithHomePage(pages->url("/a"));
+        QVERIFY(editor);
+        CommHarness::clickOnPage(editor, QStringLiteral("cmdInternet"));
+        SBrowser *browser = browsers().value(0);
+        QVERIFY(browser);
+        QTRY_COMPARE_WITH_TIMEOUT(browser->windowTitle(), QStringLiteral("Første side"), 30000);
+
+        const bool web = typed.startsWith(u'/');
+        const QString address = web ? pages->url("/b") : typed;
+        typeAddress(browser, address, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        if (web) {
+            QTRY_COMPARE_WITH_TIMEOUT(browser->windowTitle(), QStringLiteral("Anden side"), 30000);
+            QCOMPARE(entries(addressBox(browser)), QStringList({address, pages->url("/a")}));
+            QCOMPARE(pages->requests.value("/b"), 1);
+            // An address already in the list is also loaded once.
+            typeAddress(browser, pages->url("/a"), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            QTRY_COMPARE_WITH_TIMEOUT(browser->windowTitle(), QStringLiteral("Første side"), 30000);
+            QCOMPARE(pages->requests.value("/a"), 2);
+            QCOMPARE(entries(addressBox(browser)), QStringList({pages->url("/a"), address}));
+            QCOMPARE(h->dialogs().shown().size(), 0);
+        } else {
+            QCOMPARE(h->dialogs().texts(),
+                     QStringList{QStringLiteral("Adressen \"%1\" kan ikke vises. Kun internetadresser (http og "
+                                                "https) åbnes.")
+                                     .arg(address)});
+            QCOMPARE(browser->view()->url().toString(), pages->url("/a"));
+        }
     }
 };
 

@@ -8,6 +8,7 @@
 #include "settings.h"
 #include "smail.h"
 #include "smtpresponder.h"
+#include "soptions.h"
 #include "tdata.h"
 
 #include <QAction>
@@ -21,9 +22,13 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace fjk;
 using namespace fjk::test;
@@ -107,6 +112,7 @@ Decoded decode(const QByteArray &message)
 const QString Sender = QStringLiteral("ole@fjordby.dk");
 const QString User = QStringLiteral("ole");
 const QString Password = QStringLiteral("hemmelig æ");
+const QString Server = QStringLiteral("127.0.0.1");
 
 } // namespace
 
@@ -184,7 +190,7 @@ private Q_SLOTS:
         h->windows.transport.caFile = m_certs.caFile;
         h->windows.transport.connectTimeoutMs = 5000;
         h->windows.transport.totalTimeoutMs = 20000;
-        h->keyring.passwords.insert(QStringLiteral("smtp"), Password);
+        h->keyring.passwords.insert(mailPasswordKey(Server, User), Password);
         Settings::write(Settings::MailUser, User);
         Settings::write(Settings::MailSender, Sender);
     }
@@ -336,6 +342,11 @@ private Q_SLOTS:
         QTest::newRow("554 message") << QStringLiteral("message") << true
                                      << QStringLiteral("Mailserveren \"127.0.0.1\" afviste beskeden. Serveren "
                                                        "svarede: \"554 5.7.1 Spam\". Beskeden er ikke sendt.");
+        // A reply is outside text: it reaches the user as it was sent.
+        QTest::newRow("554 with markup")
+            << QStringLiteral("markup") << true
+            << QStringLiteral("Mailserveren \"127.0.0.1\" afviste beskeden. Serveren svarede: \"554 <h1>Spam</h1> "
+                              "<a href=\"http://x\">se her</a>\". Beskeden er ikke sendt.");
     }
     void serverRefuses()
     {
@@ -344,11 +355,13 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         startServer(SmtpResponder::Mode::StartTls);
         if (refuse == QLatin1String("login"))
-            h->keyring.passwords.insert(QStringLiteral("smtp"), QStringLiteral("forkert"));
+            h->keyring.passwords.insert(mailPasswordKey(Server, User), QStringLiteral("forkert"));
         if (refuse == QLatin1String("cc"))
             server->rcptReplies.insert(QStringLiteral("bo@example.dk"), "550 5.1.1 No such user");
         if (refuse == QLatin1String("message"))
             server->dataEndReply = "554 5.7.1 Spam";
+        if (refuse == QLatin1String("markup"))
+            server->dataEndReply = "554 <h1>Spam</h1> <a href=\"http://x\">se her</a>";
         SMAIL *mail = mailFromContacts();
         QVERIFY(mail);
         QTest::keyClicks(box(mail, "CC"), QStringLiteral("bo@example.dk"));
@@ -461,11 +474,24 @@ private Q_SLOTS:
         QTest::newRow("no sender") << ok << QString() << QString() << QStringLiteral("sender")
                                    << QStringLiteral("Der er ikke angivet nogen afsenderadresse.") + hint;
         QTest::newRow("no password") << ok << QString() << QString() << QStringLiteral("password")
-                                     << QStringLiteral("Der er ingen adgangskode gemt for brugeren \"ole\".") + hint;
+                                     << QStringLiteral("Der er ingen adgangskode gemt for brugeren \"ole\" på "
+                                                       "mailserveren \"127.0.0.1\".")
+                                            + hint;
         QTest::newRow("missing file") << ok << QString() << QStringLiteral("mangler.pdf") << QString()
-                                      << QStringLiteral("Filen \"%1/mangler.pdf\" findes ikke. Beskeden er ikke sendt.");
+                                      << QStringLiteral("Filen %1/mangler.pdf kan ikke læses: filen findes ikke. "
+                                                        "Beskeden er ikke sendt.");
         QTest::newRow("folder") << ok << QString() << QStringLiteral(".") << QString()
-                                << QStringLiteral("\"%1/.\" er en mappe, ikke en fil. Beskeden er ikke sendt.");
+                                << QStringLiteral("%1/. er en mappe, ikke en fil. Beskeden er ikke sendt.");
+        // Only a regular file is read: a device or a FIFO would never end.
+        QTest::newRow("/dev/zero") << ok << QString() << QStringLiteral("/dev/zero") << QString()
+                                   << QStringLiteral("/dev/zero er ikke en almindelig fil og kan ikke læses. Beskeden "
+                                                     "er ikke sendt.");
+        QTest::newRow("FIFO") << ok << QString() << QStringLiteral("fifo:rør") << QString()
+                              << QStringLiteral("%1/rør er ikke en almindelig fil og kan ikke læses. Beskeden er ikke "
+                                                "sendt.");
+        QTest::newRow("too large") << ok << QString() << QStringLiteral("big:stor.iso") << QString()
+                                   << QStringLiteral("Filen %1/stor.iso er for stor (25,0 MB); der kan højst læses "
+                                                     "25,0 MB. Beskeden er ikke sendt.");
     }
     void badInputConnectsNowhere()
     {
@@ -483,10 +509,20 @@ private Q_SLOTS:
         if (setting == QLatin1String("password"))
             h->keyring.passwords.clear();
         QTemporaryDir files;
-        if (!attachment.isEmpty()) {
+        if (attachment.startsWith(QLatin1String("fifo:"))) {
+            attachment = files.filePath(attachment.mid(5));
+            QCOMPARE(::mkfifo(QFile::encodeName(attachment).constData(), 0600), 0);
+        } else if (attachment.startsWith(QLatin1String("big:"))) {
+            // One byte over the limit, sparse.
+            attachment = files.filePath(attachment.mid(4));
+            QFile big(attachment);
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            QVERIFY(big.resize(25LL * 1024 * 1024 + 1));
+        } else if (!attachment.isEmpty() && !attachment.startsWith(u'/')) {
             attachment = files.filePath(attachment);
-            expected = expected.arg(files.path());
         }
+        if (expected.contains(QLatin1String("%1")))
+            expected = expected.arg(files.path());
 
         h->ctx().mailRecipient = to;
         auto *mail = h->editors.open<SMAIL>(QStringLiteral("SMAIL"));
@@ -540,6 +576,124 @@ private Q_SLOTS:
         QTest::mouseClick(pick, Qt::LeftButton);
         QCOMPARE(box(mail, "MEDSENDFIL")->text(), QStringLiteral("/tmp/brev.pdf"));
         QVERIFY(h->dialogs().unexpected().isEmpty());
+    }
+
+    // A record's address with markup is shown as it was typed, and refused
+    // in words that quote it exactly.
+    void recipientWithMarkupShownAsTyped()
+    {
+        startServer(SmtpResponder::Mode::StartTls);
+        const QString address = QStringLiteral("<h1>anne</h1>@example.dk");
+        SMAIL *mail = mailFromContacts(address);
+        QVERIFY(mail);
+        auto *to = mail->findChild<QLabel *>(QStringLiteral("lblTIL"));
+        QCOMPARE(to->text(), address);
+        QCOMPARE(to->textFormat(), Qt::PlainText);
+        QVERIFY(!send(mail));
+        QCOMPARE(lastMessage(), QStringLiteral("Modtagerens adresse \"%1\" er ikke en gyldig e-mail adresse. Beskeden "
+                                               "er ikke sendt.")
+                                    .arg(address));
+    }
+
+    // A domain with "ß" is its own domain (UTS #46 without the transitional
+    // mapping): the envelope and the header name it, not "strasse.de".
+    void sharpSDomainKeepsItsLetter()
+    {
+        startServer(SmtpResponder::Mode::StartTls);
+        SMAIL *mail = mailFromContacts(QStringLiteral("anne@straße.de"));
+        QVERIFY(mail);
+        QTest::keyClicks(box(mail, "CC"), QStringLiteral("bo@Fußball.example"));
+        QVERIFY(send(mail));
+        QCOMPARE(server->rcptTo, QStringList({QStringLiteral("anne@xn--strae-oqa.de"),
+                                              QStringLiteral("bo@xn--fuball-cta.example")}));
+        const Decoded d = decode(server->messages.value(0));
+        QCOMPARE(d.values(QStringLiteral("To")), QStringList{QStringLiteral("anne@xn--strae-oqa.de")});
+    }
+
+    // The password typed in the settings belongs to that server and user:
+    // after a change of server it is not sent to the new one.
+    void passwordGoesOnlyToItsServer()
+    {
+        startServer(SmtpResponder::Mode::StartTls);
+        h->keyring.passwords.clear();
+        const auto saveOptions = [this](const QString &server, const QString &password) {
+            SOptions options(h->ctx());
+            options.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&options));
+            options.findChild<QTabWidget *>(QStringLiteral("SSTab1"))->setCurrentIndex(3);
+            auto *serverBox = options.findChild<QLineEdit *>(QStringLiteral("SMTPSERVER"));
+            serverBox->selectAll();
+            QTest::keyClicks(serverBox, server);
+            QTest::keyClicks(options.findChild<QLineEdit *>(QStringLiteral("SMTPKODE")), password);
+            QTest::mouseClick(options.findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+            QCOMPARE(options.result(), int(QDialog::Accepted));
+        };
+        saveOptions(Server, Password);
+        saveOptions(QStringLiteral("localhost"), QString());
+        QCOMPARE(Settings::read(Settings::MailServer), QStringLiteral("localhost"));
+
+        SMAIL *mail = mailFromContacts();
+        QVERIFY(mail);
+        QSignalSpy connections(server.get(), &QTcpServer::newConnection);
+        QVERIFY(!send(mail));
+        QCOMPARE(lastMessage(), QStringLiteral("Der er ingen adgangskode gemt for brugeren \"ole\" på mailserveren "
+                                               "\"localhost\". Angiv den under \"System indstillinger\" på "
+                                               "fanebladet \"E-mail\". Beskeden er ikke sendt."));
+        QCoreApplication::processEvents();
+        QCOMPARE(connections.size(), 0);
+
+        // Back on the first server, its own password goes with the message.
+        saveOptions(Server, QString());
+        QVERIFY(send(mail));
+        QCOMPARE(server->authPassword, Password.toUtf8());
+    }
+
+    // No keyring open in this session: one Danish sentence, the keyring's
+    // own words only behind "Vis detaljer"; nothing is sent.
+    void noOpenKeyringSaysHowToGetOne()
+    {
+        startServer(SmtpResponder::Mode::StartTls);
+        QSignalSpy connections(server.get(), &QTcpServer::newConnection);
+        h->keyring.available = false;
+        SMAIL *mail = mailFromContacts();
+        QVERIFY(mail);
+        QVERIFY(!send(mail));
+        QCOMPARE(h->dialogs().shown().size(), 1);
+        const ScriptedDialogs::Shown &shown = h->dialogs().shown().first();
+        QCOMPARE(shown.text, QStringLiteral("Adgangskoden til mailserveren kan ikke hentes, fordi der ikke er nogen "
+                                            "åben nøglering; start skrivebordets nøglering, f.eks. ved at logge ind "
+                                            "i en skrivebordssession, og prøv igen. Beskeden er ikke sendt."));
+        QVERIFY2(shown.details.contains(QLatin1String("/collection/login")), qPrintable(shown.details));
+        QVERIFY(!shown.text.contains(QLatin1String("collection")));
+        QCOMPARE(connections.size(), 0);
+        QVERIFY(mailButton(mail)->isEnabled());
+    }
+
+    // Closing the window while the keyring is still asked: the window goes,
+    // the late answer is dropped, nothing is shown and nothing sent.
+    void closingWhileTheKeyringIsAsked()
+    {
+        startServer(SmtpResponder::Mode::StartTls);
+        QSignalSpy connections(server.get(), &QTcpServer::newConnection);
+        QPointer<SMAIL> mail = mailFromContacts();
+        QVERIFY(mail);
+        h->keyring.held = true;
+        // The user closes the window while the keyring has not answered yet;
+        // it answers after that.
+        h->keyring.onAsked = [this, mail] {
+            QTimer::singleShot(0, [this, mail] {
+                if (mail)
+                    mail->parentWidget()->close();
+                QTimer::singleShot(0, [this] { h->keyring.release(); });
+            });
+        };
+        mailButton(mail)->trigger();
+        QTRY_VERIFY(!mail);
+        h->keyring.release();
+        QCoreApplication::processEvents();
+        QVERIFY(!h->ctx().findWindow(QStringLiteral("SMAIL")));
+        QCOMPARE(h->dialogs().shown().size(), 0);
+        QCOMPARE(connections.size(), 0);
     }
 };
 
