@@ -293,10 +293,16 @@ private Q_SLOTS:
         QMdiArea *area = m_main->mdiArea();
         for (const char *menuItem : {"mnuViewTLFData", "mnuViewVideofilmData", "mnuViewMusikData", "mnuViewBilledeData"})
             test::trigger(m_main.get(), QString::fromLatin1(menuItem));
-        const QList<QMdiSubWindow *> subs = area->subWindowList();
+        QList<QMdiSubWindow *> subs = area->subWindowList();
         QCOMPARE(subs.size(), 4);
+        // The start menu, a window of fixed size, keeps it.
+        test::trigger(m_main.get(), QStringLiteral("mnuViewMenu"));
+        QTRY_COMPARE(area->subWindowList().size(), 5);
+        QMdiSubWindow *menu = area->subWindowList().last();
+        QVERIFY(menu->minimumSize() == menu->maximumSize());
+        const QSize menuSize = menu->size();
         // Each window placed as it opens, at a size its controls fit.
-        for (QMdiSubWindow *sub : subs) {
+        for (QMdiSubWindow *sub : std::as_const(subs)) {
             QTRY_VERIFY2(sub->width() >= sub->minimumSizeHint().width()
                              && sub->height() >= sub->minimumSizeHint().height(),
                          qPrintable(sub->widget()->objectName()));
@@ -304,6 +310,8 @@ private Q_SLOTS:
         }
 
         test::trigger(m_main.get(), item);
+        QCOMPARE(menu->size(), menuSize);
+        subs << menu;
         QRect all;
         for (QMdiSubWindow *sub : subs) {
             const QString name = sub->widget()->objectName();
