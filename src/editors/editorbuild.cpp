@@ -517,18 +517,7 @@ void EditorBase::buildChildGrid(const ChildGridDef &def)
     grid->setFitColumns(true);
     for (const auto &[field, filter] : def.keyFilters)
         grid->setColumnKeyFilter(model->columnForField(field), filter);
-    if (!def.focusFieldAfterWrite.isEmpty()) {
-        const QString field = def.focusFieldAfterWrite;
-        connect(grid, &DataGrid::rowWritten, this, [grid, field] {
-            QMetaObject::invokeMethod(
-                grid,
-                [grid, field] {
-                    grid->setFocus();
-                    grid->setCurrentCell(grid->currentRow(), field);
-                },
-                Qt::QueuedConnection);
-        });
-    }
+    grid->setColumnAfterWrite(def.focusFieldAfterWrite);
     m_pageGridRows.at(def.page)->addWidget(grid, 1);
     m_grids.insert(def.control, {grid, model});
     m_controls.insert(def.control, grid);

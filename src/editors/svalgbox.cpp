@@ -14,8 +14,12 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
 #include <QToolBar>
 
 namespace fjk {
@@ -124,6 +128,11 @@ SVALGBOX::SVALGBOX(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ct
     m_grid->setFitColumns(true);
     m_grid->installEventFilter(this);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { Transfer(); });
+    // The value search box stands over the value column, as wide as it.
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        if (column == m_model->columnForField(QStringLiteral("VALGALFA")))
+            m_searchValue->setFixedWidth(qMax(twipsX(600), width - twipsX(60)));
+    });
 
     setMinimumSize(twipsX(2000), twipsY(GridTop + 1000));
     resize(twipsX(4440), twipsY(5055));
@@ -152,7 +161,6 @@ void SVALGBOX::Form_Activate()
         m_ctx, this, windowTitle(),
         [this](Procedure &p) {
             BusyCursor busy;
-            p.step([this] { setWindowSizeTwips(this, 4440, 5055); });
             p.step([this] {
                 m_category = m_ctx.lookup.Category;
                 m_listType = m_ctx.lookup.ListType;
@@ -173,11 +181,40 @@ void SVALGBOX::Form_Activate()
             m_searchValue->setAccessibleName(QStringLiteral("Søg efter ") + word);
             m_searchValue->clear();
             m_searchText->clear();
+            p.step([this] { fitToList(); });
             if (m_model->resultRowCount() > 0 && m_grid->currentRow() < 0)
                 m_grid->setCurrentRow(0);
             m_searchValue->setFocus();
         },
         ErrorExceptions{{}, {ErrorNo::CannotMoveMinimized}});
+}
+
+// The window is as wide as the list's longest entries need, and never
+// narrower than its design width, but it stays within the screen and the
+// main window's area (its columns then share what room there is).
+void SVALGBOX::fitToList()
+{
+    m_grid->sizeColumnsToContents();
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    QWidget *outer = sub ? static_cast<QWidget *>(sub) : this;
+    const int frameWidth = outer->width() - width();
+    const QSize wanted(qMax(twipsX(4440), m_grid->widthForContents() + twipsX(100) + frameWidth), twipsY(5055));
+    QSize room = screen() ? screen()->availableGeometry().size() : wanted;
+    QMdiArea *area = sub ? sub->mdiArea() : nullptr;
+    if (area)
+        room = room.boundedTo(area->viewport()->size());
+    outer->resize(wanted.boundedTo(room));
+    if (!area)
+        return;
+    // Grown towards the area's right or bottom edge, it moves back inside.
+    QRect placed = sub->geometry();
+    const QRect view = area->viewport()->rect();
+    if (placed.right() > view.right())
+        placed.moveRight(view.right());
+    if (placed.bottom() > view.bottom())
+        placed.moveBottom(view.bottom());
+    placed.moveTopLeft(QPoint(qMax(0, placed.left()), qMax(0, placed.top())));
+    sub->move(placed.topLeft());
 }
 
 void SVALGBOX::Form_LostFocus()
@@ -287,7 +324,7 @@ void SVALGBOX::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_toolbar->setGeometry(0, 0, width(), twipsY(ToolbarHeight));
-    m_frame->setGeometry(twipsX(60), twipsY(FrameTop), twipsX(4440 - 220), twipsY(FrameHeight));
+    m_frame->setGeometry(twipsX(60), twipsY(FrameTop), qMax(0, width() - twipsX(100)), twipsY(FrameHeight));
     if (isMinimized())
         return;
     const int top = twipsY(GridTop);

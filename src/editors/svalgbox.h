@@ -45,6 +45,7 @@ protected:
 
 private:
     void search();
+    void fitToList();
     void move(int how);
     void toolbarClicked(const QString &key);
 

@@ -142,11 +142,13 @@ private:
     QTableView *m_view;
 };
 
+} // namespace
+
 // Cells are edited as plain text; the model converts. Filtered columns refuse keys.
-class GridDelegate final : public QStyledItemDelegate
+class GridCellDelegate final : public QStyledItemDelegate
 {
 public:
-    explicit GridDelegate(DataGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+    explicit GridCellDelegate(DataGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
@@ -168,18 +170,21 @@ public:
     }
 
 protected:
-    // Enter writes the cell and closes it at once, as Tab does. Qt's delegate
-    // would do it later from the event loop, when a click elsewhere may have
-    // closed the cell already (and Qt then warns of an editor not its own).
-    // The key goes no further, so the window does not take it for Enter on a row.
+    // A key that moves the cursor writes the cell and closes it at once, then
+    // moves as it does on a closed cell. Qt's delegate would close it later
+    // from the event loop, when a click elsewhere may have closed the cell
+    // already (and Qt then warns of an editor not its own), and would let
+    // Tab wrap round to the first row. The key goes no further, so the
+    // window does not take Enter in a cell for Enter on a row.
     bool eventFilter(QObject *object, QEvent *event) override
     {
         if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
+            const auto *key = static_cast<QKeyEvent *>(event);
             auto *editor = qobject_cast<QLineEdit *>(object);
-            if (editor && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            if (editor && DataGrid::isMoveKey(key->key(), key->modifiers())) {
                 Q_EMIT commitData(editor);
-                Q_EMIT closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+                Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
+                m_grid->moveByKey(key->key(), key->modifiers());
                 return true;
             }
         }
@@ -189,8 +194,6 @@ protected:
 private:
     DataGrid *m_grid;
 };
-
-} // namespace
 
 struct DataGrid::Impl
 {
@@ -206,6 +209,8 @@ struct DataGrid::Impl
     bool fit = false;
     bool fitting = false;
     bool sizedByHand = false;
+    QString columnAfterWrite;
+    QHash<int, int> contentWidths; // column -> pixels its contents need, when sized to them
     QMetaObject::Connection resetConnection;
     QMetaObject::Connection visibilityConnection;
     QMetaObject::Connection dataConnection;
@@ -227,7 +232,7 @@ DataGrid::DataGrid(AppContext &ctx, QWidget *parent) : QTableView(parent), d(std
     selectors->setHighlightSections(false);
     selectors->setSectionsClickable(true);
 
-    setItemDelegate(new GridDelegate(this));
+    setItemDelegate(new GridCellDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
@@ -332,6 +337,7 @@ void DataGrid::applyColumns()
     if (!d->model)
         return;
     d->refusalShown = false;
+    d->contentWidths.clear();
     const QList<GridColumn> &columns = d->model->gridColumns();
     {
         QScopedValueRollback fitting(d->fitting, true);
@@ -365,8 +371,9 @@ void DataGrid::fitColumns()
     for (int i = 0; i < d->model->columnCount(); ++i) {
         if (isColumnHidden(i))
             continue;
-        const int base = i < columns.size() && columns.at(i).widthTwips > 0 ? twipsX(columns.at(i).widthTwips)
-                                                                             : horizontalHeader()->defaultSectionSize();
+        const int given = i < columns.size() && columns.at(i).widthTwips > 0 ? twipsX(columns.at(i).widthTwips)
+                                                                              : horizontalHeader()->defaultSectionSize();
+        const int base = d->contentWidths.value(i, given);
         shown << i;
         widths << base;
         total += base;
@@ -403,6 +410,68 @@ void DataGrid::fitColumns()
     QScopedValueRollback fitting(d->fitting, true);
     for (int k = 0; k < shown.size(); ++k)
         setColumnWidth(shown.at(k), qMax(least.at(k), widths.at(k)));
+}
+
+void DataGrid::setColumnAfterWrite(const QString &field)
+{
+    d->columnAfterWrite = field;
+}
+
+int DataGrid::columnContentWidth(int column) const
+{
+    if (!d->model || column < 0 || column >= d->model->columnCount())
+        return 0;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    // The text stands between two margins, left of the grid line.
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    const QFontMetrics metrics(option.font);
+    QAbstractItemDelegate *delegate = itemDelegateForColumn(column) ? itemDelegateForColumn(column) : itemDelegate();
+    int width = horizontalHeader()->sectionSizeHint(column);
+    for (int row = 0; row < d->model->rowCount(); ++row) {
+        const QModelIndex index = d->model->index(row, column);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (text.isEmpty())
+            continue;
+        width = qMax(width, qMax(metrics.horizontalAdvance(text) + margins, delegate->sizeHint(option, index).width()));
+    }
+    return width + (showGrid() ? 1 : 0);
+}
+
+int DataGrid::widthForContents() const
+{
+    int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    if (!verticalHeader()->isHidden())
+        width += verticalHeader()->sizeHint().width();
+    for (int column = 0; d->model && column < d->model->columnCount(); ++column) {
+        if (!isColumnHidden(column))
+            width += d->contentWidths.value(column, columnContentWidth(column));
+    }
+    return width;
+}
+
+void DataGrid::sizeColumnsToContents()
+{
+    if (!d->model)
+        return;
+    d->contentWidths.clear();
+    for (int column = 0; column < d->model->columnCount(); ++column) {
+        if (!isColumnHidden(column))
+            d->contentWidths.insert(column, columnContentWidth(column));
+    }
+    d->sizedByHand = false;
+    fitColumns();
+}
+
+int DataGrid::shownColumn(int from, int step) const
+{
+    if (!d->model)
+        return -1;
+    for (int column = from + step; column >= 0 && column < d->model->columnCount(); column += step) {
+        if (!isColumnHidden(column))
+            return column;
+    }
+    return -1;
 }
 
 void DataGrid::resizeEvent(QResizeEvent *event)
@@ -539,7 +608,28 @@ bool DataGrid::commitCurrentRow()
     const int row = d->model->dirtyRow();
     if (row < 0)
         return true;
-    return submit(row);
+    if (!submit(row))
+        return false;
+    placeAfterWrite();
+    return true;
+}
+
+void DataGrid::placeAfterWrite()
+{
+    if (d->columnAfterWrite.isEmpty())
+        return;
+    const QPersistentModelIndex at = currentIndex();
+    QMetaObject::invokeMethod(
+        this,
+        [this, at] {
+            // Not when the user has gone on meanwhile (typed, moved, or other rows were read).
+            if (!d->model || !at.isValid() || currentIndex() != QModelIndex(at) || isEditing() || !isEnabled()
+                || !isVisible())
+                return;
+            setFocus(Qt::OtherFocusReason);
+            setCurrentCell(currentRow(), d->columnAfterWrite);
+        },
+        Qt::QueuedConnection);
 }
 
 bool DataGrid::deleteCurrentRow()
@@ -592,10 +682,113 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
         return;
     }
     Q_EMIT rowWritten(row);
+    placeAfterWrite();
+}
+
+bool DataGrid::isMoveKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers & ~(Qt::KeypadModifier | Qt::ShiftModifier))
+        return false;
+    switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return !(modifiers & Qt::ShiftModifier);
+    default:
+        return false;
+    }
+}
+
+bool DataGrid::moveByKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (!isMoveKey(key, modifiers))
+        return false;
+    const bool tab = key == Qt::Key_Tab || key == Qt::Key_Backtab;
+    if (tab && !tabKeyNavigation())
+        return false;
+    CursorAction action = MoveDown;
+    if (tab)
+        action = key == Qt::Key_Backtab || (modifiers & Qt::ShiftModifier) ? MovePrevious : MoveNext;
+    else if (key == Qt::Key_Up)
+        action = MoveUp;
+    const QModelIndex target = moveCursor(action, modifiers);
+    if (!target.isValid()) {
+        // Tab past the grid's last cell (or Shift+Tab before its first): on to the next control.
+        if (tab)
+            QWidget::focusNextPrevChild(action == MoveNext);
+        return true;
+    }
+    if (target != currentIndex())
+        setCurrentIndex(target);
+    scrollTo(target);
+    return true;
+}
+
+QModelIndex DataGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    QModelIndex current = currentIndex();
+    if (!d->model || !current.isValid())
+        return QTableView::moveCursor(cursorAction, modifiers);
+    // What is typed in the open cell belongs to the row it was typed in.
+    if (state() == QAbstractItemView::EditingState) {
+        if (QWidget *editor = indexWidget(current)) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
+    const int row = current.row();
+    const int rows = d->model->rowCount();
+    // Once something is typed into it, the row for adding has a new one below it.
+    const bool growing = d->model->isNewRow(row) && d->model->isDirty(row);
+    int targetRow = row;
+    int targetColumn = current.column();
+    switch (cursorAction) {
+    case MoveNext:
+    case MovePrevious: {
+        const bool next = cursorAction == MoveNext;
+        const int column = shownColumn(current.column(), next ? 1 : -1);
+        if (column >= 0)
+            return d->model->index(row, column);
+        if (next ? row + 1 >= rows && !growing : row == 0)
+            return {};
+        targetRow = next ? row + 1 : row - 1;
+        targetColumn = shownColumn(next ? -1 : d->model->columnCount(), next ? 1 : -1);
+        break;
+    }
+    case MoveDown:
+        if (row + 1 < rows || growing)
+            targetRow = row + 1;
+        break;
+    default: {
+        const QModelIndex target = QTableView::moveCursor(cursorAction, modifiers);
+        if (!target.isValid() || target.row() == row)
+            return target;
+        targetRow = target.row();
+        targetColumn = target.column();
+    }
+    }
+    // The row left is written first (Down on the last row writes it too);
+    // one that cannot be written keeps the cursor, and says why each time.
+    if (d->model->isUpdatable() && d->model->isDirty(row) && (targetRow != row || cursorAction == MoveDown)) {
+        d->refusalShown = false;
+        if (!submit(row))
+            return current;
+        if (const int column = d->model->columnForField(d->columnAfterWrite);
+            !d->columnAfterWrite.isEmpty() && column >= 0 && !isColumnHidden(column))
+            targetColumn = column;
+    }
+    targetRow = qMin(targetRow, d->model->rowCount() - 1);
+    return d->model->index(targetRow, targetColumn);
 }
 
 void DataGrid::keyPressEvent(QKeyEvent *event)
 {
+    if (d->model && moveByKey(event->key(), event->modifiers()))
+        return event->accept();
     if (d->model && state() != QAbstractItemView::EditingState) {
         // Ctrl+End goes to the last row of the result, not of the rows read so far.
         if (event->matches(QKeySequence::MoveToEndOfDocument) || event->matches(QKeySequence::SelectEndOfDocument))

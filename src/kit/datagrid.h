@@ -27,6 +27,15 @@ enum class KeyFilter; // widgethelpers.h
 // the user comes back to the grid or changes them.
 // Editing starts on typing, F2 or a click on the current cell, so a double
 // click stays free for the window (transfer, open, pick a file).
+//
+// Keys move the cursor as in any data grid, from a closed cell or from the
+// cell being typed into: Tab goes to the next cell and from a row's last
+// cell to the first cell of the next row (from the row for adding, once it
+// holds something, to the new row for adding); Shift+Tab goes back; at the
+// grid's ends the focus moves on to the next control. Return and Down go to
+// the row below, Up to the row above. Leaving a row with edits writes it
+// first: a row that cannot be written keeps the cursor, so nothing typed
+// after it ever lands in another row.
 class DataGrid : public QTableView
 {
     Q_OBJECT
@@ -69,6 +78,21 @@ public:
     // Selects a row whole, as its record selector does.
     void selectWholeRow(int row);
 
+    // After a row has been written the cursor goes to this column (the first
+    // a user types in a row) and the grid takes the focus back when the row
+    // was written because the focus left it. None (empty): the cursor stays
+    // where the move put it.
+    void setColumnAfterWrite(const QString &field);
+
+    // The width a shown column needs for its heading and the longest text of
+    // its rows read so far; and the grid's width that shows every shown
+    // column so, with the record selectors, a vertical scroll bar and the frame.
+    [[nodiscard]] int columnContentWidth(int column) const;
+    [[nodiscard]] int widthForContents() const;
+    // Shown columns as wide as their contents need (the last one takes
+    // what room is left; all shrink alike only when the grid is too narrow).
+    void sizeColumnsToContents();
+
     // Columns fill the grid's width: the last shown column takes what the
     // others leave, and when the grid is narrower than their widths all
     // shrink in proportion, so no column is off screen. Widths set by hand
@@ -81,6 +105,7 @@ Q_SIGNALS:
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void keyPressEvent(QKeyEvent *event) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void focusInEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool viewportEvent(QEvent *event) override;
@@ -96,6 +121,16 @@ private:
     // window the grid sits in; "Forsøg igen" reads on where it stopped.
     void reportReadFailure(int number, const QString &description, bool all);
     bool submit(int row);
+    // A moving key pressed on the grid or in its open cell (Tab, Shift+Tab,
+    // Return, Enter, Up, Down); false for any other key.
+    bool moveByKey(int key, Qt::KeyboardModifiers modifiers);
+    // After a click or the focus leaving wrote a row: the cursor to the
+    // column after writing, once that event is over, unless the user has moved on.
+    void placeAfterWrite();
+    // The first shown column after `from` in the direction of `step` (+1 or -1); -1 when none.
+    [[nodiscard]] int shownColumn(int from, int step) const;
+    [[nodiscard]] static bool isMoveKey(int key, Qt::KeyboardModifiers modifiers);
+    friend class GridCellDelegate;
     void reportRefusal(const QString &text);
     void onFocusChanged(QWidget *old, QWidget *now);
 

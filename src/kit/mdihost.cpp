@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMetaObject>
+#include <QScrollBar>
 #include <QTimer>
 
 namespace fjk {
@@ -200,6 +201,95 @@ void MdiHost::show(QWidget *window)
     }
     window->setProperty(AdoptedProperty, true);
     addToArea(window);
+}
+
+namespace {
+
+// Lengths along one side for windows that need `least` each (a fixed one
+// exactly that): an equal share of `room`, more for those that need more.
+QList<int> shareOut(int room, const QList<int> &least, const QList<bool> &fixed)
+{
+    const int n = static_cast<int>(least.size());
+    QList<int> lengths(n, -1);
+    QList<int> open;
+    for (int i = 0; i < n; ++i) {
+        if (fixed.at(i)) {
+            lengths[i] = least.at(i);
+            room -= least.at(i);
+        } else {
+            open << i;
+        }
+    }
+    // Those that need more than an equal share get what they need; the rest share what is left.
+    for (bool settled = false; !settled && !open.isEmpty();) {
+        settled = true;
+        const int share = qMax(0, room) / static_cast<int>(open.size());
+        for (int k = 0; k < open.size(); ++k) {
+            const int i = open.at(k);
+            if (least.at(i) > share) {
+                lengths[i] = least.at(i);
+                room -= least.at(i);
+                open.removeAt(k);
+                settled = false;
+                break;
+            }
+        }
+    }
+    for (int k = 0; k < open.size(); ++k) {
+        const int share = qMax(0, room) / static_cast<int>(open.size());
+        // The last one takes what the division leaves.
+        lengths[open.at(k)] = k + 1 < open.size() ? share : qMax(0, room) - share * (static_cast<int>(open.size()) - 1);
+    }
+    return lengths;
+}
+
+} // namespace
+
+void MdiHost::tile(Qt::Orientation orientation)
+{
+    if (!m_area)
+        return;
+    QList<QMdiSubWindow *> windows;
+    for (QMdiSubWindow *sub : m_area->subWindowList()) {
+        if (!sub->isHidden() && !sub->isMinimized())
+            windows << sub;
+    }
+    if (windows.isEmpty())
+        return;
+    for (QMdiSubWindow *sub : std::as_const(windows)) {
+        if (sub->isMaximized())
+            sub->showNormal();
+    }
+    // Places count from the area's top left corner, not from where it is scrolled to.
+    m_area->horizontalScrollBar()->setValue(m_area->horizontalScrollBar()->minimum());
+    m_area->verticalScrollBar()->setValue(m_area->verticalScrollBar()->minimum());
+
+    const bool sideBySide = orientation == Qt::Vertical;
+    const QSize room = m_area->viewport()->size();
+    QList<int> along;
+    QList<bool> fixed;
+    for (QMdiSubWindow *sub : std::as_const(windows)) {
+        const bool isFixed = sub->minimumSize() == sub->maximumSize();
+        const QSize least = isFixed ? sub->size() : sub->minimumSizeHint().expandedTo(sub->minimumSize());
+        along << (sideBySide ? least.width() : least.height());
+        fixed << isFixed;
+    }
+    const QList<int> lengths = shareOut(sideBySide ? room.width() : room.height(), along, fixed);
+    int position = 0;
+    for (int i = 0; i < windows.size(); ++i) {
+        QMdiSubWindow *sub = windows.at(i);
+        QSize size;
+        if (fixed.at(i)) {
+            size = sub->size();
+        } else {
+            const QSize least = sub->minimumSizeHint().expandedTo(sub->minimumSize());
+            size = sideBySide ? QSize(lengths.at(i), qMax(room.height(), least.height()))
+                              : QSize(qMax(room.width(), least.width()), lengths.at(i));
+            size = size.boundedTo(sub->maximumSize());
+        }
+        sub->setGeometry(QRect(sideBySide ? QPoint(position, 0) : QPoint(0, position), size));
+        position += sideBySide ? size.width() : size.height();
+    }
 }
 
 void MdiHost::activate(QMdiSubWindow *sub)

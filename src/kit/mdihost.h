@@ -42,6 +42,12 @@ public:
     void show(QWidget *window);
     // The same, but a QDialog is shown without blocking (and returned).
     QWidget *openModeless(const QString &name);
+    // "Arranger vertikalt" (Qt::Vertical: side by side) and "Arranger
+    // horisontalt" (Qt::Horizontal: one above the other): the shown windows
+    // share the area, but none gets smaller than its controls need and a
+    // window of fixed size keeps it; what does not fit is reached by
+    // scrolling the area.
+    void tile(Qt::Orientation orientation);
     [[nodiscard]] QWidget *find(const QString &name) const;
     [[nodiscard]] QWidget *activeChild() const;
     [[nodiscard]] QMdiArea *area() const { return m_area; }

@@ -283,27 +283,7 @@ void SMain::markActiveWindow()
 
 void SMain::tile(Qt::Orientation orientation)
 {
-    QList<QMdiSubWindow *> windows;
-    for (QMdiSubWindow *sub : m_area->subWindowList())
-        if (!sub->isHidden() && !sub->isMinimized())
-            windows << sub;
-    if (windows.isEmpty())
-        return;
-    const QSize area = m_area->viewport()->size();
-    const int n = static_cast<int>(windows.size());
-    for (int i = 0; i < n; ++i) {
-        QMdiSubWindow *sub = windows.at(i);
-        if (sub->isMaximized())
-            sub->showNormal();
-        // Horizontally: full-width strips one above the other; vertically: side by side.
-        if (orientation == Qt::Horizontal) {
-            const int h = area.height() / n;
-            sub->setGeometry(0, i * h, area.width(), h);
-        } else {
-            const int w = area.width() / n;
-            sub->setGeometry(i * w, 0, w, area.height());
-        }
-    }
+    m_host->tile(orientation);
 }
 
 void SMain::arrangeIcons()

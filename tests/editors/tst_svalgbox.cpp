@@ -9,6 +9,9 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QHeaderView>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QStyle>
 #include <QToolBar>
 #include <QtTest>
 
@@ -127,6 +130,58 @@ private Q_SLOTS:
         box->MoveFirst();
         QCOMPARE(box->grid()->currentRow(), 0);
         QVERIFY(h->dialogs.shown().isEmpty());
+    }
+
+    // Every entry of a seeded list shows whole: each column as wide as its
+    // longest text, the window as wide as its columns, and on the screen.
+    void columnsFitTheLongestEntry_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("postal codes") << QStringLiteral("TLFPOSTNR") << QStringLiteral("Postnr.");
+        QTest::newRow("video genres") << QStringLiteral("VIDEOGENRE") << QStringLiteral("Genre");
+        QTest::newRow("music genres") << QStringLiteral("MUSIKGENRE") << QStringLiteral("Genre");
+        QTest::newRow("platforms") << QStringLiteral("PSPLATFORM") << QStringLiteral("Platform");
+        QTest::newRow("resolutions") << QStringLiteral("BILLEDOPLOSNING") << QStringLiteral("Opløsning");
+    }
+
+    void columnsFitTheLongestEntry()
+    {
+        QFETCH(QString, category);
+        QFETCH(QString, caption);
+        SVALGBOX *box = openFor(category, caption);
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        DataGrid *grid = box->grid();
+        GridModel *model = grid->gridModel();
+        QVERIFY(model->resultRowCount() > 5);
+        // A cell's text is drawn between two margins, left of the grid line.
+        const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1)
+                            + (grid->showGrid() ? 1 : 0);
+        int shown = 0;
+        for (const QString field : {QStringLiteral("VALGALFA"), QStringLiteral("VALGTEKST")}) {
+            const int column = model->columnForField(field);
+            QString longest = model->headerData(column, Qt::Horizontal).toString();
+            for (int row = 0; row < model->resultRowCount(); ++row) {
+                const QString text = grid->cellText(row, field);
+                if (grid->fontMetrics().horizontalAdvance(text) > grid->fontMetrics().horizontalAdvance(longest))
+                    longest = text;
+            }
+            const int needed = grid->fontMetrics().horizontalAdvance(longest) + margins;
+            QTRY_VERIFY2(grid->columnWidth(column) >= needed,
+                         qPrintable(QStringLiteral("%1: %2 px for \"%3\", which needs %4")
+                                        .arg(field, QString::number(grid->columnWidth(column)), longest,
+                                             QString::number(needed))));
+            shown += grid->columnWidth(column);
+        }
+        // Both columns in sight, and the window within the screen and the main window's area.
+        QVERIFY(shown <= grid->viewport()->width());
+        QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
+        auto *sub = qobject_cast<QMdiSubWindow *>(box->parentWidget());
+        QVERIFY(sub);
+        const QSize screen = box->screen()->availableGeometry().size();
+        QVERIFY2(sub->frameGeometry().width() <= screen.width() && sub->frameGeometry().height() <= screen.height(),
+                 qPrintable(QStringLiteral("%1x%2").arg(sub->width()).arg(sub->height())));
+        QVERIFY(h->area.viewport()->rect().contains(sub->geometry()));
     }
 
     // A row typed into the grid belongs to the list on the screen, also once

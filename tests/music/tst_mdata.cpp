@@ -712,9 +712,12 @@ void tst_MDATA::pendingSongIsWrittenFirst()
     QVERIFY(open());
     clickEntry(QStringLiteral("Beatles: Abbey Road"));
     DataGrid *songs = grid(QStringLiteral("TDBGrid1"));
+    // The cell typed into is still open when the user goes elsewhere.
     fjk::test::typeIntoCell(songs, 0, QStringLiteral("TITEL"), QStringLiteral("Something"));
-    QVERIFY(songs->gridModel()->isDirty(0));
-    QVERIFY(songs->hasFocus());
+    QVERIFY(songs->isEditing());
+    auto *cell = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(cell && songs->isAncestorOf(cell));
+    QCOMPARE(cell->text(), QStringLiteral("Something"));
     const QString stored = QStringLiteral("MUSIKID = %1 AND TITEL = 'Something' AND NUMMER = 0").arg(m_abbey);
     QCOMPARE(m_db->count(QStringLiteral("MSANGE"), stored), 0);
 

@@ -80,15 +80,10 @@ private:
         else
             QTest::keyClicks(line, text);
     }
-    // Types into a cell key by key: the first key opens the cell, Enter closes it.
+    // Types into a cell key by key: the first key opens the cell, which stays open.
     static void typeCell(DataGrid *g, int row, const QString &field, const QString &text)
     {
-        g->setFocus();
-        g->setCurrentCell(row, field);
-        for (const QChar c : text)
-            QTest::keyClicks(QApplication::focusWidget(), QString(c));
-        if (auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
-            QTest::keyClick(editor, Qt::Key_Return);
+        fjk::test::typeIntoCell(g, row, field, text);
     }
     QString column(const QString &column, int film)
     {

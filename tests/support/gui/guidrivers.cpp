@@ -66,10 +66,6 @@ void typeIntoCell(DataGrid *grid, const QString &text)
         QWidget *editor = grid->isEditing() ? grid->indexWidget(grid->currentIndex()) : nullptr;
         QTest::keyClicks(editor ? editor : static_cast<QWidget *>(grid), QString(c));
     }
-    if (grid->isEditing()) {
-        if (QWidget *editor = grid->indexWidget(grid->currentIndex()))
-            QTest::keyClick(editor, Qt::Key_Return);
-    }
 }
 
 void typeIntoCell(DataGrid *grid, int row, const QString &field, const QString &text)

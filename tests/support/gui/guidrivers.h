@@ -31,7 +31,8 @@ void trigger(const QWidget *window, const QString &name);
 QLineEdit *fillBox(const QWidget *window, const QString &name, const QString &text);
 
 // Types into the grid's current cell: the first key opens the cell's editor,
-// the rest go to it key by key, Enter closes it.
+// the rest go to it key by key. The cell stays open, as it does for a user
+// who has not moved on yet (Return or Tab would move the cursor).
 void typeIntoCell(DataGrid *grid, const QString &text);
 // The same into the cell of `row` and `field`, which is made current first.
 void typeIntoCell(DataGrid *grid, int row, const QString &field, const QString &text);
