@@ -20,18 +20,6 @@ namespace {
 
 using namespace fjk;
 
-// Numbered first names, so that every entry of the list is a text of its own.
-bench::Contact contact(int i)
-{
-    static const char *const firstNames[] = {"Anne", "Hans", "Jens", "Peter", "Mette", "Kirsten", "Søren",
-                                             "Lars", "Jan", "Johan", "Maria", "Karen", "Niels", "Ægir"};
-    static const char *const lastNames[] = {"Hansen", "Jensen", "Nielsen", "Pedersen", "Andersen", "Østergaard"};
-    bench::Contact c;
-    c.firstName = QStringLiteral("%1 %2").arg(QString::fromUtf8(firstNames[i % 14])).arg(i).toUtf8();
-    c.lastName = lastNames[(i / 14) % 6];
-    c.postnr = "8000";
-    return c;
-}
 
 // Made on first use, gone before the application object.
 std::unique_ptr<bench::WindowFixture> g_fixture;
@@ -40,7 +28,7 @@ bench::WindowFixture &fixture()
 {
     if (!g_fixture)
         g_fixture = std::make_unique<bench::WindowFixture>(
-            [](Database &db) { bench::fillContacts(db, bench::scaled(100000), contact); }, registerEditorWindows);
+            [](Database &db) { bench::fillContacts(db, bench::scaled(100000), bench::numberedContact); }, registerEditorWindows);
     return *g_fixture;
 }
 

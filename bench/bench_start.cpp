@@ -46,17 +46,6 @@ using namespace fjk;
 constexpr int Records = 100000;
 constexpr int StartTimeoutMs = 120000;
 
-bench::Contact contact(int i)
-{
-    static const char *const firstNames[] = {"Anne", "Hans", "Jens", "Peter", "Mette", "Kirsten", "Søren",
-                                             "Lars", "Jan", "Johan", "Maria", "Karen", "Niels", "Ægir"};
-    static const char *const lastNames[] = {"Hansen", "Jensen", "Nielsen", "Pedersen", "Andersen", "Østergaard"};
-    bench::Contact c;
-    c.firstName = QStringLiteral("%1 %2").arg(QString::fromUtf8(firstNames[i % 14])).arg(i).toUtf8();
-    c.lastName = lastNames[(i / 14) % 6];
-    c.postnr = "8000";
-    return c;
-}
 
 // Films with one actor each.
 void fillFilms(Database &db, int count)
@@ -255,7 +244,7 @@ void BM_StartIntoContactsEditor100k(benchmark::State &state)
     if (!g_contacts) {
         const int count = bench::records(Records);
         g_contacts = std::make_unique<ProgramCopy>(
-            [count](Database &db) { bench::fillContacts(db, count, contact); }, QStringLiteral("TLF"));
+            [count](Database &db) { bench::fillContacts(db, count, bench::numberedContact); }, QStringLiteral("TLF"));
     }
     state.counters["records"] = bench::records(Records);
     measureStarts(state, *g_contacts);

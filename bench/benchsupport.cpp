@@ -44,6 +44,18 @@ void bindText(sqlite3_stmt *stmt, int index, const QByteArray &text)
 
 } // namespace
 
+Contact numberedContact(int i)
+{
+    static const char *const firstNames[] = {"Anne", "Hans", "Jens", "Peter", "Mette", "Kirsten", "Søren",
+                                             "Lars", "Jan", "Johan", "Maria", "Karen", "Niels", "Ægir"};
+    static const char *const lastNames[] = {"Hansen", "Jensen", "Nielsen", "Pedersen", "Andersen", "Østergaard"};
+    Contact c;
+    c.firstName = QStringLiteral("%1 %2").arg(QString::fromUtf8(firstNames[i % 14])).arg(i).toUtf8();
+    c.lastName = lastNames[(i / 14) % 6];
+    c.postnr = "8000";
+    return c;
+}
+
 void fillContacts(Database &db, int count, const std::function<Contact(int)> &make)
 {
     db.execNative(QStringLiteral("BEGIN"));

@@ -65,6 +65,9 @@ struct Contact
 // Inserts count contacts in one transaction, contact i as make(i) gives it,
 // each with the post-code list TLFPOSTNR.
 void fillContacts(Database &db, int count, const std::function<Contact(int)> &make);
+// Contact i with a numbered first name, so that every entry of the name list
+// is a text of its own.
+[[nodiscard]] Contact numberedContact(int i);
 
 // A database made from data/ in a temporary folder and filled, an application
 // context over it, and an MDI area shown offscreen whose host opens the

@@ -24,23 +24,6 @@
 
 using namespace fjk;
 
-namespace {
-
-void addContacts(test::TestDb &t, int count)
-{
-    t.exec(QStringLiteral("BEGIN"));
-    for (int i = 0; i < count; ++i)
-        t.exec(QStringLiteral("INSERT INTO TPERSON (FORNAVN, EFTERNAVN) VALUES ('Åse %1', 'Bødker')").arg(i));
-    t.exec(QStringLiteral("COMMIT"));
-}
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
 
 class TstSBackup : public QObject
 {
@@ -77,7 +60,7 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(QString, expected);
         test::TestDb t;
-        addContacts(t, 20);
+        test::addContacts(t, 20);
         const QString path = QDir(t.folder()).filePath(QStringLiteral("valgt.MDB"));
         if (kind == QLatin1String("folder")) {
             QVERIFY(QDir().mkpath(path));
@@ -88,7 +71,7 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly));
             QVERIFY(f.resize(RegularFile::DatabaseLimit + 1)); // sparse: costs no disk
         }
-        const QByteArray before = bytesOf(t.path());
+        const QByteArray before = test::fileBytes(t.path());
         m_dialogs.answerFile(path);
         chooseInTheRestoreWindow(t, QStringLiteral("cmdRestoreFile"));
 
@@ -101,7 +84,7 @@ private Q_SLOTS:
         QCOMPARE(t.count(QStringLiteral("TPERSON")), 20);
         QVERIFY(Backup::list(Backup::defaultFolder(t.path())).isEmpty());
         t.db().close();
-        QVERIFY(bytesOf(t.path()) == before);
+        QVERIFY(test::fileBytes(t.path()) == before);
     }
 
     // A restore cut short leaves its half copy beside the file; the next
@@ -109,14 +92,14 @@ private Q_SLOTS:
     void leftoverOfAnInterruptedRestoreIsMovedAside()
     {
         test::TestDb t;
-        addContacts(t, 20);
+        test::addContacts(t, 20);
         const QString copy = Backup::make(t.db(), Backup::defaultFolder(t.path()), false);
         t.exec(QStringLiteral("DELETE FROM TPERSON"));
         const QString leftover = t.path() + QStringLiteral(".gendan.del");
         {
             QFile f(leftover);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(bytesOf(copy).left(8192));
+            f.write(test::fileBytes(copy).left(8192));
         }
         m_dialogs.answer(true);
         chooseInTheRestoreWindow(t, QStringLiteral("cmdRestore"));
@@ -140,7 +123,7 @@ private Q_SLOTS:
     void backupAskingForTooManyRoundsIsRefused()
     {
         test::TestDb t;
-        addContacts(t, 20);
+        test::addContacts(t, 20);
         const QString planted = Backup::make(t.db(), Backup::defaultFolder(t.path()), false);
         test::askForRounds(planted, 10'000'000);
         m_dialogs.answerFile(planted);

@@ -42,20 +42,6 @@ public:
 
 const QString Password = QStringLiteral("svale38");
 
-void addContacts(test::TestDb &t, int count)
-{
-    t.exec(QStringLiteral("BEGIN"));
-    for (int i = 0; i < count; ++i)
-        t.exec(QStringLiteral("INSERT INTO TPERSON (FORNAVN, EFTERNAVN) VALUES ('Åse %1', 'Bødker')").arg(i));
-    t.exec(QStringLiteral("COMMIT"));
-}
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // The engine's own words, which belong behind "Vis detaljer" only.
 bool engineWords(const QString &text)
 {
@@ -325,7 +311,7 @@ void TstStartup::damagedFileIsOneDanishQuestion()
     QFETCH(bool, answer);
     QFETCH(bool, earlierVersion);
     test::TestDb t;
-    addContacts(t, 800);
+    test::addContacts(t, 800);
     QString good;
     if (haveBackup)
         good = Backup::make(t.db(), Backup::defaultFolder(t.path()), true);
@@ -333,7 +319,7 @@ void TstStartup::damagedFileIsOneDanishQuestion()
         t.exec(QStringLiteral("PRAGMA user_version = 0"));
     t.db().close();
     test::damageRows(t.path());
-    const QByteArray damaged = bytesOf(t.path());
+    const QByteArray damaged = test::fileBytes(t.path());
 
     m_dialogs.answer(answer);
     Startup startup(*m_ctx, m_registry);
@@ -366,7 +352,7 @@ void TstStartup::damagedFileIsOneDanishQuestion()
         QVERIFY(asked.text.contains(QLatin1String("ingen god sikkerhedskopi")));
         QVERIFY(!m_db.isOpen());
         QCOMPARE(m_dialogs.shown().size(), 1);
-        QVERIFY(bytesOf(t.path()) == damaged);
+        QVERIFY(test::fileBytes(t.path()) == damaged);
     }
     QVERIFY(startup.mainWindow()->isVisible());
 }
@@ -392,7 +378,7 @@ void TstStartup::refusedFileIsLeftAsItWas()
     QFETCH(int, number);
     QFETCH(QString, expected);
     test::TestDb t;
-    addContacts(t, 20);
+    test::addContacts(t, 20);
     if (kind == QLatin1String("foreign"))
         t.exec(QStringLiteral("DROP TABLE EDATA; PRAGMA user_version = 0"));
     else if (kind == QLatin1String("newer"))
@@ -410,7 +396,7 @@ void TstStartup::refusedFileIsLeftAsItWas()
         QVERIFY(f.open(QIODevice::ReadWrite));
         QVERIFY(f.setFileTime(stamp, QFileDevice::FileModificationTime));
     }
-    const QByteArray before = bytesOf(t.path());
+    const QByteArray before = test::fileBytes(t.path());
 
     Startup startup(*m_ctx, m_registry);
     startOn(startup, t.folder());
@@ -420,7 +406,7 @@ void TstStartup::refusedFileIsLeftAsItWas()
     const auto &said = m_dialogs.shown().first();
     QVERIFY2(said.text.contains(expected), qPrintable(said.text));
     QCOMPARE(test::errorNumber(said), number);
-    QVERIFY(bytesOf(t.path()) == before);
+    QVERIFY(test::fileBytes(t.path()) == before);
     QCOMPARE(QFileInfo(t.path()).lastModified(), stamp);
     QVERIFY(!QFileInfo::exists(t.path() + QStringLiteral("-journal")));
 }
@@ -430,7 +416,7 @@ void TstStartup::refusedFileIsLeftAsItWas()
 void TstStartup::exitOfDamagedFileKeepsTheGoodBackups()
 {
     test::TestDb t;
-    addContacts(t, 800);
+    test::addContacts(t, 800);
     const QString folder = Backup::defaultFolder(t.path());
     for (int i = 0; i < 10; ++i)
         Backup::make(t.db(), folder, true);
@@ -464,7 +450,7 @@ void TstStartup::exitOfDamagedFileKeepsTheGoodBackups()
 void TstStartup::plantedBackupDoesNotStallTheStart()
 {
     test::TestDb t;
-    addContacts(t, 800);
+    test::addContacts(t, 800);
     const QString folder = Backup::defaultFolder(t.path());
     const QString good = Backup::make(t.db(), folder, true);
     const QString planted = Backup::make(t.db(), folder, true);
@@ -490,7 +476,7 @@ void TstStartup::plantedBackupDoesNotStallTheStart()
 void TstStartup::truncatedFileAtStartOffersTheNewestGoodBackup()
 {
     test::TestDb t;
-    addContacts(t, 800);
+    test::addContacts(t, 800);
     const QString good = Backup::make(t.db(), Backup::defaultFolder(t.path()), true);
     t.db().close();
     {

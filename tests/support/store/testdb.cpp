@@ -137,4 +137,18 @@ void askForRounds(const QString &path, qint64 rounds)
         qFatal("fixture: %s cannot be changed", qPrintable(path));
 }
 
+void addContacts(TestDb &t, int count)
+{
+    t.exec(QStringLiteral("BEGIN"));
+    for (int i = 0; i < count; ++i)
+        t.exec(QStringLiteral("INSERT INTO TPERSON (FORNAVN, EFTERNAVN) VALUES ('Åse %1', 'Bødker')").arg(i));
+    t.exec(QStringLiteral("COMMIT"));
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 } // namespace fjk::test

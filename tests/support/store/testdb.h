@@ -33,6 +33,11 @@ private:
     Database m_db;
 };
 
+// Adds `count` contacts "Åse <n> Bødker" in one transaction.
+void addContacts(TestDb &t, int count);
+// The bytes of a file, empty when it cannot be read.
+[[nodiscard]] QByteArray fileBytes(const QString &path);
+
 // Points the settings store at a fresh file of this test process's own, so
 // each test starts with nothing stored and parallel tests never share one.
 void resetSettings();
