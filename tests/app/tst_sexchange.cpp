@@ -49,7 +49,7 @@ void damage(const QString &path)
     }
 }
 
-void addContacts(test::TestDb &t, int count)
+void addPhonedContacts(test::TestDb &t, int count)
 {
     t.exec(QStringLiteral("BEGIN"));
     for (int i = 0; i < count; ++i)
@@ -150,7 +150,7 @@ private Q_SLOTS:
     void backupThenRestoreThroughTheMenu()
     {
         test::TestDb t;
-        addContacts(t, 20);
+        addPhonedContacts(t, 20);
         AppContext ctx(t.db(), m_dialogs);
         ctx.databaseFile = t.path();
         SMain main(ctx, m_registry);
@@ -194,7 +194,7 @@ private Q_SLOTS:
     void damagedBackupIsRefusedInTheWindow()
     {
         test::TestDb t;
-        addContacts(t, 800);
+        addPhonedContacts(t, 800);
         AppContext ctx(t.db(), m_dialogs);
         ctx.databaseFile = t.path();
         const QString made = Backup::make(t.db(), Backup::defaultFolder(t.path()), false);
@@ -210,7 +210,7 @@ private Q_SLOTS:
     void importShowsPreviewAndDuplicates()
     {
         test::TestDb t;
-        addContacts(t, 3);
+        addPhonedContacts(t, 3);
         AppContext ctx(t.db(), m_dialogs);
         ctx.databaseFile = t.path();
         const QString path = QDir(t.folder()).filePath(QStringLiteral("nye.csv"));
@@ -258,7 +258,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, typingNew);
         test::TestDb t;
-        addContacts(t, 3);
+        addPhonedContacts(t, 3);
         AppContext ctx(t.db(), m_dialogs);
         ctx.databaseFile = t.path();
         const QString path = QDir(t.folder()).filePath(QStringLiteral("nye.csv"));
@@ -304,7 +304,7 @@ private Q_SLOTS:
     void exportThroughTheMenu()
     {
         test::TestDb t;
-        addContacts(t, 5);
+        addPhonedContacts(t, 5);
         AppContext ctx(t.db(), m_dialogs);
         ctx.databaseFile = t.path();
         SMain main(ctx, m_registry);
@@ -333,7 +333,7 @@ private Q_SLOTS:
     void exportRefusesTheDatabaseFile()
     {
         test::TestDb t;
-        addContacts(t, 5);
+        addPhonedContacts(t, 5);
         AppContext ctx(t.db(), m_dialogs);
         ctx.databaseFile = t.path();
         SExport window(ctx);
@@ -508,7 +508,7 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(QString, expected);
         test::TestDb t;
-        addContacts(t, 2);
+        addPhonedContacts(t, 2);
         AppContext ctx(t.db(), m_dialogs);
         SMain main(ctx, m_registry);
         QString path = kind == QLatin1String("mappe") ? t.folder() : kind;
@@ -551,7 +551,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(bool, replace);
         test::TestDb t;
-        addContacts(t, 3);
+        addPhonedContacts(t, 3);
         t.exec(QStringLiteral("INSERT INTO MMUSIK (MUSIKID, TITEL) VALUES (1, 'Gold')"));
         t.exec(QStringLiteral("INSERT INTO MSANGE (MUSIKID, NUMMER, TITEL) VALUES (1, 1, 'Waterloo')"));
         AppContext ctx(t.db(), m_dialogs);
@@ -715,7 +715,7 @@ private Q_SLOTS:
     void exportBrowsePicksTheFile()
     {
         test::TestDb t;
-        addContacts(t, 2);
+        addPhonedContacts(t, 2);
         AppContext ctx(t.db(), m_dialogs);
         SMain main(ctx, m_registry);
         const QString chosen = QDir(t.folder()).filePath(QStringLiteral("valgt"));
@@ -780,7 +780,7 @@ private Q_SLOTS:
     void unopenableFileAtStartIsOfferedTheNewestGoodBackup()
     {
         test::TestDb t;
-        addContacts(t, 50);
+        addPhonedContacts(t, 50);
         const QString good = Backup::make(t.db(), Backup::defaultFolder(t.path()), true);
         const QString path = t.path();
         t.db().close();
