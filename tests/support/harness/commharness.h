@@ -2,7 +2,7 @@
 
 // The editors in an MDI area with the e-mail window, the browser and the
 // letter installed, as the program installs them.
-#include "../editors/editorharness.h"
+#include "editorharness.h"
 #include "communicationwindows.h"
 #include "memorykeyring.h"
 
