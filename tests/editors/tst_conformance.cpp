@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One table of cases over every registered editor and search window: what
 // every window of the framework promises, whichever collection it shows. A
 // window joins by being registered and described below; a registered window
@@ -14,6 +15,7 @@
 #include "guidrivers.h"
 #include "mdihost.h"
 #include "namelistmodel.h"
+#include "owndbbuild.h"
 #include "scripteddialogs.h"
 #include "searchbase.h"
 #include "searchwindows.h"
@@ -22,6 +24,7 @@
 #include "windowregistry.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QClipboard>
@@ -32,8 +35,11 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
+#include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QtTest>
 
 #include <algorithm>
@@ -178,7 +184,34 @@ const SearchDescription *searchDescription(const QString &window)
 // harness's MDI area over a fresh database, scripted dialogs.
 struct Fixture : EditorHarness
 {
-    Fixture() { registerSearchWindows(registry); }
+    Fixture()
+    {
+        registerSearchWindows(registry);
+        buildOwnDatabase();
+    }
+
+    // The own database as its wizard builds it, through the wizard's own
+    // build: its tables and the definition in the settings. The fields are
+    // those the shared fixture names: "Navn", "By" with a lookup list, and
+    // "Fra" on the tab control.
+    void buildOwnDatabase()
+    {
+        WizardInput input;
+        input.databaseName = defineOwnDatabase();
+        input.names[0] = QStringLiteral("Navn");
+        input.maxTexts[0] = QStringLiteral("50");
+        input.names[1] = QStringLiteral("By");
+        input.maxTexts[1] = QStringLiteral("20");
+        input.lookups[1] = true;
+        input.names[9] = QStringLiteral("Fra");
+        input.maxTexts[9] = QStringLiteral("10");
+        if (OwnDbBuild::refusal(input))
+            qFatal("fixture: the own database's definition is refused");
+        OwnDbBuild::writeTables(db.db(), input);
+        if (!OwnDbBuild::writeSettings(input))
+            qFatal("fixture: the own database's definition was not stored");
+        ctx.ownDatabaseName = input.databaseName;
+    }
 
     // Opens a window as the program does, with every model in it under
     // Qt's model checks from here on.
@@ -276,6 +309,22 @@ QStringList requiredFields(TestDb &db, const EditorDescription &d)
                              .arg(i))
                    .toString();
     return out;
+}
+
+// A value each list gets, so that every "..." button has a row to pick.
+const QString PickedValue = QStringLiteral("Zz-valg");
+
+QStringList registeredEditors()
+{
+    WindowRegistry registry;
+    registerEditorWindows(registry);
+    QStringList names;
+    for (int c = 0; c < CollectionCount; ++c) {
+        const QString name = editorName(static_cast<Collection>(c));
+        if (registry.contains(name))
+            names << name;
+    }
+    return names;
 }
 
 const char *const ChildScenario = "FJK_CONFORMANCE_CHILD";
@@ -380,6 +429,228 @@ private Q_SLOTS:
     void searchFailure_data();
     void searchFailure();
 
+    // Over every registered editor, described or not: the name list, the
+    // lookups and the look of boxes and buttons.
+    // A mouse click on the name list shows the entry clicked; a save then
+    // writes that record and renames its own entry; a click beside the
+    // entries leaves the record and its entry selected.
+    void clickShowsTheEntryClicked_data()
+    {
+        QTest::addColumn<QString>("editor");
+        for (const QString &name : registeredEditors())
+            QTest::newRow(qPrintable(name)) << name;
+    }
+    void clickShowsTheEntryClicked()
+    {
+        QFETCH(QString, editor);
+        QVERIFY(openRegisteredEditor(editor));
+        for (const char *name : {"Anna", "Bent", "Carl"})
+            saveNew(QString::fromLatin1(name));
+        const Collection collection = m_editor->definition().collection;
+
+        for (const auto &[index, name] : {std::pair{0, "Anna"}, {2, "Carl"}, {1, "Bent"}, {0, "Anna"}, {1, "Bent"}}) {
+            clickNameEntry(index);
+            QCOMPARE(box(firstField())->text(), QString::fromLatin1(name));
+            QCOMPARE(m_editor->selectedIndex(), index);
+            QCOMPARE(f->ctx.currentKey(collection), keyOf(QString::fromLatin1(name)));
+        }
+
+        box(firstField())->selectAll();
+        QTest::keyClicks(box(firstField()), QStringLiteral("Berit"));
+        action("Save")->trigger();
+        QCOMPARE(count(), 3);
+        QCOMPARE(count(columnOf(firstField()) + QStringLiteral(" = 'Berit'")), 1);
+        QCOMPARE(count(columnOf(firstField()) + QStringLiteral(" = 'Bent'")), 0);
+        QCOMPARE(entryContaining(QStringLiteral("Anna")), 0);
+        QCOMPARE(entryContaining(QStringLiteral("Berit")), 1);
+        QCOMPARE(entryContaining(QStringLiteral("Carl")), 2);
+
+        // The empty part of the list below the entries.
+        QListView *names = list();
+        const QRect last = names->visualRect(names->model()->index(2, 0));
+        QVERIFY(last.bottom() + 10 < names->viewport()->height());
+        QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, QPoint(last.center().x(), last.bottom() + 10));
+        QCOMPARE(box(firstField())->text(), QStringLiteral("Berit"));
+        QCOMPARE(m_editor->selectedIndex(), 1);
+
+        // The keyboard goes on from the entry clicked.
+        clickNameEntry(0);
+        QTest::keyClick(names, Qt::Key_Down);
+        QCOMPARE(box(firstField())->text(), QStringLiteral("Berit"));
+        QTest::keyClick(names, Qt::Key_Down);
+        QCOMPARE(box(firstField())->text(), QStringLiteral("Carl"));
+        QVERIFY(f->dialogs.shown().isEmpty());
+    }
+
+    // Opening a lookup and ending it (picked or closed) leaves the editor as
+    // it was: the typed fields, new-record state, buttons and list. Nothing
+    // stored changes but the new record, and F4 offers to delete nothing.
+    void lookupLeavesTheEditorAsItWas_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<bool>("picks");
+        for (const QString &name : registeredEditors()) {
+            EditorHarness probe;
+            auto *editor = probe.open<EditorBase>(name);
+            QVERIFY(editor);
+            for (const LookupDef &lookup : editor->definition().lookups) {
+                for (const bool stored : {true, false}) {
+                    for (const bool picks : {true, false}) {
+                        QTest::addRow("%s %s %s %s", qPrintable(name), qPrintable(lookup.button),
+                                      stored ? "stored" : "empty", picks ? "pick" : "close")
+                            << name << lookup.button << stored << picks;
+                    }
+                }
+            }
+        }
+    }
+    void lookupLeavesTheEditorAsItWas()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QString, button);
+        QFETCH(bool, stored);
+        QFETCH(bool, picks);
+        QVERIFY(openRegisteredEditor(editor));
+        LookupDef lookup;
+        for (const LookupDef &l : m_editor->definition().lookups) {
+            if (l.button == button)
+                lookup = l;
+        }
+        const QString category = lookup.categoryNow ? lookup.categoryNow() : lookup.category;
+        f->db.exec(QStringLiteral("INSERT INTO SVALGBOX (VALGTYPE, VALGNAVN, VALGALFA, VALGTEKST) "
+                                  "VALUES (1, '%1', '%2', 'Tekst')")
+                       .arg(category, PickedValue));
+        const QString lookupColumn = columnOf(lookup.field);
+        if (stored) {
+            saveNew(QStringLiteral("Anna"));
+            saveNew(QStringLiteral("Bent"));
+            clickNameEntry(0);
+            QCOMPARE(box(firstField())->text(), QStringLiteral("Anna"));
+            action("New")->trigger();
+        }
+        QCOMPARE(m_editor->addMode(), QStringLiteral("Add"));
+        QTest::keyClicks(box(firstField()), QStringLiteral("Nyt"));
+        const int before = count();
+        const int selected = m_editor->selectedIndex();
+
+        bool lookupInFront = false;
+        int rowsShown = -1;
+        QTimer::singleShot(0, &f->area, [&] {
+            SVALGBOX *lookupWindow = f->lookupWindow();
+            if (!lookupWindow)
+                return;
+            lookupInFront = f->area.activeSubWindow() && f->area.activeSubWindow()->widget() == lookupWindow;
+            rowsShown = lookupWindow->grid()->gridModel()->resultRowCount();
+            if (picks)
+                EditorHarness::pick(*lookupWindow, PickedValue);
+            else
+                lookupWindow->close();
+            if (!f->ctx.lookup.Category.isEmpty()) {
+                f->lookupLeftPending = true;
+                f->ctx.setLookupCategory(QString());
+            }
+        });
+        auto *dots = m_editor->findChild<QPushButton *>(button);
+        QVERIFY(dots);
+        QTest::mouseClick(dots, Qt::LeftButton);
+        QVERIFY(!f->lookupLeftPending);
+        QVERIFY2(lookupInFront, "the lookup window is the active window while it is open");
+        QVERIFY(rowsShown > 0);
+
+        // Exactly as before the lookup, with the value picked.
+        QCOMPARE(m_editor->addMode(), QStringLiteral("Add"));
+        QCOMPARE(action("Delete")->property("tag").toString(), QStringLiteral("Cancel"));
+        QCOMPARE(action("Delete")->toolTip(), QStringLiteral("Annuler (F4)"));
+        QVERIFY(!action("New")->isEnabled());
+        QVERIFY(!list()->isEnabled());
+        QCOMPARE(m_editor->selectedIndex(), selected);
+        QCOMPARE(box(firstField())->text(), QStringLiteral("Nyt"));
+        QCOMPARE(box(lookup.field)->text(), picks ? PickedValue : QString());
+        QTRY_COMPARE(QApplication::focusWidget(), box(lookup.field));
+        QCOMPARE(count(), before);
+
+        if (picks) {
+            action("Save")->trigger();
+            QCOMPARE(count(), before + 1);
+            QCOMPARE(count(QStringLiteral("%1 = 'Nyt' AND %2 = '%3'").arg(columnOf(firstField()), lookupColumn, PickedValue)),
+                     1);
+            QCOMPARE(count(QStringLiteral("%1 = '%2'").arg(lookupColumn, PickedValue)), 1);
+        } else {
+            // F4 while the new record is typed cancels it: no question, nothing deleted.
+            action("Delete")->trigger();
+            QVERIFY(f->dialogs.shown().isEmpty());
+            QCOMPARE(count(), before);
+            if (stored) {
+                QCOMPARE(m_editor->addMode(), QString());
+                QCOMPARE(box(firstField())->text(), QStringLiteral("Anna"));
+            }
+        }
+        QVERIFY(f->dialogs.shown().isEmpty());
+    }
+
+    // Short boxes show all they can hold; the date box its ten characters.
+    void shortBoxesShowWhatTheyHold_data()
+    {
+        QTest::addColumn<QString>("editor");
+        for (const QString &name : registeredEditors())
+            QTest::newRow(qPrintable(name)) << name;
+    }
+    void shortBoxesShowWhatTheyHold()
+    {
+        QFETCH(QString, editor);
+        QVERIFY(openRegisteredEditor(editor));
+        for (const FieldDef &field : m_editor->definition().fields) {
+            QLineEdit *line = box(field.control);
+            if (!line || field.maxLength <= 0 || field.maxLength > 20 || line->isReadOnly())
+                continue;
+            // Digits and blanks as telephone numbers and dates have them.
+            const QString widest = field.keyFilter == KeyFilter::Date ? QStringLiteral("00-00-0000")
+                                                        : QStringLiteral("+45 20 30 40 50 6070").left(field.maxLength);
+            line->setText(widest);
+            line->home(false);
+            QStyleOptionFrame option;
+            option.initFrom(line);
+            const QRect room = line->style()->subElementRect(QStyle::SE_LineEditContents, &option, line);
+            const QMargins margins = line->textMargins();
+            QVERIFY2(line->fontMetrics().horizontalAdvance(widest) <= room.width() - margins.left() - margins.right() - 4,
+                     qPrintable(field.control));
+        }
+    }
+
+    // Enabled and disabled toolbar buttons look different.
+    void toolbarPicturesShowTheirState_data()
+    {
+        QTest::addColumn<QString>("editor");
+        for (const QString &name : registeredEditors())
+            QTest::newRow(qPrintable(name)) << name;
+    }
+    void toolbarPicturesShowTheirState()
+    {
+        QFETCH(QString, editor);
+        QVERIFY(openRegisteredEditor(editor));
+        for (QAction *tool : m_editor->findChild<QToolBar *>(QStringLiteral("Toolbar1"))->actions()) {
+            if (tool->isSeparator())
+                continue;
+            const QImage normal = tool->icon().pixmap(24, QIcon::Normal).toImage().convertToFormat(QImage::Format_ARGB32);
+            const QImage disabled =
+                tool->icon().pixmap(24, QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32);
+            QVERIFY2(!normal.isNull() && normal.size() == disabled.size(), qPrintable(tool->objectName()));
+            // The enabled picture is in colour: its most saturated pixels stand
+            // out from the grey of a disabled one.
+            int coloured = 0;
+            for (int y = 0; y < normal.height(); ++y) {
+                for (int x = 0; x < normal.width(); ++x) {
+                    const QColor c = normal.pixelColor(x, y);
+                    if (c.alpha() > 128 && c.hsvSaturation() > 90 && c.value() > 60)
+                        ++coloured;
+                }
+            }
+            QVERIFY2(coloured >= 8, qPrintable(tool->objectName() + QStringLiteral(": no colour")));
+        }
+    }
+
 private:
     static void editorRows();
     static void refusalRows();
@@ -394,12 +665,79 @@ private:
 
     std::unique_ptr<Fixture> f;
     const EditorDescription *d = nullptr;
+    EditorBase *m_editor = nullptr; // the registered editor of the current row
+
+    // An editor as the user opens it, in the active MDI area.
+    EditorBase *openRegisteredEditor(const QString &name)
+    {
+        f->area.activateWindow();
+        if (!QTest::qWaitForWindowActive(&f->area))
+            return nullptr;
+        m_editor = f->open<EditorBase>(name);
+        return m_editor;
+    }
+    QAction *action(const char *key) const
+    {
+        return m_editor->findChild<QToolBar *>(QStringLiteral("Toolbar1"))->findChild<QAction *>(QString::fromLatin1(key));
+    }
+    QLineEdit *box(const QString &name) const { return m_editor->findChild<QLineEdit *>(name); }
+    QListView *list() const { return m_editor->findChild<QListView *>(QStringLiteral("lstNavne")); }
+    QString firstField() const { return m_editor->definition().firstRequiredField; }
+    QString columnOf(const QString &control) const
+    {
+        for (const FieldDef &field : m_editor->definition().fields) {
+            if (field.control == control)
+                return field.columnName();
+        }
+        return control;
+    }
+    int count(const QString &where = {}) { return f->db.count(m_editor->definition().table, where); }
+    int keyOf(const QString &name)
+    {
+        const EditorDefinition &d = m_editor->definition();
+        return f->db
+            .scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = '%4'").arg(d.keyColumn, d.table, columnOf(firstField()), name))
+            .toInt();
+    }
+
+    // A new record with only its first required field, through the window.
+    void saveNew(const QString &name)
+    {
+        if (m_editor->addMode().isEmpty())
+            action("New")->trigger();
+        QTest::keyClicks(box(firstField()), name);
+        action("Save")->trigger();
+        QCOMPARE(m_editor->addMode(), QString());
+    }
+
+    void clickNameEntry(int index)
+    {
+        QListView *names = list();
+        const QModelIndex entry = names->model()->index(index, 0);
+        names->scrollTo(entry);
+        QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, names->visualRect(entry).center());
+    }
+
+    int entryContaining(const QString &text) const
+    {
+        const QStringList texts = m_editor->names()->texts();
+        int found = -1;
+        for (int i = 0; i < texts.size(); ++i) {
+            if (texts.at(i).contains(text)) {
+                if (found >= 0)
+                    return -2; // more than once
+                found = i;
+            }
+        }
+        return found;
+    }
 };
 
 void TstConformance::init()
 {
     f = std::make_unique<Fixture>();
     d = nullptr;
+    m_editor = nullptr;
 }
 
 void TstConformance::cleanup()
