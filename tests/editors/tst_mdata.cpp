@@ -3,6 +3,7 @@
 #include "appcontext.h"
 #include "dberror.h"
 #include "datagrid.h"
+#include "editorharness.h"
 #include "editorwindows.h"
 #include "gridmodel.h"
 #include "guidrivers.h"
@@ -35,8 +36,7 @@
 #include <memory>
 
 using namespace fjk;
-using fjk::test::ScriptedDialogs;
-using fjk::test::TestDb;
+using fjk::test::EditorHarness;
 
 class tst_MDATA : public QObject
 {
@@ -92,12 +92,7 @@ private:
     QLineEdit *openCell(DataGrid *g, int row, const QString &field);
     [[nodiscard]] bool columnShown(DataGrid *g, const QString &field) const;
 
-    std::unique_ptr<TestDb> m_db;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<AppContext> m_ctx;
-    std::unique_ptr<WindowRegistry> m_registry;
-    std::unique_ptr<QMdiArea> m_area;
-    std::unique_ptr<MdiHost> m_host;
+    std::unique_ptr<EditorHarness> m_h;
     MDATA *m_w = nullptr;
     QStringList m_opened;
     int m_gold = 0, m_hits = 0, m_abbey = 0;
@@ -107,22 +102,14 @@ void tst_MDATA::init()
 {
     // A cell closed by Enter must not be committed again later.
     QTest::failOnWarning(QRegularExpression(QStringLiteral("does not belong to this view")));
-    fjk::test::resetSettings();
-    m_db = std::make_unique<TestDb>();
-    m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_ctx = std::make_unique<AppContext>(m_db->db(), *m_dialogs);
-    m_registry = std::make_unique<WindowRegistry>();
-    registerEditorWindows(*m_registry);
-    m_area = std::make_unique<QMdiArea>();
-    m_area->resize(1400, 1100);
-    m_area->show();
-    m_area->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_area.get()));
-    m_host = std::make_unique<MdiHost>(*m_ctx, *m_registry, m_area.get());
+    m_h = std::make_unique<EditorHarness>();
+    m_h->area.resize(1400, 1100);
+    m_h->area.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&m_h->area));
     // Remember what the window asks for, then open it as the host would.
-    auto hostOpen = m_ctx->openWindow;
+    auto hostOpen = m_h->ctx.openWindow;
     m_opened.clear();
-    m_ctx->openWindow = [this, hostOpen](const QString &name) {
+    m_h->ctx.openWindow = [this, hostOpen](const QString &name) {
         m_opened.append(name);
         return hostOpen(name);
     };
@@ -141,28 +128,23 @@ void tst_MDATA::init()
 
 void tst_MDATA::cleanup()
 {
-    QVERIFY2(m_dialogs->unexpected().isEmpty(), qPrintable(m_dialogs->unexpected().join(QLatin1String(" | "))));
-    m_host.reset();
-    m_area.reset();
+    QVERIFY2(m_h->dialogs.unexpected().isEmpty(), qPrintable(m_h->dialogs.unexpected().join(QLatin1String(" | "))));
     m_w = nullptr;
-    m_ctx.reset();
-    m_dialogs.reset();
-    m_registry.reset();
-    m_db.reset();
+    m_h.reset();
     QVERIFY(!QApplication::activeModalWidget());
     fjk::test::verifyNoWindowsLeft();
 }
 
 int tst_MDATA::addAlbum(const QString &title, const QString &group, int kind, const QString &stars)
 {
-    m_db->exec(QStringLiteral("INSERT INTO MMUSIK (TITEL, GRUPPE, optGRUPPE, STJERNER) VALUES ('%1', '%2', %3, %4)")
+    m_h->db.exec(QStringLiteral("INSERT INTO MMUSIK (TITEL, GRUPPE, optGRUPPE, STJERNER) VALUES ('%1', '%2', %3, %4)")
                    .arg(title, group, kind ? QString::number(kind) : QStringLiteral("NULL"), stars));
-    return m_db->scalar(QStringLiteral("SELECT last_insert_rowid()")).toInt();
+    return m_h->db.scalar(QStringLiteral("SELECT last_insert_rowid()")).toInt();
 }
 
 void tst_MDATA::addSong(int album, int number, const QString &title)
 {
-    m_db->exec(QStringLiteral("INSERT INTO MSANGE (MUSIKID, NUMMER, TITEL) VALUES (%1, %2, '%3')")
+    m_h->db.exec(QStringLiteral("INSERT INTO MSANGE (MUSIKID, NUMMER, TITEL) VALUES (%1, %2, '%3')")
                    .arg(album)
                    .arg(number)
                    .arg(title));
@@ -170,14 +152,14 @@ void tst_MDATA::addSong(int album, int number, const QString &title)
 
 void tst_MDATA::addSoloist(int album, const QString &name, const QString &instrument)
 {
-    m_db->exec(QStringLiteral("INSERT INTO MSOLISTER (MUSIKID, NAVN, INSTRUMENT, TEKST) VALUES (%1, '%2', '%3', '')")
+    m_h->db.exec(QStringLiteral("INSERT INTO MSOLISTER (MUSIKID, NAVN, INSTRUMENT, TEKST) VALUES (%1, '%2', '%3', '')")
                    .arg(album)
                    .arg(name, instrument));
 }
 
 MDATA *tst_MDATA::open()
 {
-    m_w = qobject_cast<MDATA *>(m_host->open(QStringLiteral("MDATA")));
+    m_w = qobject_cast<MDATA *>(m_h->host->open(QStringLiteral("MDATA")));
     if (!m_w || !QTest::qWaitForWindowExposed(m_w))
         return nullptr;
     // Placed once shown: its size in twips, or more where the controls need it.
@@ -247,8 +229,8 @@ void tst_MDATA::clickRecordSelector(DataGrid *g, int row)
 
 bool tst_MDATA::noOrphans()
 {
-    return m_db->scalar(QStringLiteral("PRAGMA foreign_key_check")).isNull()
-           && m_db->scalar(QStringLiteral("PRAGMA foreign_keys")).toInt() == 1;
+    return m_h->db.scalar(QStringLiteral("PRAGMA foreign_key_check")).isNull()
+           && m_h->db.scalar(QStringLiteral("PRAGMA foreign_keys")).toInt() == 1;
 }
 
 QLineEdit *tst_MDATA::box(const QString &name) const
@@ -276,7 +258,7 @@ bool tst_MDATA::columnShown(DataGrid *g, const QString &field) const
 
 void tst_MDATA::registeredAndCaptioned()
 {
-    QVERIFY(m_registry->contains(QStringLiteral("MDATA")));
+    QVERIFY(m_h->registry.contains(QStringLiteral("MDATA")));
     QVERIFY(open());
     QCOMPARE(m_w->objectName(), QStringLiteral("MDATA"));
     QCOMPARE(m_w->windowTitle(), QStringLiteral("Fjordkisten: Musik databasen"));
@@ -355,8 +337,8 @@ void tst_MDATA::groupOptionSwitch()
     // Saved as mixed: stored so, and the entry reads so in its place.
     clickOption(QStringLiteral("optGRUPPE(2)"));
     fjk::test::trigger(m_w, QStringLiteral("Save"));
-    QCOMPARE(m_db->scalar(QStringLiteral("SELECT optGRUPPE FROM MMUSIK WHERE MUSIKID = %1").arg(m_gold)).toInt(), 2);
-    QCOMPARE(m_db->scalar(QStringLiteral("SELECT GRUPPE FROM MMUSIK WHERE MUSIKID = %1").arg(m_gold)).toString(),
+    QCOMPARE(m_h->db.scalar(QStringLiteral("SELECT optGRUPPE FROM MMUSIK WHERE MUSIKID = %1").arg(m_gold)).toInt(), 2);
+    QCOMPARE(m_h->db.scalar(QStringLiteral("SELECT GRUPPE FROM MMUSIK WHERE MUSIKID = %1").arg(m_gold)).toString(),
              QString());
     QCOMPARE(entries().first(), QStringLiteral("BLANDET: Gold"));
 }
@@ -384,10 +366,10 @@ void tst_MDATA::songRow()
     songs->setCurrentCell(0, QStringLiteral("LAENGDE"));
     // Leaving the grid writes the row.
     QTest::mouseClick(box(QStringLiteral("TITEL")), Qt::LeftButton);
-    QTRY_COMPARE(m_db->count(QStringLiteral("MSANGE"), QStringLiteral("TITEL = 'Come Together'")), 1);
-    QCOMPARE(m_db->scalar(QStringLiteral("SELECT MUSIKID FROM MSANGE WHERE TITEL = 'Come Together'")).toInt(),
+    QTRY_COMPARE(m_h->db.count(QStringLiteral("MSANGE"), QStringLiteral("TITEL = 'Come Together'")), 1);
+    QCOMPARE(m_h->db.scalar(QStringLiteral("SELECT MUSIKID FROM MSANGE WHERE TITEL = 'Come Together'")).toInt(),
              m_abbey);
-    QCOMPARE(m_db->scalar(QStringLiteral("SELECT NUMMER FROM MSANGE WHERE TITEL = 'Come Together'")),
+    QCOMPARE(m_h->db.scalar(QStringLiteral("SELECT NUMMER FROM MSANGE WHERE TITEL = 'Come Together'")),
              QVariant(qint64(stored)));
     // The grid takes the focus back on "Nr.".
     QTRY_VERIFY(songs->hasFocus());
@@ -408,7 +390,7 @@ void tst_MDATA::soloistRow()
     fjk::test::typeIntoCell(soloists, row, QStringLiteral("NAVN"), QStringLiteral("Bjorn"));
     soloists->setCurrentCell(row, QStringLiteral("TEKST"));
     QTest::keyClick(soloists, Qt::Key_Up);
-    QTRY_COMPARE(m_db->count(QStringLiteral("MSOLISTER"),
+    QTRY_COMPARE(m_h->db.count(QStringLiteral("MSOLISTER"),
                              QStringLiteral("MUSIKID = %1 AND NAVN = 'Bjorn' AND INSTRUMENT = 'Guitar'").arg(m_gold)),
                  1);
     QTRY_COMPARE(soloists->gridModel()->gridColumns().at(soloists->currentIndex().column()).field,
@@ -435,16 +417,16 @@ void tst_MDATA::gridsInNewRecordState()
     QTest::keyClicks(box(QStringLiteral("TITEL")), QStringLiteral("Arrival"));
     QTest::keyClicks(box(QStringLiteral("GRUPPE")), QStringLiteral("Abba"));
     fjk::test::trigger(m_w, QStringLiteral("Save"));
-    const int album = m_db->scalar(QStringLiteral("SELECT MUSIKID FROM MMUSIK WHERE TITEL = 'Arrival'")).toInt();
+    const int album = m_h->db.scalar(QStringLiteral("SELECT MUSIKID FROM MMUSIK WHERE TITEL = 'Arrival'")).toInt();
     QVERIFY(album > 0);
-    QCOMPARE(m_db->scalar(QStringLiteral("SELECT optGRUPPE FROM MMUSIK WHERE MUSIKID = %1").arg(album)).toInt(), 1);
+    QCOMPARE(m_h->db.scalar(QStringLiteral("SELECT optGRUPPE FROM MMUSIK WHERE MUSIKID = %1").arg(album)).toInt(), 1);
     QCOMPARE(entries().last(), QStringLiteral("Abba: Arrival"));
     QVERIFY(songs->isEnabled());
     QVERIFY(soloists->isEnabled());
 
     fjk::test::typeIntoCell(songs, 0, QStringLiteral("TITEL"), QStringLiteral("Money, Money, Money"));
     QTest::mouseClick(box(QStringLiteral("TITEL")), Qt::LeftButton);
-    QTRY_COMPARE(m_db->count(QStringLiteral("MSANGE"), QStringLiteral("MUSIKID = %1").arg(album)), 1);
+    QTRY_COMPARE(m_h->db.count(QStringLiteral("MSANGE"), QStringLiteral("MUSIKID = %1").arg(album)), 1);
 }
 
 void tst_MDATA::copyTakesSoloistsNotSongs()
@@ -452,23 +434,23 @@ void tst_MDATA::copyTakesSoloistsNotSongs()
     QVERIFY(open());
     select(QStringLiteral("Abba: Gold"));
     const QString answer = QStringLiteral("Gold - the greatest hits of Abba, remastered");
-    m_dialogs->answer(answer);
+    m_h->dialogs.answer(answer);
     fjk::test::trigger(m_w, QStringLiteral("CopyRecord"));
-    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("Indtast ny titel: ")});
+    QCOMPARE(m_h->dialogs.texts(), QStringList{QStringLiteral("Indtast ny titel: ")});
 
     const QString title = answer.left(30);
     const int copy =
-        m_db->scalar(QStringLiteral("SELECT MUSIKID FROM MMUSIK WHERE TITEL = '%1'").arg(title)).toInt();
+        m_h->db.scalar(QStringLiteral("SELECT MUSIKID FROM MMUSIK WHERE TITEL = '%1'").arg(title)).toInt();
     QVERIFY(copy > 0);
-    QCOMPARE(m_db->scalar(QStringLiteral("SELECT STJERNER FROM MMUSIK WHERE MUSIKID = %1").arg(copy)).toInt(), 4);
-    QCOMPARE(m_db->count(QStringLiteral("MSANGE"), QStringLiteral("MUSIKID = %1").arg(copy)), 0);
-    QCOMPARE(m_db->count(QStringLiteral("MSOLISTER"), QStringLiteral("MUSIKID = %1").arg(copy)), 2);
-    QCOMPARE(m_db->count(QStringLiteral("MSOLISTER"),
+    QCOMPARE(m_h->db.scalar(QStringLiteral("SELECT STJERNER FROM MMUSIK WHERE MUSIKID = %1").arg(copy)).toInt(), 4);
+    QCOMPARE(m_h->db.count(QStringLiteral("MSANGE"), QStringLiteral("MUSIKID = %1").arg(copy)), 0);
+    QCOMPARE(m_h->db.count(QStringLiteral("MSOLISTER"), QStringLiteral("MUSIKID = %1").arg(copy)), 2);
+    QCOMPARE(m_h->db.count(QStringLiteral("MSOLISTER"),
                          QStringLiteral("MUSIKID = %1 AND NAVN = 'Benny' AND INSTRUMENT = 'Klaver'").arg(copy)),
              1);
     // Each copied soloist is a row of its own; the source keeps its rows.
-    QCOMPARE(m_db->count(QStringLiteral("MSOLISTER"), QStringLiteral("MUSIKID = %1").arg(m_gold)), 2);
-    QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(DISTINCT SOLISTID) FROM MSOLISTER")).toInt(), 4);
+    QCOMPARE(m_h->db.count(QStringLiteral("MSOLISTER"), QStringLiteral("MUSIKID = %1").arg(m_gold)), 2);
+    QCOMPARE(m_h->db.scalar(QStringLiteral("SELECT COUNT(DISTINCT SOLISTID) FROM MSOLISTER")).toInt(), 4);
 
     QCOMPARE(entries().last(), QStringLiteral("Abba: ") + title);
     QCOMPARE(box(QStringLiteral("TITEL"))->text(), title);
@@ -481,30 +463,30 @@ void tst_MDATA::copyTakesSoloistsNotSongs()
 void tst_MDATA::failedCopyLeavesNothing()
 {
     addSoloist(m_gold, QStringLiteral("Björn"), QStringLiteral("Guitar"));
-    m_db->exec(QStringLiteral("CREATE TRIGGER THIRDSOLOIST BEFORE INSERT ON MSOLISTER WHEN NEW.MUSIKID > %1 "
+    m_h->db.exec(QStringLiteral("CREATE TRIGGER THIRDSOLOIST BEFORE INSERT ON MSOLISTER WHEN NEW.MUSIKID > %1 "
                               "AND (SELECT COUNT(*) FROM MSOLISTER WHERE MUSIKID = NEW.MUSIKID) = 2 "
                               "BEGIN SELECT RAISE(ABORT, 'tredje solist'); END")
                    .arg(m_abbey));
-    const int albums = m_db->count(QStringLiteral("MMUSIK"));
-    const int soloists = m_db->count(QStringLiteral("MSOLISTER"));
+    const int albums = m_h->db.count(QStringLiteral("MMUSIK"));
+    const int soloists = m_h->db.count(QStringLiteral("MSOLISTER"));
     QVERIFY(open());
     select(QStringLiteral("Abba: Gold"));
-    m_dialogs->answer(QStringLiteral("Gold igen"));
-    m_dialogs->answerError(ErrorAnswer::Retry);
-    m_dialogs->answerError(ErrorAnswer::Close);
+    m_h->dialogs.answer(QStringLiteral("Gold igen"));
+    m_h->dialogs.answerError(ErrorAnswer::Retry);
+    m_h->dialogs.answerError(ErrorAnswer::Close);
     fjk::test::trigger(m_w, QStringLiteral("CopyRecord"));
 
-    QCOMPARE(m_dialogs->shown().size(), 3);
+    QCOMPARE(m_h->dialogs.shown().size(), 3);
     for (const int retry : {1, 2}) {
-        const auto &shown = m_dialogs->shown().at(retry);
+        const auto &shown = m_h->dialogs.shown().at(retry);
         QCOMPARE(shown.kind, QStringLiteral("error"));
         QVERIFY2(shown.text.startsWith(QStringLiteral("Ændringen blev afvist af databasen (tredje solist).")),
                  qPrintable(shown.text));
     }
-    QCOMPARE(m_db->count(QStringLiteral("MMUSIK")), albums);
-    QCOMPARE(m_db->count(QStringLiteral("MMUSIK"), QStringLiteral("TITEL = 'Gold igen'")), 0);
-    QCOMPARE(m_db->count(QStringLiteral("MSOLISTER")), soloists);
-    QTRY_VERIFY(!m_host->find(QStringLiteral("MDATA")));
+    QCOMPARE(m_h->db.count(QStringLiteral("MMUSIK")), albums);
+    QCOMPARE(m_h->db.count(QStringLiteral("MMUSIK"), QStringLiteral("TITEL = 'Gold igen'")), 0);
+    QCOMPARE(m_h->db.count(QStringLiteral("MSOLISTER")), soloists);
+    QTRY_VERIFY(!m_h->host->find(QStringLiteral("MDATA")));
 }
 
 void tst_MDATA::saveWithoutOptionsKeepsStoredValues()
@@ -518,14 +500,14 @@ void tst_MDATA::saveWithoutOptionsKeepsStoredValues()
     QVERIFY(box(QStringLiteral("GRUPPE"))->isEnabled());
     fjk::test::fillBox(m_w, QStringLiteral("TITEL"), QStringLiteral("Zoot Allures"));
     fjk::test::trigger(m_w, QStringLiteral("Save"));
-    QCOMPARE(m_db->scalar(QStringLiteral("SELECT TITEL FROM MMUSIK WHERE MUSIKID = %1").arg(odd)).toString(),
+    QCOMPARE(m_h->db.scalar(QStringLiteral("SELECT TITEL FROM MMUSIK WHERE MUSIKID = %1").arg(odd)).toString(),
              QStringLiteral("Zoot Allures"));
-    QCOMPARE(m_db->scalar(QStringLiteral("SELECT STJERNER FROM MMUSIK WHERE MUSIKID = %1").arg(odd)).toInt(), 9);
-    QVERIFY(m_db->scalar(QStringLiteral("SELECT optGRUPPE FROM MMUSIK WHERE MUSIKID = %1").arg(odd)).isNull());
+    QCOMPARE(m_h->db.scalar(QStringLiteral("SELECT STJERNER FROM MMUSIK WHERE MUSIKID = %1").arg(odd)).toInt(), 9);
+    QVERIFY(m_h->db.scalar(QStringLiteral("SELECT optGRUPPE FROM MMUSIK WHERE MUSIKID = %1").arg(odd)).isNull());
 
     clickOption(QStringLiteral("STJERNER(2)"));
     fjk::test::trigger(m_w, QStringLiteral("Save"));
-    QCOMPARE(m_db->scalar(QStringLiteral("SELECT STJERNER FROM MMUSIK WHERE MUSIKID = %1").arg(odd)).toInt(), 2);
+    QCOMPARE(m_h->db.scalar(QStringLiteral("SELECT STJERNER FROM MMUSIK WHERE MUSIKID = %1").arg(odd)).toInt(), 2);
 }
 
 void tst_MDATA::loanDate_data()
@@ -550,18 +532,18 @@ void tst_MDATA::loanDate()
     box(QStringLiteral("UDLDATO"))->setText(typed);
     tabs->setCurrentIndex(0);
     fjk::test::trigger(m_w, QStringLiteral("Save"));
-    const QVariant date = m_db->scalar(QStringLiteral("SELECT UDLDATO FROM MMUSIK WHERE MUSIKID = %1").arg(m_gold));
-    const QString name = m_db->scalar(QStringLiteral("SELECT UDLNAVN FROM MMUSIK WHERE MUSIKID = %1").arg(m_gold))
+    const QVariant date = m_h->db.scalar(QStringLiteral("SELECT UDLDATO FROM MMUSIK WHERE MUSIKID = %1").arg(m_gold));
+    const QString name = m_h->db.scalar(QStringLiteral("SELECT UDLNAVN FROM MMUSIK WHERE MUSIKID = %1").arg(m_gold))
                              .toString();
     if (refused) {
-        QCOMPARE(m_dialogs->texts(),
+        QCOMPARE(m_h->dialogs.texts(),
                  QStringList{QStringLiteral("Den indtastede udlånsdato er ikke en valid dato. Eks. '01-01-1997'.")});
         QCOMPARE(tabs->currentIndex(), 2);
         QCOMPARE(QApplication::focusWidget(), box(QStringLiteral("UDLDATO")));
         QCOMPARE(name, QString());
         QCOMPARE(box(QStringLiteral("UDLDATO"))->text(), typed);
     } else {
-        QCOMPARE(m_dialogs->texts(), QStringList());
+        QCOMPARE(m_h->dialogs.texts(), QStringList());
         QCOMPARE(name, QStringLiteral("Ole"));
         QCOMPARE(date.isNull() ? QString() : date.toString(), stored);
     }
@@ -571,20 +553,20 @@ void tst_MDATA::deleteLeavesNoChildRows()
 {
     QVERIFY(open());
     select(QStringLiteral("Abba: Gold"));
-    m_dialogs->answer(true);
+    m_h->dialogs.answer(true);
     fjk::test::trigger(m_w, QStringLiteral("Delete"));
-    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("Skal registreringen slettes ?")});
-    QCOMPARE(m_db->count(QStringLiteral("MMUSIK"), QStringLiteral("MUSIKID = %1").arg(m_gold)), 0);
-    QCOMPARE(m_db->count(QStringLiteral("MSANGE"), QStringLiteral("MUSIKID = %1").arg(m_gold)), 0);
-    QCOMPARE(m_db->count(QStringLiteral("MSOLISTER"), QStringLiteral("MUSIKID = %1").arg(m_gold)), 0);
-    QCOMPARE(m_db->count(QStringLiteral("MSANGE"), QStringLiteral("MUSIKID = %1").arg(m_hits)), 1);
+    QCOMPARE(m_h->dialogs.texts(), QStringList{QStringLiteral("Skal registreringen slettes ?")});
+    QCOMPARE(m_h->db.count(QStringLiteral("MMUSIK"), QStringLiteral("MUSIKID = %1").arg(m_gold)), 0);
+    QCOMPARE(m_h->db.count(QStringLiteral("MSANGE"), QStringLiteral("MUSIKID = %1").arg(m_gold)), 0);
+    QCOMPARE(m_h->db.count(QStringLiteral("MSOLISTER"), QStringLiteral("MUSIKID = %1").arg(m_gold)), 0);
+    QCOMPARE(m_h->db.count(QStringLiteral("MSANGE"), QStringLiteral("MUSIKID = %1").arg(m_hits)), 1);
     QVERIFY(!entries().contains(QStringLiteral("Abba: Gold")));
 
     // Deleted behind the list's back: said so, and the entry goes.
     select(QStringLiteral("Beatles: Abbey Road"));
-    m_db->exec(QStringLiteral("DELETE FROM MMUSIK WHERE MUSIKID = %1").arg(m_hits));
+    m_h->db.exec(QStringLiteral("DELETE FROM MMUSIK WHERE MUSIKID = %1").arg(m_hits));
     select(QStringLiteral("BLANDET: Hits 97"));
-    QCOMPARE(m_dialogs->texts().last(), QStringLiteral("Registreringen er blevet slettet."));
+    QCOMPARE(m_h->dialogs.texts().last(), QStringLiteral("Registreringen er blevet slettet."));
     QTRY_COMPARE(entries(), QStringList{QStringLiteral("Beatles: Abbey Road")});
 }
 
@@ -593,7 +575,7 @@ void tst_MDATA::pastedLettersInNumberAreRefused()
     QVERIFY(open());
     select(QStringLiteral("Abba: Gold"));
     DataGrid *songs = grid(QStringLiteral("TDBGrid1"));
-    const int before = m_db->count(QStringLiteral("MSANGE"));
+    const int before = m_h->db.count(QStringLiteral("MSANGE"));
     fjk::test::typeIntoCell(songs, 3, QStringLiteral("TITEL"), QStringLiteral("Fernando"));
     QApplication::clipboard()->setText(QStringLiteral("fire"));
     QLineEdit *cell = openCell(songs, 3, QStringLiteral("NUMMER"));
@@ -603,10 +585,10 @@ void tst_MDATA::pastedLettersInNumberAreRefused()
     QTest::keyClick(cell, Qt::Key_Return);
     QTest::mouseClick(box(QStringLiteral("TITEL")), Qt::LeftButton);
 
-    QTRY_COMPARE(m_dialogs->shown().size(), 1);
-    QCOMPARE(m_dialogs->texts().first(),
+    QTRY_COMPARE(m_h->dialogs.shown().size(), 1);
+    QCOMPARE(m_h->dialogs.texts().first(),
              QStringLiteral("'fire' er ikke et tal og kan ikke gemmes i kolonnen \"Nr.\". 13"));
-    QCOMPARE(m_db->count(QStringLiteral("MSANGE")), before);
+    QCOMPARE(m_h->db.count(QStringLiteral("MSANGE")), before);
 
     // The row keeps what was typed and is written once the number is right.
     cell = openCell(songs, 3, QStringLiteral("NUMMER"));
@@ -615,10 +597,10 @@ void tst_MDATA::pastedLettersInNumberAreRefused()
     QTest::keyClicks(cell, QStringLiteral("4"));
     QTest::keyClick(cell, Qt::Key_Return);
     QTest::mouseClick(box(QStringLiteral("TITEL")), Qt::LeftButton);
-    QTRY_COMPARE(m_db->count(QStringLiteral("MSANGE"),
+    QTRY_COMPARE(m_h->db.count(QStringLiteral("MSANGE"),
                              QStringLiteral("MUSIKID = %1 AND NUMMER = 4 AND TITEL = 'Fernando'").arg(m_gold)),
                  1);
-    QCOMPARE(m_dialogs->shown().size(), 1);
+    QCOMPARE(m_h->dialogs.shown().size(), 1);
 }
 
 void tst_MDATA::lookups_data()
@@ -645,12 +627,12 @@ void tst_MDATA::lookups()
     select(QStringLiteral("Abba: Gold"));
     box(field)->setText(QStringLiteral("Gammel"));
     LookupRequest asked;
-    auto open = m_ctx->openWindow;
-    m_ctx->openWindow = [&](const QString &name) {
+    auto open = m_h->ctx.openWindow;
+    m_h->ctx.openWindow = [&](const QString &name) {
         QWidget *window = open(name);
         if (name == QLatin1String("SVALGBOX")) {
-            asked = m_ctx->lookup;
-            QTimer::singleShot(0, m_ctx.get(), [this] { completeLookup(*m_ctx, QStringLiteral("Ny"), QString()); });
+            asked = m_h->ctx.lookup;
+            QTimer::singleShot(0, &m_h->ctx, [this] { completeLookup(m_h->ctx, QStringLiteral("Ny"), QString()); });
         }
         return window;
     };
@@ -668,8 +650,8 @@ void tst_MDATA::printAndSearch()
     QVERIFY(open());
     m_opened.clear();
     fjk::test::trigger(m_w, QStringLiteral("Print"));
-    QCOMPARE(m_ctx->reportSystem, QStringLiteral("MDATA"));
-    QCOMPARE(m_ctx->reportCaption, QStringLiteral("Fjordkisten: Udskrivningslister til Musik databasen"));
+    QCOMPARE(m_h->ctx.reportSystem, QStringLiteral("MDATA"));
+    QCOMPARE(m_h->ctx.reportCaption, QStringLiteral("Fjordkisten: Udskrivningslister til Musik databasen"));
     fjk::test::trigger(m_w, QStringLiteral("Search"));
     QCOMPARE(m_opened, (QStringList{QStringLiteral("SRAPPORT"), QStringLiteral("MSØG")}));
 }
@@ -719,7 +701,7 @@ void tst_MDATA::pendingSongIsWrittenFirst()
     QVERIFY(cell && songs->isAncestorOf(cell));
     QCOMPARE(cell->text(), QStringLiteral("Something"));
     const QString stored = QStringLiteral("MUSIKID = %1 AND TITEL = 'Something' AND NUMMER = 0").arg(m_abbey);
-    QCOMPARE(m_db->count(QStringLiteral("MSANGE"), stored), 0);
+    QCOMPARE(m_h->db.count(QStringLiteral("MSANGE"), stored), 0);
 
     if (how == QLatin1String("list click")) {
         clickEntry(QStringLiteral("BLANDET: Hits 97"));
@@ -730,13 +712,13 @@ void tst_MDATA::pendingSongIsWrittenFirst()
         m_w->parentWidget()->close();
     } else {
         if (how == QLatin1String("DeleteRecord"))
-            m_dialogs->answer(false);
+            m_h->dialogs.answer(false);
         // As the main window's F-keys call them, the grid keeping the focus.
         QVERIFY(QMetaObject::invokeMethod(m_w, how.toLatin1().constData()));
     }
-    QCOMPARE(m_db->count(QStringLiteral("MSANGE"), stored), 1);
+    QCOMPARE(m_h->db.count(QStringLiteral("MSANGE"), stored), 1);
     QVERIFY(noOrphans());
-    QCOMPARE(m_dialogs->texts(), how == QLatin1String("DeleteRecord")
+    QCOMPARE(m_h->dialogs.texts(), how == QLatin1String("DeleteRecord")
                                      ? QStringList{QStringLiteral("Skal registreringen slettes ?")}
                                      : QStringList());
 }
@@ -768,7 +750,7 @@ void tst_MDATA::pendingSongThatCannotBeWrittenStops()
     else
         QVERIFY(QMetaObject::invokeMethod(m_w, how.toLatin1().constData()));
 
-    QTRY_COMPARE(m_dialogs->texts(),
+    QTRY_COMPARE(m_h->dialogs.texts(),
                  QStringList{QStringLiteral("'fire' er ikke et tal og kan ikke gemmes i kolonnen \"Nr.\". 13")});
     QCOMPARE(box(QStringLiteral("TITEL"))->text(), QStringLiteral("Gold"));
     QCOMPARE(m_w->addMode(), QString());
@@ -777,7 +759,7 @@ void tst_MDATA::pendingSongThatCannotBeWrittenStops()
     QCOMPARE(entries().first(), QStringLiteral("Abba: Gold"));
     QVERIFY(songs->gridModel()->isDirty(3));
     QCOMPARE(songs->cellText(3, QStringLiteral("TITEL")), QStringLiteral("Fernando"));
-    QCOMPARE(m_db->count(QStringLiteral("MSANGE"), QStringLiteral("TITEL = 'Fernando'")), 0);
+    QCOMPARE(m_h->db.count(QStringLiteral("MSANGE"), QStringLiteral("TITEL = 'Fernando'")), 0);
 }
 
 // The album on screen owns the songs typed, however its entry was reached.
@@ -789,7 +771,7 @@ void tst_MDATA::songsBelongToTheAlbumOnScreen()
     QCOMPARE(box(QStringLiteral("TITEL"))->text(), QStringLiteral("Abbey Road"));
     fjk::test::typeIntoCell(songs, 0, QStringLiteral("TITEL"), QStringLiteral("Because"));
     QTest::mouseClick(box(QStringLiteral("TITEL")), Qt::LeftButton);
-    QTRY_COMPARE(m_db->count(QStringLiteral("MSANGE"), QStringLiteral("TITEL = 'Because' AND MUSIKID = %1").arg(m_abbey)),
+    QTRY_COMPARE(m_h->db.count(QStringLiteral("MSANGE"), QStringLiteral("TITEL = 'Because' AND MUSIKID = %1").arg(m_abbey)),
                  1);
 
     // A click below the entries selects nothing else: the album stays.
@@ -799,8 +781,8 @@ void tst_MDATA::songsBelongToTheAlbumOnScreen()
     QCOMPARE(box(QStringLiteral("TITEL"))->text(), QStringLiteral("Abbey Road"));
     fjk::test::typeIntoCell(songs, 1, QStringLiteral("TITEL"), QStringLiteral("Sun King"));
     QTest::mouseClick(box(QStringLiteral("TITEL")), Qt::LeftButton);
-    QTRY_COMPARE(m_db->count(QStringLiteral("MSANGE"), QStringLiteral("TITEL = 'Sun King'")), 1);
-    QCOMPARE(m_db->count(QStringLiteral("MSANGE"), QStringLiteral("TITEL = 'Sun King' AND MUSIKID = %1").arg(m_abbey)),
+    QTRY_COMPARE(m_h->db.count(QStringLiteral("MSANGE"), QStringLiteral("TITEL = 'Sun King'")), 1);
+    QCOMPARE(m_h->db.count(QStringLiteral("MSANGE"), QStringLiteral("TITEL = 'Sun King' AND MUSIKID = %1").arg(m_abbey)),
              1);
     QVERIFY(noOrphans());
 }
@@ -817,22 +799,22 @@ void tst_MDATA::deleteKeyClearsTheCell()
     QTest::keyClick(songs, Qt::Key_Delete);
     QCOMPARE(songs->cellText(0, QStringLiteral("TITEL")), QString());
     QCOMPARE(songs->gridModel()->resultRowCount(), 3);
-    QCOMPARE(m_db->count(QStringLiteral("MSANGE"), QStringLiteral("MUSIKID = %1").arg(m_gold)), 3);
+    QCOMPARE(m_h->db.count(QStringLiteral("MSANGE"), QStringLiteral("MUSIKID = %1").arg(m_gold)), 3);
     QTest::keyClick(songs, Qt::Key_Escape);
     QCOMPARE(songs->cellText(0, QStringLiteral("TITEL")), QStringLiteral("Dancing Queen"));
-    QVERIFY(m_dialogs->shown().isEmpty());
+    QVERIFY(m_h->dialogs.shown().isEmpty());
 
     clickRecordSelector(songs, 1);
     QVERIFY(songs->selectionModel()->isRowSelected(1, {}));
-    m_dialogs->answer(false);
+    m_h->dialogs.answer(false);
     QTest::keyClick(songs, Qt::Key_Delete);
-    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("Skal rækken slettes ?")});
-    QCOMPARE(m_db->count(QStringLiteral("MSANGE"), QStringLiteral("TITEL = 'Waterloo'")), 1);
-    m_dialogs->answer(true);
+    QCOMPARE(m_h->dialogs.texts(), QStringList{QStringLiteral("Skal rækken slettes ?")});
+    QCOMPARE(m_h->db.count(QStringLiteral("MSANGE"), QStringLiteral("TITEL = 'Waterloo'")), 1);
+    m_h->dialogs.answer(true);
     QTest::keyClick(songs, Qt::Key_Delete);
-    QCOMPARE(m_db->count(QStringLiteral("MSANGE"), QStringLiteral("TITEL = 'Waterloo'")), 0);
+    QCOMPARE(m_h->db.count(QStringLiteral("MSANGE"), QStringLiteral("TITEL = 'Waterloo'")), 0);
     QCOMPARE(songs->gridModel()->resultRowCount(), 2);
-    QCOMPARE(m_db->count(QStringLiteral("MSANGE"), QStringLiteral("MUSIKID = %1").arg(m_gold)), 2);
+    QCOMPARE(m_h->db.count(QStringLiteral("MSANGE"), QStringLiteral("MUSIKID = %1").arg(m_gold)), 2);
 
     // The row for adding, typed into and selected whole: Delete drops it, unasked.
     fjk::test::typeIntoCell(songs, 2, QStringLiteral("TITEL"), QStringLiteral("Fernando"));
@@ -841,8 +823,8 @@ void tst_MDATA::deleteKeyClearsTheCell()
     QVERIFY(!songs->gridModel()->isDirty(2));
     QVERIFY(songs->gridModel()->isNewRow(2));
     songs->setCurrentCell(0, QStringLiteral("TITEL"));
-    QCOMPARE(m_db->count(QStringLiteral("MSANGE"), QStringLiteral("TITEL = 'Fernando'")), 0);
-    QCOMPARE(m_dialogs->texts().size(), 2);
+    QCOMPARE(m_h->db.count(QStringLiteral("MSANGE"), QStringLiteral("TITEL = 'Fernando'")), 0);
+    QCOMPARE(m_h->dialogs.texts().size(), 2);
 }
 
 // Songs and soloists written through every path of the grids, a copy and a
@@ -862,24 +844,24 @@ void tst_MDATA::childRowsAlwaysHaveTheirAlbum()
     tabs->setCurrentIndex(1);
     fjk::test::typeIntoCell(soloists, 2, QStringLiteral("NAVN"), QStringLiteral("Frida"));
     QVERIFY(QMetaObject::invokeMethod(m_w, "MoveLast"));
-    m_dialogs->answer(QStringLiteral("Gold II"));
+    m_h->dialogs.answer(QStringLiteral("Gold II"));
     clickEntry(QStringLiteral("Abba: Gold"));
     fjk::test::trigger(m_w, QStringLiteral("CopyRecord"));
     tabs->setCurrentIndex(0);
     fjk::test::typeIntoCell(songs, 0, QStringLiteral("TITEL"), QStringLiteral("Chiquitita"));
     QVERIFY(QMetaObject::invokeMethod(m_w, "NewRecord"));
     QVERIFY(QMetaObject::invokeMethod(m_w, "CancelRecord"));
-    m_dialogs->answer(true);
+    m_h->dialogs.answer(true);
     clickEntry(QStringLiteral("Abba: Gold"));
     QVERIFY(QMetaObject::invokeMethod(m_w, "DeleteRecord"));
 
-    QCOMPARE(m_db->count(QStringLiteral("MSANGE"), QStringLiteral("TITEL = 'Mambo No. 5' AND MUSIKID = %1").arg(m_hits)), 1);
-    QCOMPARE(m_db->count(QStringLiteral("MSANGE"), QStringLiteral("TITEL = 'Dancing King'")), 0);
-    QCOMPARE(m_db->count(QStringLiteral("MSOLISTER"), QStringLiteral("NAVN = 'Frida'")), 1);
-    QCOMPARE(m_db->count(QStringLiteral("MSANGE"), QStringLiteral("TITEL = 'Chiquitita'")), 1);
+    QCOMPARE(m_h->db.count(QStringLiteral("MSANGE"), QStringLiteral("TITEL = 'Mambo No. 5' AND MUSIKID = %1").arg(m_hits)), 1);
+    QCOMPARE(m_h->db.count(QStringLiteral("MSANGE"), QStringLiteral("TITEL = 'Dancing King'")), 0);
+    QCOMPARE(m_h->db.count(QStringLiteral("MSOLISTER"), QStringLiteral("NAVN = 'Frida'")), 1);
+    QCOMPARE(m_h->db.count(QStringLiteral("MSANGE"), QStringLiteral("TITEL = 'Chiquitita'")), 1);
     QVERIFY(noOrphans());
     // The file itself refuses a song for an album that does not exist.
-    QVERIFY_THROWS_EXCEPTION(DbError, m_db->exec(QStringLiteral("INSERT INTO MSANGE (MUSIKID, TITEL) VALUES (999999, 'x')")));
+    QVERIFY_THROWS_EXCEPTION(DbError, m_h->db.exec(QStringLiteral("INSERT INTO MSANGE (MUSIKID, TITEL) VALUES (999999, 'x')")));
 }
 
 // The songs fit the grid: the last column takes what is left, no column is

@@ -7,6 +7,7 @@
 #include "mdihost.h"
 #include "scripteddialogs.h"
 #include "searchbase.h"
+#include "searchdriver.h"
 #include "searchwindows.h"
 #include "testdb.h"
 #include "tsog.h"
@@ -31,8 +32,8 @@
 #include <memory>
 
 using namespace fjk;
-using fjk::test::ScriptedDialogs;
-using fjk::test::TestDb;
+using fjk::test::SearchFixture;
+using fjk::test::sqlText;
 
 namespace {
 
@@ -40,13 +41,6 @@ const QString Select = QStringLiteral(
     "SELECT FORNAVN & ' ' & EFTERNAVN AS NAVN, TPERSON.EFTERNAVN, TPERSON.ADRESSE, TPERSON.POSTNR & ' ' & "
     "SVALGBOX.VALGTEKST AS POST, TPERSON.FODSELSDATO, TPERSON.PERSONID FROM TPERSON LEFT JOIN SVALGBOX ON "
     "TPERSON.POSTNR = SVALGBOX.VALGALFA AND TPERSON.VALGNAVN = SVALGBOX.VALGNAVN");
-
-QString sqlText(const QString &text)
-{
-    if (text.isNull())
-        return QStringLiteral("NULL");
-    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
-}
 
 // A search window over the contacts with a number criterion, for what the
 // framework does with numbers (the contacts search has none).
@@ -110,24 +104,13 @@ private:
     void showAndActivate(QWidget &w);
     void addMany(int count);
 
-    std::unique_ptr<TestDb> m_db;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<AppContext> m_ctx;
-    QHash<QString, int> m_id; // "Anne", "Jens 2", ...
-    QStringList m_opened;     // names given to ctx.openWindow
+    std::unique_ptr<SearchFixture> m_f; // windows asked for by name are in m_f->opened
+    QHash<QString, int> m_id;           // "Anne", "Jens 2", ...
 };
 
 void tst_Search::init()
 {
-    fjk::test::resetSettings();
-    m_db = std::make_unique<TestDb>();
-    m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_ctx = std::make_unique<AppContext>(m_db->db(), *m_dialogs);
-    m_opened.clear();
-    m_ctx->openWindow = [this](const QString &name) -> QWidget * {
-        m_opened.append(name);
-        return nullptr;
-    };
+    m_f = std::make_unique<SearchFixture>();
 
     m_id.clear();
     m_id[QStringLiteral("Anne")] = addContact(QStringLiteral("Anne"), QStringLiteral("Hansen"),
@@ -149,30 +132,27 @@ void tst_Search::init()
     // 9999 has no town; a row of another list with that value must not give it one.
     m_id[QStringLiteral("Peter")] = addContact(QStringLiteral("Peter"), QStringLiteral("O'Brien"),
                                                QStringLiteral("Kirkevej 7"), QStringLiteral("9999"));
-    m_db->exec(QStringLiteral("INSERT INTO SVALGBOX (VALGTYPE, VALGNAVN, VALGALFA, VALGTEKST) "
+    m_f->db->exec(QStringLiteral("INSERT INTO SVALGBOX (VALGTYPE, VALGNAVN, VALGALFA, VALGTEKST) "
                               "VALUES (1, 'VIDEOGENRE', '9999', 'Drama')"));
-    m_db->exec(QStringLiteral("INSERT INTO TPERSON (FORNAVN, ADRESSE, VALGNAVN) VALUES ('Mads', 'Havnen 8', "
+    m_f->db->exec(QStringLiteral("INSERT INTO TPERSON (FORNAVN, ADRESSE, VALGNAVN) VALUES ('Mads', 'Havnen 8', "
                               "'TLFPOSTNR')"));
-    m_id[QStringLiteral("Mads")] = m_db->scalar(QStringLiteral("SELECT last_insert_rowid()")).toInt();
+    m_id[QStringLiteral("Mads")] = m_f->db->scalar(QStringLiteral("SELECT last_insert_rowid()")).toInt();
 }
 
 void tst_Search::cleanup()
 {
-    QVERIFY2(m_dialogs->unexpected().isEmpty(), qPrintable(m_dialogs->unexpected().join(QLatin1Char('\n'))));
-    m_ctx.reset();
-    m_dialogs.reset();
-    m_db.reset();
+    QVERIFY2(m_f->dialogs->unexpected().isEmpty(), qPrintable(m_f->dialogs->unexpected().join(QLatin1Char('\n'))));
+    m_f.reset();
     fjk::test::verifyNoWindowsLeft();
 }
 
 int tst_Search::addContact(const QString &fornavn, const QString &efternavn, const QString &adresse,
                            const QString &postnr, const QString &isoBirthDate)
 {
-    m_db->exec(QStringLiteral("INSERT INTO TPERSON (FORNAVN, EFTERNAVN, ADRESSE, POSTNR, FODSELSDATO, VALGNAVN) "
-                              "VALUES (%1, %2, %3, %4, %5, 'TLFPOSTNR')")
-                   .arg(sqlText(fornavn), sqlText(efternavn), sqlText(adresse), sqlText(postnr),
-                        sqlText(isoBirthDate)));
-    return m_db->scalar(QStringLiteral("SELECT last_insert_rowid()")).toInt();
+    return m_f->insert(QStringLiteral("INSERT INTO TPERSON (FORNAVN, EFTERNAVN, ADRESSE, POSTNR, FODSELSDATO, "
+                                      "VALGNAVN) VALUES (%1, %2, %3, %4, %5, 'TLFPOSTNR')")
+                           .arg(sqlText(fornavn), sqlText(efternavn), sqlText(adresse), sqlText(postnr),
+                                sqlText(isoBirthDate)));
 }
 
 QStringList tst_Search::names(const SearchBase &w) const
@@ -187,9 +167,7 @@ QStringList tst_Search::names(const SearchBase &w) const
 
 void tst_Search::showAndActivate(QWidget &w)
 {
-    w.show();
-    w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(fjk::test::showAndActivate(w));
 }
 
 void tst_Search::assembledQuery_data()
@@ -223,7 +201,7 @@ void tst_Search::assembledQuery()
     QFETCH(int, sort);
     QFETCH(QString, afterSelect);
 
-    TSOG w(*m_ctx);
+    TSOG w(*m_f->ctx);
     showAndActivate(w);
     const QStringList boxes{"FORNAVN", "EFTERNAVN", "ADRESSE", "POSTNR", "FODSELSDATO"};
     for (int i = 0; i < boxes.size(); ++i)
@@ -234,12 +212,12 @@ void tst_Search::assembledQuery()
     QCOMPARE(w.lastQuery(), Select + afterSelect);
     QCOMPARE(w.gridModel()->query(), Select + afterSelect);
     // The engine took it: no error dialog.
-    QCOMPARE(m_dialogs->shown().size(), 0);
+    QCOMPARE(m_f->dialogs->shown().size(), 0);
 }
 
 void tst_Search::emptyCriteriaLeaveGridAlone()
 {
-    TSOG w(*m_ctx);
+    TSOG w(*m_f->ctx);
     showAndActivate(w);
     fjk::test::trigger(&w, QStringLiteral("Søg"));
     QCOMPARE(w.lastQuery(), QString());
@@ -292,19 +270,19 @@ void tst_Search::finds()
     QFETCH(QString, typed);
     QFETCH(QStringList, expected);
 
-    TSOG w(*m_ctx);
+    TSOG w(*m_f->ctx);
     showAndActivate(w);
     fjk::test::fillBox(&w, box, typed);
     QTest::keyClick(w.findChild<QLineEdit *>(box), Qt::Key_Return);
 
     QVERIFY(!w.lastQuery().isEmpty());
     QCOMPARE(names(w), expected);
-    QCOMPARE(m_dialogs->shown().size(), 0);
+    QCOMPARE(m_f->dialogs->shown().size(), 0);
 }
 
 void tst_Search::resultColumns()
 {
-    TSOG w(*m_ctx);
+    TSOG w(*m_f->ctx);
     showAndActivate(w);
     fjk::test::fillBox(&w, QStringLiteral("ADRESSE"), QStringLiteral("e"));
     fjk::test::trigger(&w, QStringLiteral("Søg"));
@@ -333,7 +311,7 @@ void tst_Search::resultColumns()
 
 void tst_Search::sortTakesEffectAtNextSearch()
 {
-    TSOG w(*m_ctx);
+    TSOG w(*m_f->ctx);
     showAndActivate(w);
     QVERIFY(w.findChild<QRadioButton *>(QStringLiteral("optSort1"))->isChecked());
     fjk::test::fillBox(&w, QStringLiteral("FORNAVN"), QStringLiteral("an"));
@@ -357,7 +335,7 @@ void tst_Search::showSelectedOpensEditorOnRow()
     registerSearchWindows(registry);
     QMdiArea area;
     area.resize(1200, 900);
-    MdiHost host(*m_ctx, registry, &area);
+    MdiHost host(*m_f->ctx, registry, &area);
     showAndActivate(area);
 
     auto *w = qobject_cast<SearchBase *>(host.open(QStringLiteral("TSØG")));
@@ -379,7 +357,7 @@ void tst_Search::showSelectedOpensEditorOnRow()
 
     QVERIFY(!host.find(QStringLiteral("TDATA")));
     fjk::test::trigger(w, QStringLiteral("Open"));
-    QCOMPARE(m_ctx->currentKey(Collection::Contacts), m_id.value(QStringLiteral("Jens 2")));
+    QCOMPARE(m_f->ctx->currentKey(Collection::Contacts), m_id.value(QStringLiteral("Jens 2")));
     QWidget *editor = host.find(QStringLiteral("TDATA"));
     QVERIFY(editor);
     QTRY_COMPARE(editor->findChild<QLineEdit *>(QStringLiteral("ADRESSE"))->text(), QStringLiteral("Bakken 9"));
@@ -387,18 +365,18 @@ void tst_Search::showSelectedOpensEditorOnRow()
     // A double click on the other row shows that one in the open editor.
     host.open(QStringLiteral("TSØG"));
     fjk::test::doubleClickEntry(grid, model->index(1 - row, adresse));
-    QCOMPARE(m_ctx->currentKey(Collection::Contacts), m_id.value(QStringLiteral("Jens 1")));
+    QCOMPARE(m_f->ctx->currentKey(Collection::Contacts), m_id.value(QStringLiteral("Jens 1")));
     QTRY_COMPARE(editor->findChild<QLineEdit *>(QStringLiteral("ADRESSE"))->text(), QStringLiteral("Bakken 4"));
     QCOMPARE(host.activeChild(), editor);
-    QCOMPARE(m_dialogs->shown().size(), 0);
+    QCOMPARE(m_f->dialogs->shown().size(), 0);
     area.closeAllSubWindows();
     area.hide();
 }
 
 void tst_Search::showSelectedWithoutRowDoesNothing()
 {
-    m_ctx->setCurrentKey(Collection::Contacts, 77);
-    TSOG w(*m_ctx);
+    m_f->ctx->setCurrentKey(Collection::Contacts, 77);
+    TSOG w(*m_f->ctx);
     showAndActivate(w);
 
     fjk::test::trigger(&w, QStringLiteral("Open")); // no query yet
@@ -408,13 +386,13 @@ void tst_Search::showSelectedWithoutRowDoesNothing()
     fjk::test::trigger(&w, QStringLiteral("Open"));
     QTest::mouseDClick(w.grid()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
 
-    QCOMPARE(m_ctx->currentKey(Collection::Contacts), 77);
-    QCOMPARE(m_opened, QStringList());
+    QCOMPARE(m_f->ctx->currentKey(Collection::Contacts), 77);
+    QCOMPARE(m_f->opened, QStringList());
 }
 
 void tst_Search::clearSearch()
 {
-    TSOG w(*m_ctx);
+    TSOG w(*m_f->ctx);
     showAndActivate(w);
     fjk::test::fillBox(&w, QStringLiteral("FORNAVN"), QStringLiteral("an"));
     fjk::test::fillBox(&w, QStringLiteral("POSTNR"), QStringLiteral("8000"));
@@ -438,7 +416,7 @@ void tst_Search::clearSearch()
 
 void tst_Search::townFollowsPostalCode()
 {
-    TSOG w(*m_ctx);
+    TSOG w(*m_f->ctx);
     showAndActivate(w);
     auto *by = w.findChild<QLabel *>(QStringLiteral("BY"));
     auto *fornavn = w.findChild<QLineEdit *>(QStringLiteral("FORNAVN"));
@@ -481,24 +459,24 @@ void tst_Search::postalCodeLookup()
 
     LookupRequest asked;
     QWidget lookupWindow;
-    m_ctx->openWindow = [&](const QString &name) -> QWidget * {
-        m_opened.append(name);
-        asked = m_ctx->lookup;
+    m_f->ctx->openWindow = [&](const QString &name) -> QWidget * {
+        m_f->opened.append(name);
+        asked = m_f->ctx->lookup;
         QTimer::singleShot(0, &lookupWindow, [this, pick] {
             if (pick)
-                completeLookup(*m_ctx, QStringLiteral("5000"), QStringLiteral("Odense C"));
+                completeLookup(*m_f->ctx, QStringLiteral("5000"), QStringLiteral("Odense C"));
             else
-                m_ctx->setLookupCategory(QString());
+                m_f->ctx->setLookupCategory(QString());
         });
         return &lookupWindow;
     };
-    TSOG w(*m_ctx);
+    TSOG w(*m_f->ctx);
     showAndActivate(w);
     fjk::test::fillBox(&w, QStringLiteral("POSTNR"), QStringLiteral("80"));
     fjk::test::fillBox(&w, QStringLiteral("FORNAVN"), QStringLiteral("an"));
     QTest::mouseClick(w.findChild<QToolButton *>(QStringLiteral("cmdPostnrHent")), Qt::LeftButton);
 
-    QCOMPARE(m_opened, QStringList{QStringLiteral("SVALGBOX")});
+    QCOMPARE(m_f->opened, QStringList{QStringLiteral("SVALGBOX")});
     QCOMPARE(asked.Caller, QStringLiteral("TSØG"));
     QCOMPARE(asked.Category, QStringLiteral("TLFPOSTNR"));
     QCOMPARE(asked.Value, QStringLiteral("80"));
@@ -511,16 +489,16 @@ void tst_Search::postalCodeLookup()
 
 void tst_Search::printReport()
 {
-    TSOG w(*m_ctx);
+    TSOG w(*m_f->ctx);
     QVERIFY(QMetaObject::invokeMethod(&w, "PrintReport"));
-    QCOMPARE(m_ctx->reportSystem, QStringLiteral("TDATA"));
-    QCOMPARE(m_ctx->reportCaption, QStringLiteral("Fjordkisten: Udskrivningslister til Telefon & Adresse databasen"));
-    QCOMPARE(m_opened, QStringList{QStringLiteral("SRAPPORT")});
+    QCOMPARE(m_f->ctx->reportSystem, QStringLiteral("TDATA"));
+    QCOMPARE(m_f->ctx->reportCaption, QStringLiteral("Fjordkisten: Udskrivningslister til Telefon & Adresse databasen"));
+    QCOMPARE(m_f->opened, QStringList{QStringLiteral("SRAPPORT")});
 }
 
 void tst_Search::numberCriterion()
 {
-    SearchBase w(*m_ctx, numberSearch());
+    SearchBase w(*m_f->ctx, numberSearch());
     showAndActivate(w);
     const QString anne = QString::number(m_id.value(QStringLiteral("Anne")));
     // Only digits are typed in; Enter still starts the search.
@@ -533,12 +511,12 @@ void tst_Search::numberCriterion()
                                 QStringLiteral("AND FORNAVN LIKE '*an*' ORDER BY FORNAVN"));
     QCOMPARE(w.gridModel()->resultRowCount(), 1);
     QCOMPARE(w.gridModel()->fieldValue(0, QStringLiteral("FORNAVN")).toString(), QStringLiteral("Anne"));
-    QCOMPARE(m_dialogs->shown().size(), 0);
+    QCOMPARE(m_f->dialogs->shown().size(), 0);
 }
 
 void tst_Search::pastedNumberCriterionIsRefused()
 {
-    SearchBase w(*m_ctx, numberSearch());
+    SearchBase w(*m_f->ctx, numberSearch());
     showAndActivate(w);
     fjk::test::fillBox(&w, QStringLiteral("FORNAVN"), QStringLiteral("an"));
     fjk::test::trigger(&w, QStringLiteral("Søg"));
@@ -553,7 +531,7 @@ void tst_Search::pastedNumberCriterionIsRefused()
     w.findChild<QLineEdit *>(QStringLiteral("FORNAVN"))->setFocus();
     fjk::test::trigger(&w, QStringLiteral("Søg"));
 
-    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("Feltet 'Nummer' må kun indeholde tal.")});
+    QCOMPARE(m_f->dialogs->texts(), QStringList{QStringLiteral("Feltet 'Nummer' må kun indeholde tal.")});
     QCOMPARE(w.lastQuery(), query);
     QCOMPARE(w.gridModel()->resultRowCount(), 3);
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(nummer));
@@ -564,15 +542,15 @@ void tst_Search::engineErrorGoesToErrorDialog()
 {
     SearchConfig config = numberSearch();
     config.from = QStringLiteral(" FROM TPERSONER");
-    SearchBase w(*m_ctx, config);
+    SearchBase w(*m_f->ctx, config);
     showAndActivate(w);
     fjk::test::fillBox(&w, QStringLiteral("FORNAVN"), QStringLiteral("an"));
-    m_dialogs->answerError(ErrorAnswer::Retry);
-    m_dialogs->answerError(ErrorAnswer::Close);
+    m_f->dialogs->answerError(ErrorAnswer::Retry);
+    m_f->dialogs->answerError(ErrorAnswer::Close);
     fjk::test::trigger(&w, QStringLiteral("Søg"));
 
-    QCOMPARE(m_dialogs->shown().size(), 2);
-    for (const auto &shown : m_dialogs->shown()) {
+    QCOMPARE(m_f->dialogs->shown().size(), 2);
+    for (const auto &shown : m_f->dialogs->shown()) {
         QCOMPARE(shown.kind, QStringLiteral("error"));
         QCOMPARE(shown.error.place, QStringLiteral("Fjordkisten: Søg efter nummer"));
         QVERIFY(fjk::test::errorNumber(shown) != 0);
@@ -582,7 +560,7 @@ void tst_Search::engineErrorGoesToErrorDialog()
 
 void tst_Search::addMany(int count)
 {
-    m_db->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+    m_f->db->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                               "INSERT INTO TPERSON (FORNAVN, EFTERNAVN, ADRESSE, VALGNAVN) "
                               "SELECT 'Mange ' || substr('0000' || i, -4), 'Nr.', 'Gaden', 'TLFPOSTNR' FROM n")
                    .arg(count));
@@ -601,7 +579,7 @@ void tst_Search::endOfLargeResult()
 {
     QFETCH(bool, dragScrollBar);
     addMany(1500);
-    TSOG w(*m_ctx);
+    TSOG w(*m_f->ctx);
     w.resize(800, 600);
     showAndActivate(w);
     fjk::test::fillBox(&w, QStringLiteral("FORNAVN"), QStringLiteral("mange"));
@@ -625,7 +603,7 @@ void tst_Search::endOfLargeResult()
     QCOMPARE(last.data().toString(), QStringLiteral("Mange 1500 Nr."));
     const QRect shown = grid->visualRect(last); // its row is on screen (Ctrl+End also goes to the last column)
     QVERIFY(shown.bottom() > 0 && shown.top() < grid->viewport()->height());
-    QCOMPARE(m_dialogs->shown().size(), 0);
+    QCOMPARE(m_f->dialogs->shown().size(), 0);
 }
 
 void tst_Search::readErrorWhileScrollingIsReported_data()
@@ -641,7 +619,7 @@ void tst_Search::readErrorWhileScrollingIsReported()
 {
     QFETCH(int, answer);
     addMany(500);
-    TSOG w(*m_ctx);
+    TSOG w(*m_f->ctx);
     w.resize(800, 600);
     showAndActivate(w);
     fjk::test::fillBox(&w, QStringLiteral("FORNAVN"), QStringLiteral("mange"));
@@ -653,12 +631,12 @@ void tst_Search::readErrorWhileScrollingIsReported()
     static int failures = 0;
     failures = 1;
     sqlite3_progress_handler(
-        m_db->db().handle(), 1, [](void *) { return failures > 0 ? (--failures, 1) : 0; }, nullptr);
-    m_dialogs->answerError(ErrorAnswer(answer));
+        m_f->db->db().handle(), 1, [](void *) { return failures > 0 ? (--failures, 1) : 0; }, nullptr);
+    m_f->dialogs->answerError(ErrorAnswer(answer));
     w.grid()->scrollToBottom();
-    QTRY_COMPARE(m_dialogs->shown().size(), 1);
-    sqlite3_progress_handler(m_db->db().handle(), 0, nullptr, nullptr);
-    const ErrorReport report = m_dialogs->shown().first().error;
+    QTRY_COMPARE(m_f->dialogs->shown().size(), 1);
+    sqlite3_progress_handler(m_f->db->db().handle(), 0, nullptr, nullptr);
+    const ErrorReport report = m_f->dialogs->shown().first().error;
     QCOMPARE(report.place, QStringLiteral("Fjordkisten: Søg i Telefon & Adresse databasen"));
     QVERIFY(report.number != 0);
     if (answer == int(ErrorAnswer::Close)) {
@@ -680,7 +658,7 @@ void tst_Search::readErrorWhileScrollingIsReported()
 // Without a mouse: Tab to the result, a row down, Enter opens that hit.
 void tst_Search::enterOnHitOpensIt()
 {
-    TSOG w(*m_ctx);
+    TSOG w(*m_f->ctx);
     w.resize(800, 600);
     showAndActivate(w);
     fjk::test::fillBox(&w, QStringLiteral("FORNAVN"), QStringLiteral("jens"));
@@ -690,8 +668,8 @@ void tst_Search::enterOnHitOpensIt()
     QTest::keyClick(w.grid(), Qt::Key_Down);
     const int key = w.gridModel()->fieldValue(1, QStringLiteral("PERSONID")).toInt();
     QTest::keyClick(w.grid(), Qt::Key_Return);
-    QCOMPARE(m_opened, QStringList{QStringLiteral("TDATA")});
-    QCOMPARE(m_ctx->currentKey(Collection::Contacts), key);
+    QCOMPARE(m_f->opened, QStringList{QStringLiteral("TDATA")});
+    QCOMPARE(m_f->ctx->currentKey(Collection::Contacts), key);
 }
 
 QTEST_MAIN(tst_Search)
