@@ -9,6 +9,7 @@
 #include "contactvcardreader.h"
 #include "convert.h"
 #include "database.h"
+#include "outfile.h"
 #include "owndbdefinition.h"
 #include "recordset.h"
 #include "sqlstatement.h"
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
 #include <sqlite3.h>
@@ -64,48 +64,6 @@ const CollectionDef *collection(const QString &table)
             return &c;
     return nullptr;
 }
-
-// A file written whole or not at all.
-class OutFile
-{
-public:
-    explicit OutFile(const QString &path) : m_file(path)
-    {
-        if (const QString problem = exportTargetProblem(path); !problem.isEmpty())
-            fail(problem);
-        if (!m_file.open(QIODevice::WriteOnly))
-            fail(QStringLiteral("Filen '%1' kan ikke skrives.").arg(native(path)));
-        // An export holds the same private data as the database: the owner's
-        // only, also when it replaces a file others could read. Set before a
-        // byte is written; the rename at commit keeps it.
-        if (!m_file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-            fail(QStringLiteral("Filen '%1' kan ikke gøres privat, så den skrives ikke.").arg(native(path)));
-    }
-    void write(const QString &text)
-    {
-        m_buffer += text.toUtf8();
-        if (m_buffer.size() > (1 << 20))
-            flush();
-    }
-    void flush()
-    {
-        if (m_file.write(m_buffer) != m_buffer.size())
-            fail(QStringLiteral("Filen '%1' kunne ikke skrives færdig; måske er disken fuld.")
-                     .arg(native(m_file.fileName())));
-        m_buffer.clear();
-    }
-    void commit()
-    {
-        flush();
-        if (!m_file.commit())
-            fail(QStringLiteral("Filen '%1' kunne ikke skrives færdig; måske er disken fuld.")
-                     .arg(native(m_file.fileName())));
-    }
-
-private:
-    QSaveFile m_file;
-    QByteArray m_buffer;
-};
 
 // Postal code -> town, from the lookup list the contact window uses.
 QHash<QString, QString> towns(Database &db)
@@ -232,17 +190,6 @@ QString collectionName(const QString &table)
 {
     const CollectionDef *c = collection(table);
     return c ? QString::fromUtf8(c->name) : table;
-}
-
-QString exportTargetProblem(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.exists() || info.isFile())
-        return {};
-    if (info.isDir())
-        return QStringLiteral("'%1' er en mappe. Skriv navnet på den fil, der skal eksporteres til.").arg(native(path));
-    return QStringLiteral("'%1' er ikke en almindelig fil og kan ikke bruges til eksporten. Vælg et andet filnavn.")
-        .arg(native(path));
 }
 
 QStringList csvFiles(const QString &table, const QString &path)

@@ -6,6 +6,7 @@
 #include "contactfields.h"
 #include "csvcodec.h"
 #include "exchangebase.h"
+#include "outfile.h" // exportTargetProblem
 
 #include <QList>
 #include <QString>
@@ -41,10 +42,6 @@ QStringList exportCsv(Database &db, const QString &table, const QString &path, c
 // The files exportCsv writes for that collection: `path` and, for a collection
 // with child rows, one file beside it for each kind ("…-sange.csv").
 [[nodiscard]] QStringList csvFiles(const QString &table, const QString &path);
-
-// Empty when `path` may be written by an export (a regular file or none yet);
-// otherwise a Danish sentence: a folder, a FIFO or a device is never replaced.
-[[nodiscard]] QString exportTargetProblem(const QString &path);
 
 // Contacts as vCard 4.0: names, the address with the town of its postal
 // code, the phones by kind, e-mail, birthday, home page and note.
