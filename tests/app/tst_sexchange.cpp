@@ -7,9 +7,12 @@
 #include "namelistmodel.h"
 #include "scripteddialogs.h"
 #include "settings.h"
-#include "sexchange.h"
+#include "sbackup.h"
+#include "sexport.h"
+#include "simport.h"
 #include "smain.h"
 #include "standins.h"
+#include "startup.h"
 #include "testdb.h"
 #include "windowregistry.h"
 
