@@ -146,7 +146,14 @@ void nameFromFormatted(CardReading &reading)
 ContactRow finishCard(CardReading &reading, const QString &path)
 {
     ContactRow &card = reading.card;
-    // Cleaned before the names are looked at: a name of control characters is no name.
+    const QString *work = reading.workAddress;
+    if (!reading.homeAddress && (!work[0].isEmpty() || !work[1].isEmpty() || !work[2].isEmpty())) {
+        card.fields[C_ADRESSE] = work[0];
+        card.fields[C_POSTNR] = work[1];
+        card.fields[C_LAND] = work[2];
+    }
+    // Cleaned before the names are looked at (a name of control characters is
+    // no name), and after the work address is in place, which is cleaned too.
     cleanControls(card);
     if (card.fields.at(C_FORNAVN).trimmed().isEmpty() && card.fields.at(C_EFTERNAVN).trimmed().isEmpty())
         nameFromFormatted(reading);
@@ -156,12 +163,6 @@ ContactRow finishCard(CardReading &reading, const QString &path)
             card.fields[C_FORNAVN] = std::exchange(card.fields[C_EFTERNAVN], QString());
         else
             badLine(path, reading.line, QStringLiteral("vCard'et har intet navn."));
-    }
-    const QString *work = reading.workAddress;
-    if (!reading.homeAddress && (!work[0].isEmpty() || !work[1].isEmpty() || !work[2].isEmpty())) {
-        card.fields[C_ADRESSE] = work[0];
-        card.fields[C_POSTNR] = work[1];
-        card.fields[C_LAND] = work[2];
     }
     card.line = reading.line;
     checkLengths(card, path);

@@ -589,6 +589,15 @@ private Q_SLOTS:
                                              "ADR;TYPE=home:;;Vej 1\\nst.;Ry;;8680;Danmark\r\n"
                                              "NOTE:Første linje\\nAnden\x1b linje\r\nEND:VCARD\r\n")
                                << "Første linje\nAnden linje" << 6;
+        // A card with only a work address (as address books write a company's)
+        // gets that address, cleaned the same way.
+        QTest::newRow("vcard, kun arbejdsadresse")
+            << "rod.vcf"
+            << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Carl Dam\r\nN:Dam;Carl;;;\r\nEND:VCARD\r\n"
+                          "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Anne Marie Bogaard\r\nN:Bo\x07gaard;Anne\\nMarie;;;\r\n"
+                          "ADR;TYPE=work:;;Vej 1\\nst.;Ry;;8680;Danmark\r\n"
+                          "NOTE:Første linje\\nAnden\x1b linje\r\nEND:VCARD\r\n")
+            << "Første linje\nAnden linje" << 6;
     }
     void importCleansControlCharacters()
     {
