@@ -9,7 +9,6 @@
 #include "qtdialogs.h"
 #include "reportwindows.h"
 #include "searchwindows.h"
-#include "sexchange.h"
 #include "smain.h"
 #include "startreport.h"
 #include "startup.h"

@@ -4,7 +4,9 @@
 
 #include "dialogs.h"
 #include "mdihost.h"
-#include "sexchange.h"
+#include "sbackup.h"
+#include "sexport.h"
+#include "simport.h"
 #include "style.h"
 
 #include <QAction>
@@ -178,7 +180,7 @@ void SMain::buildMenus()
             [this] { m_host->open(QStringLiteral("SABOUT")); });
 }
 
-// Backup, restore, export and import: windows of their own (sexchange.cpp).
+// Backup, restore, export and import: windows of their own (sbackup, sexport, simport).
 void SMain::addExchangeItems(QMenu *file)
 {
     // Every window closes before a restore; one that refuses stops it.

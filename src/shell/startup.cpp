@@ -1,16 +1,19 @@
 #include "startup.h"
 
 #include "appcontext.h"
+#include "backup.h"
+#include "backupcaptions.h"
 #include "database.h"
+#include "dialogparts.h"
 #include "dialogs.h"
 #include "errorpolicy.h"
 #include "settings.h"
-#include "sexchange.h"
 #include "singleinstance.h"
 #include "smain.h"
 #include "ssplash.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QScreen>
 #include <QThread>
@@ -156,6 +159,139 @@ bool Startup::run()
     steps.closeSplash();
     steps.showMainWindow(m_mainWindow);
     return true;
+}
+
+// ---- backups at start and at the end ----
+
+void offerRestoreOfDamagedFile(AppContext &ctx, const QString &path, const QString &details)
+{
+    Database &db = ctx.database();
+    const QString password = Settings::read(Settings::DatabasePassword);
+    const QString folder = Backup::folder(path);
+    QString good;
+    {
+        BusyCursor busy;
+        good = Backup::newestGood(folder, password);
+    }
+    restorePointer();
+    bool openAsIs = false;
+    if (!good.isEmpty()) {
+        if (ctx.dialogs().question(
+                QStringLiteral("Databasefilen '%1' er beskadiget: Ja gendanner den nyeste gode sikkerhedskopi (%2) "
+                               "og gemmer først den beskadigede fil som sikkerhedskopi, Nej åbner den beskadigede "
+                               "fil, som den er.")
+                    .arg(shownPath(path), backupCaption(good).trimmed()),
+                Dialogs::Icon::Critical, {}, details)) {
+            try {
+                Backup::Restored restored;
+                {
+                    BusyCursor busy;
+                    restored = Backup::restore(db, path, good, folder, password);
+                }
+                ctx.dialogs().message(QStringLiteral("Databasen er gendannet fra '%1'.\nDen beskadigede fil er gemt "
+                                                     "som '%2'.")
+                                              .arg(shownPath(good), shownPath(restored.kept))
+                                          + movedAsideNote(restored),
+                                      Dialogs::Icon::Information);
+            } catch (const DbError &e) {
+                restorePointer();
+                ctx.dialogs().message(e.description(), Dialogs::Icon::Critical, {}, e.details());
+            }
+            return;
+        }
+        openAsIs = true;
+    } else {
+        openAsIs = ctx.dialogs().question(
+            QStringLiteral("Databasefilen '%1' er beskadiget, og der findes ingen god sikkerhedskopi i '%2': Ja åbner "
+                           "den beskadigede fil, som den er, Nej starter Fjordkisten uden database og lader filen "
+                           "være urørt.")
+                .arg(shownPath(path), shownPath(folder)),
+            Dialogs::Icon::Critical, {}, details);
+    }
+    if (openAsIs) {
+        try {
+            BusyCursor busy;
+            db.open(path, password, Database::IfDamaged::OpenAsIs);
+        } catch (const DbError &e) {
+            restorePointer();
+            ctx.dialogs().message(e.description(), Dialogs::Icon::Critical, {}, e.details());
+        }
+    }
+}
+
+void offerRestoreAfterFailedOpen(AppContext &ctx, const QString &path)
+{
+    Database &db = ctx.database();
+    if (db.isOpen() || !QFileInfo(path).isFile())
+        return;
+    const QString password = Settings::read(Settings::DatabasePassword);
+    QString fault;
+    QString details;
+    QString good;
+    const QString folder = Backup::folder(path);
+    {
+        BusyCursor busy;
+        fault = Backup::check(path, password, &details);
+        // Only a file that is damaged itself; a wrong password is not mended by a backup.
+        if (fault.isEmpty() || fault.contains(QStringLiteral("anden adgangskode")))
+            return;
+        good = Backup::newestGood(folder, password);
+    }
+    restorePointer();
+    if (good.isEmpty())
+        return;
+    if (!ctx.dialogs().question(QStringLiteral("Databasefilen '%1' kan ikke åbnes: Ja gendanner den nyeste gode "
+                                               "sikkerhedskopi (%2) og gemmer først den nuværende fil som "
+                                               "sikkerhedskopi, Nej starter Fjordkisten uden database.")
+                                    .arg(shownPath(path), backupCaption(good).trimmed()),
+                                Dialogs::Icon::Critical, {}, details.isEmpty() ? fault : details))
+        return;
+    try {
+        Backup::Restored restored;
+        {
+            BusyCursor busy;
+            restored = Backup::restore(db, path, good, folder, password);
+        }
+        ctx.dialogs().message(QStringLiteral("Databasen er gendannet fra '%1'.\nDen beskadigede fil er gemt som '%2'.")
+                                      .arg(shownPath(good), shownPath(restored.kept))
+                                  + movedAsideNote(restored),
+                              Dialogs::Icon::Information);
+    } catch (const DbError &e) {
+        restorePointer();
+        ctx.dialogs().message(e.description(), Dialogs::Icon::Critical, {}, e.details());
+    }
+}
+
+void automaticBackupAtExit(AppContext &ctx)
+{
+    Database &db = ctx.database();
+    if (!db.isOpen() || db.changeCount() <= 0)
+        return;
+    const QString folder = Backup::folder(db.path());
+    QString fault;
+    QString details;
+    {
+        BusyCursor busy;
+        fault = Backup::quickCheck(db, &details);
+    }
+    if (!fault.isEmpty()) {
+        restorePointer();
+        ctx.dialogs().message(fault
+                                  + QStringLiteral(" Der er ikke taget en automatisk sikkerhedskopi, så de gode "
+                                                   "sikkerhedskopier i '%1' bevares.")
+                                        .arg(shownPath(folder)),
+                              Dialogs::Icon::Exclamation, {}, details);
+        return;
+    }
+    try {
+        BusyCursor busy;
+        Backup::make(db, folder, true);
+        Backup::pruneAutomatic(folder, Settings::read(Settings::DatabasePassword), 10);
+    } catch (const DbError &e) {
+        restorePointer();
+        ctx.dialogs().message(QStringLiteral("Den automatiske sikkerhedskopi kunne ikke tages. ") + e.description(),
+                              Dialogs::Icon::Exclamation);
+    }
 }
 
 } // namespace fjk

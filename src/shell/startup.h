@@ -71,6 +71,23 @@ bool DataInit(AppContext &ctx, const std::function<QString()> &init);
 bool DataOpen(AppContext &ctx, const QString &path,
               const std::function<void(const QString &path, const QString &password)> &open);
 
+// At start, when the file was refused as damaged: one question offers the
+// newest good backup, or (without one) opening the file as it is; the
+// engine's own lines of the check (`details`) are behind "Vis detaljer".
+// Nothing is written to the damaged file unless the user opens it as it is.
+void offerRestoreOfDamagedFile(AppContext &ctx, const QString &path, const QString &details);
+
+// After the file failed to open at start: when the file itself is damaged
+// (not in use, not a wrong password) and a good backup exists, offers it.
+void offerRestoreAfterFailedOpen(AppContext &ctx, const QString &path);
+
+// At the end of the program, when something was changed: an automatic
+// backup of a file that passes the quick check, and only the last ten of
+// them are kept (and the newest good one, however old). A damaged file gets
+// no backup, so that it never pushes a good one out; the user is told.
+// A failure is reported.
+void automaticBackupAtExit(AppContext &ctx);
+
 // Qt's own texts (standard buttons, dialogs) in Danish.
 void installDanishQtTexts(QCoreApplication &app);
 

@@ -1,11 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Export and import of collections, as the windows call them: a collection
+// to CSV files, contacts to vCard, and contacts read from a file stored.
 #pragma once
 
-#include <QHash>
+#include "contactfields.h"
+#include "csvcodec.h"
+#include "exchangebase.h"
+#include "outfile.h" // exportTargetProblem
+
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-#include <functional>
 
 namespace fjk {
 
@@ -25,9 +30,6 @@ class Database;
 // a tab or a carriage return) starts with an apostrophe.
 namespace Exchange {
 
-// Called now and then with the rows done so far and the rows in all; false cancels.
-using Progress = std::function<bool(qint64 done, qint64 total)>;
-
 // The collections by their main table: TPERSON, VFILM, MMUSIK, PPROGSPIL, BBILLEDGRUPPE, EDATA.
 [[nodiscard]] QStringList collectionTables();
 // A collection's name as the menus show it ("Telefon & adresse").
@@ -41,39 +43,9 @@ QStringList exportCsv(Database &db, const QString &table, const QString &path, c
 // with child rows, one file beside it for each kind ("…-sange.csv").
 [[nodiscard]] QStringList csvFiles(const QString &table, const QString &path);
 
-// Empty when `path` may be written by an export (a regular file or none yet);
-// otherwise a Danish sentence: a folder, a FIFO or a device is never replaced.
-[[nodiscard]] QString exportTargetProblem(const QString &path);
-
 // Contacts as vCard 4.0: names, the address with the town of its postal
 // code, the phones by kind, e-mail, birthday, home page and note.
 void exportVcard(Database &db, const QString &path, const Progress &progress = {});
-
-// One contact read from a file: stored column -> text as it will be stored.
-struct ContactRow
-{
-    ContactRow();
-    int line = 0;       // where it starts in the file
-    QStringList fields; // one per contactColumns(), in that order
-    // The columns whose control characters (NUL among them) or line breaks
-    // were taken out when read; a note keeps its line breaks.
-    QStringList cleaned;
-    // The text for a column by its name ("" for an unknown one).
-    [[nodiscard]] QString value(const QString &column) const;
-};
-
-struct ContactImport
-{
-    QString file;
-    QStringList captions;   // CSV: the header; vCard: the fields read
-    QStringList unused;     // CSV captions that match no field (shown in the preview)
-    QList<ContactRow> rows;
-    QList<int> duplicates;  // indexes into rows: same names and a shared phone number
-};
-
-// The contact fields in the order the files carry them, and their captions.
-[[nodiscard]] const QStringList &contactColumns();
-[[nodiscard]] QString contactCaption(const QString &column);
 
 // Reads a file without writing anything. A bad line throws DbError naming
 // the file and the line. Dates are checked here ("dd-mm-yyyy" or ISO). Only
@@ -84,6 +56,7 @@ ContactImport readContactsVcard(const QString &path, const Progress &progress = 
 // The same over the bytes of a file already read; `file` names it in messages.
 ContactImport parseContactsCsv(const QByteArray &bytes, const QString &file, const Progress &progress = {});
 ContactImport parseContactsVcard(const QByteArray &bytes, const QString &file, const Progress &progress = {});
+// The readers behind these, and any other, are listed in importreader.h.
 
 // Marks rows that may already be in the database (or earlier in the file):
 // same first and last name, regardless of case, and a phone number in common;
@@ -94,17 +67,6 @@ void findDuplicates(Database &db, ContactImport &import);
 // `includeDuplicates`. Returns the number written. A failure or a cancel
 // writes nothing.
 int importContacts(Database &db, const ContactImport &import, bool includeDuplicates, const Progress &progress = {});
-
-// The CSV reader and writer the above use (also for tests).
-[[nodiscard]] QString csvField(const QString &text);
-struct CsvRecord
-{
-    int line = 0;
-    QStringList fields;
-};
-// Splits CSV text (";" separated, RFC 4180 quotes); throws DbError naming
-// `file` and the line for an unterminated quote.
-[[nodiscard]] QList<CsvRecord> parseCsv(const QString &text, const QString &file);
 
 } // namespace Exchange
 } // namespace fjk

@@ -5,6 +5,7 @@
 #include "backup.h"
 #include "regularfile.h"
 #include "guidrivers.h"
+#include "oddfiles.h"
 #include "scripteddialogs.h"
 #include "settings.h"
 #include "smain.h"
@@ -20,7 +21,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <sys/stat.h>
 
 using namespace fjk;
 
@@ -47,30 +47,23 @@ private Q_SLOTS:
 
     void onlyARegularFileOfSensibleSizeIsRestored_data()
     {
-        QTest::addColumn<QString>("kind");
+        QTest::addColumn<test::OddFile>("kind");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("mappe") << "folder" << "er en mappe, ikke en fil";
-        QTest::newRow("fifo") << "fifo" << "er ikke en almindelig fil";
-        QTest::newRow("for stor") << "huge" << "er for stor";
+        QTest::newRow("mappe") << test::OddFile::Folder << "er en mappe, ikke en fil";
+        QTest::newRow("fifo") << test::OddFile::Fifo << "er ikke en almindelig fil";
+        QTest::newRow("for stor") << test::OddFile::Oversize << "er for stor";
     }
     // Chosen (or typed) in "Gendan fra fil...": refused with the reason before
     // anything is read from it or asked.
     void onlyARegularFileOfSensibleSizeIsRestored()
     {
-        QFETCH(QString, kind);
+        QFETCH(test::OddFile, kind);
         QFETCH(QString, expected);
         test::TestDb t;
         test::addContacts(t, 20);
-        const QString path = QDir(t.folder()).filePath(QStringLiteral("valgt.MDB"));
-        if (kind == QLatin1String("folder")) {
-            QVERIFY(QDir().mkpath(path));
-        } else if (kind == QLatin1String("fifo")) {
-            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        } else {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            QVERIFY(f.resize(RegularFile::DatabaseLimit + 1)); // sparse: costs no disk
-        }
+        const QString path =
+            test::makeOddFile(kind, t.folder(), QStringLiteral("valgt.MDB"), RegularFile::DatabaseLimit + 1);
+        QVERIFY(!path.isEmpty());
         const QByteArray before = test::fileBytes(t.path());
         m_dialogs.answerFile(path);
         chooseInTheRestoreWindow(t, QStringLiteral("cmdRestoreFile"));

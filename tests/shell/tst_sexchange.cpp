@@ -5,11 +5,15 @@
 #include "guidrivers.h"
 #include "mdihost.h"
 #include "namelistmodel.h"
+#include "oddfiles.h"
 #include "scripteddialogs.h"
 #include "settings.h"
-#include "sexchange.h"
+#include "sbackup.h"
+#include "sexport.h"
+#include "simport.h"
 #include "smain.h"
 #include "standins.h"
+#include "startup.h"
 #include "testdb.h"
 #include "windowregistry.h"
 
@@ -72,12 +76,6 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QString makeFifo(const QString &folder)
-{
-    const QString path = QDir(folder).filePath(QStringLiteral("rør"));
-    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0 ? path : QString();
 }
 
 // The permission bits of a file ("600").
@@ -453,35 +451,24 @@ private Q_SLOTS:
     // message at once (a FIFO used to hang the window, a device to fill the memory).
     void importRefusesWhatIsNotARegularFile_data()
     {
-        QTest::addColumn<QString>("kind");
+        QTest::addColumn<test::OddFile>("kind");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("mappe") << "mappe" << "er en mappe, ikke en fil.";
-        QTest::newRow("enhed") << "/dev/zero" << "er ikke en almindelig fil og kan ikke læses.";
-        QTest::newRow("fifo") << "fifo" << "er ikke en almindelig fil og kan ikke læses.";
-        QTest::newRow("findes ikke") << "mangler" << "kan ikke læses: filen findes ikke.";
-        QTest::newRow("for stor") << "stor" << "er for stor (300,0 MB); der kan højst læses 256,0 MB.";
+        QTest::newRow("mappe") << test::OddFile::Folder << "er en mappe, ikke en fil.";
+        QTest::newRow("enhed") << test::OddFile::Device << "er ikke en almindelig fil og kan ikke læses.";
+        QTest::newRow("fifo") << test::OddFile::Fifo << "er ikke en almindelig fil og kan ikke læses.";
+        QTest::newRow("findes ikke") << test::OddFile::Missing << "kan ikke læses: filen findes ikke.";
+        QTest::newRow("for stor") << test::OddFile::Oversize << "er for stor (300,0 MB); der kan højst læses 256,0 MB.";
     }
     void importRefusesWhatIsNotARegularFile()
     {
-        QFETCH(QString, kind);
+        QFETCH(test::OddFile, kind);
         QFETCH(QString, expected);
         test::TestDb t;
         AppContext ctx(t.db(), m_dialogs);
         SMain main(ctx, m_registry);
-        QString path = QDir(t.folder()).filePath(QStringLiteral("kontakter.csv"));
-        if (kind == QLatin1String("mappe")) {
-            path = t.folder();
-        } else if (kind == QLatin1String("fifo")) {
-            path = makeFifo(t.folder());
-            QVERIFY(!path.isEmpty());
-        } else if (kind == QLatin1String("stor")) {
-            QFile big(path); // sparse: no disk is used
-            QVERIFY(big.open(QIODevice::WriteOnly));
-            big.write("Fornavn\r\nAnne\r\n");
-            QVERIFY(big.resize(300LL * 1024 * 1024));
-        } else if (kind.startsWith(QLatin1Char('/'))) {
-            path = kind;
-        }
+        const QString path = test::makeOddFile(kind, t.folder(), QStringLiteral("kontakter.csv"), 300LL * 1024 * 1024,
+                                               "Fornavn\r\nAnne\r\n");
+        QVERIFY(!path.isEmpty());
         readInImportWindow(main, path, [&](QDialog &window) {
             const QString info = window.findChild<QLabel *>(QStringLiteral("lblInfo"))->text();
             QVERIFY2(info.endsWith(expected), qPrintable(info));
@@ -513,7 +500,7 @@ private Q_SLOTS:
         SMain main(ctx, m_registry);
         QString path = kind == QLatin1String("mappe") ? t.folder() : kind;
         if (kind == QLatin1String("fifo")) {
-            path = makeFifo(t.folder());
+            path = test::makeOddFile(test::OddFile::Fifo, t.folder(), QStringLiteral("rør"));
             QVERIFY(!path.isEmpty());
         }
         const auto everything = [&] {
@@ -602,6 +589,15 @@ private Q_SLOTS:
                                              "ADR;TYPE=home:;;Vej 1\\nst.;Ry;;8680;Danmark\r\n"
                                              "NOTE:Første linje\\nAnden\x1b linje\r\nEND:VCARD\r\n")
                                << "Første linje\nAnden linje" << 6;
+        // A card with only a work address (as address books write a company's)
+        // gets that address, cleaned the same way.
+        QTest::newRow("vcard, kun arbejdsadresse")
+            << "rod.vcf"
+            << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Carl Dam\r\nN:Dam;Carl;;;\r\nEND:VCARD\r\n"
+                          "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Anne Marie Bogaard\r\nN:Bo\x07gaard;Anne\\nMarie;;;\r\n"
+                          "ADR;TYPE=work:;;Vej 1\\nst.;Ry;;8680;Danmark\r\n"
+                          "NOTE:Første linje\\nAnden\x1b linje\r\nEND:VCARD\r\n")
+            << "Første linje\nAnden linje" << 6;
     }
     void importCleansControlCharacters()
     {

@@ -9,7 +9,6 @@
 #include "recordset.h"
 #include "singleinstance.h"
 #include "standins.h"
-#include "sexchange.h"
 #include "startup.h"
 #include "testdb.h"
 
