@@ -3,7 +3,7 @@
 #include "communicationwindows.h"
 #include "database.h"
 #include "editorwindows.h"
-#include "help.h"
+#include "helpservice.h"
 #include "mediacomponent.h"
 #include "owndbwindows.h"
 #include "qtdialogs.h"

@@ -1,9 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The data-bound grid: its model, current row, writing a row when the user
+// leaves it, deleting, and moving by keys. Column widths are in
+// datagridcolumns.cpp.
 #include "datagrid.h"
 
 #include "appcontext.h"
+#include "captionheader.h"
+#include "datagrid_p.h"
 #include "dberror.h"
 #include "errorpolicy.h"
+#include "gridcelldelegate.h"
 #include "gridmodel.h"
+#include "recordselectors.h"
 #include "style.h"
 #include "widgethelpers.h"
 
@@ -23,199 +31,6 @@
 #include <utility>
 
 namespace fjk {
-
-namespace {
-
-// Column headings with the grid's caption as a band above them.
-class CaptionHeader final : public QHeaderView
-{
-public:
-    explicit CaptionHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {}
-
-    void setCaption(const QString &caption)
-    {
-        m_caption = caption;
-        updateGeometry();
-        if (auto *view = qobject_cast<QTableView *>(parentWidget()))
-            view->updateGeometry();
-        viewport()->update();
-    }
-    [[nodiscard]] const QString &caption() const { return m_caption; }
-
-    [[nodiscard]] int captionHeight() const { return m_caption.isEmpty() ? 0 : fontMetrics().height() + 6; }
-
-    QSize sizeHint() const override
-    {
-        QSize size = QHeaderView::sizeHint();
-        size.rheight() += captionHeight();
-        return size;
-    }
-
-protected:
-    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
-    {
-        QHeaderView::paintSection(painter, rect.adjusted(0, captionHeight(), 0, 0), logicalIndex);
-    }
-
-    void paintEvent(QPaintEvent *event) override
-    {
-        QHeaderView::paintEvent(event);
-        if (m_caption.isEmpty())
-            return;
-        QPainter painter(viewport());
-        QStyleOptionHeader option;
-        initStyleOption(&option);
-        option.rect = QRect(0, 0, viewport()->width(), captionHeight());
-        option.text = m_caption;
-        option.textAlignment = Qt::AlignCenter;
-        option.position = QStyleOptionHeader::OnlyOneSection;
-        option.section = 0;
-        style()->drawControl(QStyle::CE_Header, &option, &painter, this);
-    }
-
-    // The caption band is not a column heading: no sorting or resizing there.
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        if (event->position().y() < captionHeight())
-            return event->accept();
-        QHeaderView::mousePressEvent(event);
-    }
-    void mouseDoubleClickEvent(QMouseEvent *event) override
-    {
-        if (event->position().y() < captionHeight())
-            return event->accept();
-        QHeaderView::mouseDoubleClickEvent(event);
-    }
-
-private:
-    QString m_caption;
-};
-
-// Record selectors: a marker for the current row (red while it has unsaved
-// edits) and "*" on the empty row for adding.
-class RecordSelectors final : public QHeaderView
-{
-public:
-    explicit RecordSelectors(QTableView *view) : QHeaderView(Qt::Vertical, view), m_view(view) {}
-
-    QSize sizeHint() const override
-    {
-        QSize size = QHeaderView::sizeHint();
-        size.setWidth(twipsX(270));
-        return size;
-    }
-
-protected:
-    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
-    {
-        QStyleOptionHeader option;
-        initStyleOption(&option);
-        option.rect = rect;
-        option.section = logicalIndex;
-        option.position = QStyleOptionHeader::Middle;
-        painter->save();
-        style()->drawControl(QStyle::CE_HeaderSection, &option, painter, this);
-        painter->restore();
-
-        const auto *model = qobject_cast<const GridModel *>(m_view->model());
-        if (!model)
-            return;
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        if (model->isNewRow(logicalIndex)) {
-            painter->setPen(palette().color(QPalette::ButtonText));
-            painter->drawText(rect, Qt::AlignCenter, QStringLiteral("*"));
-        } else if (m_view->currentIndex().row() == logicalIndex) {
-            const bool dirty = model->isDirty(logicalIndex);
-            const int h = qMin(rect.height(), rect.width()) / 2;
-            const QPointF c = QRectF(rect).center();
-            const QPolygonF triangle{{c.x() - h / 2.0, c.y() - h / 2.0}, {c.x() + h / 2.0, c.y()},
-                                     {c.x() - h / 2.0, c.y() + h / 2.0}};
-            painter->setPen(Qt::NoPen);
-            painter->setBrush(dirty ? QColor(0xb0, 0, 0) : palette().color(QPalette::ButtonText));
-            painter->drawPolygon(triangle);
-        }
-        painter->restore();
-    }
-
-private:
-    QTableView *m_view;
-};
-
-} // namespace
-
-// Cells are edited as plain text; the model converts. Filtered columns refuse keys.
-class GridCellDelegate final : public QStyledItemDelegate
-{
-public:
-    explicit GridCellDelegate(DataGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
-
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
-    {
-        auto *editor = new QLineEdit(parent);
-        editor->setFrame(false);
-        if (const KeyFilter filter = m_grid->columnKeyFilter(index.column()); filter != KeyFilter::None)
-            installKeyFilter(editor, filter);
-        return editor;
-    }
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override
-    {
-        if (auto *box = qobject_cast<QLineEdit *>(editor))
-            box->setText(index.data(Qt::DisplayRole).toString());
-    }
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
-    {
-        if (auto *box = qobject_cast<QLineEdit *>(editor))
-            model->setData(index, box->text(), Qt::EditRole);
-    }
-
-protected:
-    // A key that moves the cursor writes the cell and closes it at once, then
-    // moves as it does on a closed cell. Qt's delegate would close it later
-    // from the event loop, when a click elsewhere may have closed the cell
-    // already (and Qt then warns of an editor not its own), and would let
-    // Tab wrap round to the first row. The key goes no further, so the
-    // window does not take Enter in a cell for Enter on a row.
-    bool eventFilter(QObject *object, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            auto *editor = qobject_cast<QLineEdit *>(object);
-            if (editor && DataGrid::isMoveKey(key->key(), key->modifiers())) {
-                Q_EMIT commitData(editor);
-                Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
-                m_grid->moveByKey(key->key(), key->modifiers());
-                return true;
-            }
-        }
-        return QStyledItemDelegate::eventFilter(object, event);
-    }
-
-private:
-    DataGrid *m_grid;
-};
-
-struct DataGrid::Impl
-{
-    explicit Impl(AppContext &c) : ctx(c) {}
-
-    AppContext &ctx;
-    QPointer<GridModel> model;
-    CaptionHeader *header = nullptr;
-    QHash<int, KeyFilter> keyFilters;
-    bool restoring = false;
-    bool reporting = false;
-    bool refusalShown = false; // the pending row's refusal has been said
-    bool fit = false;
-    bool fitting = false;
-    bool sizedByHand = false;
-    QString columnAfterWrite;
-    QHash<int, int> contentWidths; // column -> pixels its contents need, when sized to them
-    QMetaObject::Connection resetConnection;
-    QMetaObject::Connection visibilityConnection;
-    QMetaObject::Connection dataConnection;
-    QMetaObject::Connection readFailedConnection;
-};
 
 DataGrid::DataGrid(AppContext &ctx, QWidget *parent) : QTableView(parent), d(std::make_unique<Impl>(ctx))
 {
@@ -331,136 +146,9 @@ GridModel *DataGrid::gridModel() const
     return d->model;
 }
 
-// Header sections are rebuilt on every reset, so widths and hidden columns go back on.
-void DataGrid::applyColumns()
-{
-    if (!d->model)
-        return;
-    d->refusalShown = false;
-    d->contentWidths.clear();
-    const QList<GridColumn> &columns = d->model->gridColumns();
-    {
-        QScopedValueRollback fitting(d->fitting, true);
-        for (int i = 0; i < columns.size() && i < d->model->columnCount(); ++i) {
-            setColumnHidden(i, !columns.at(i).visible);
-            if (columns.at(i).widthTwips > 0)
-                setColumnWidth(i, twipsX(columns.at(i).widthTwips));
-        }
-    }
-    d->sizedByHand = false;
-    fitColumns();
-    // Other rows start at their first column and row, not where the last were scrolled to.
-    horizontalScrollBar()->setValue(0);
-    verticalScrollBar()->setValue(0);
-}
-
-void DataGrid::setFitColumns(bool fit)
-{
-    d->fit = fit;
-    fitColumns();
-}
-
-void DataGrid::fitColumns()
-{
-    if (!d->fit || d->sizedByHand || d->fitting || !d->model)
-        return;
-    const QList<GridColumn> &columns = d->model->gridColumns();
-    QList<int> shown;
-    QList<int> widths;
-    int total = 0;
-    for (int i = 0; i < d->model->columnCount(); ++i) {
-        if (isColumnHidden(i))
-            continue;
-        const int given = i < columns.size() && columns.at(i).widthTwips > 0 ? twipsX(columns.at(i).widthTwips)
-                                                                              : horizontalHeader()->defaultSectionSize();
-        const int base = d->contentWidths.value(i, given);
-        shown << i;
-        widths << base;
-        total += base;
-    }
-    const int room = viewport()->width();
-    if (shown.isEmpty() || room <= 0 || total <= 0)
-        return;
-    // No column narrower than its heading needs (nor than it was given).
-    QList<int> least;
-    for (int k = 0; k < shown.size(); ++k)
-        least << qMin(widths.at(k), qMax(horizontalHeader()->minimumSectionSize(),
-                                         horizontalHeader()->sectionSizeHint(shown.at(k))));
-    if (total > room) {
-        for (int k = 0; k < widths.size(); ++k)
-            widths[k] = qMax(least.at(k), int(qint64(widths.at(k)) * room / total));
-    }
-    int used = 0;
-    for (int k = 0; k + 1 < shown.size(); ++k)
-        used += widths.at(k);
-    widths.last() = room - used;
-    // What the narrow columns could not give up comes from the one with most to spare.
-    while (widths.last() < least.last()) {
-        int richest = -1;
-        for (int k = 0; k + 1 < widths.size(); ++k) {
-            if (widths.at(k) > least.at(k) && (richest < 0 || widths.at(k) - least.at(k) > widths.at(richest) - least.at(richest)))
-                richest = k;
-        }
-        if (richest < 0)
-            break;
-        const int take = qMin(widths.at(richest) - least.at(richest), least.last() - widths.last());
-        widths[richest] -= take;
-        widths.last() += take;
-    }
-    QScopedValueRollback fitting(d->fitting, true);
-    for (int k = 0; k < shown.size(); ++k)
-        setColumnWidth(shown.at(k), qMax(least.at(k), widths.at(k)));
-}
-
 void DataGrid::setColumnAfterWrite(const QString &field)
 {
     d->columnAfterWrite = field;
-}
-
-int DataGrid::columnContentWidth(int column) const
-{
-    if (!d->model || column < 0 || column >= d->model->columnCount())
-        return 0;
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
-    // The text stands between two margins, left of the grid line.
-    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
-    const QFontMetrics metrics(option.font);
-    QAbstractItemDelegate *delegate = itemDelegateForColumn(column) ? itemDelegateForColumn(column) : itemDelegate();
-    int width = horizontalHeader()->sectionSizeHint(column);
-    for (int row = 0; row < d->model->rowCount(); ++row) {
-        const QModelIndex index = d->model->index(row, column);
-        const QString text = index.data(Qt::DisplayRole).toString();
-        if (text.isEmpty())
-            continue;
-        width = qMax(width, qMax(metrics.horizontalAdvance(text) + margins, delegate->sizeHint(option, index).width()));
-    }
-    return width + (showGrid() ? 1 : 0);
-}
-
-int DataGrid::widthForContents() const
-{
-    int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
-    if (!verticalHeader()->isHidden())
-        width += verticalHeader()->sizeHint().width();
-    for (int column = 0; d->model && column < d->model->columnCount(); ++column) {
-        if (!isColumnHidden(column))
-            width += d->contentWidths.value(column, columnContentWidth(column));
-    }
-    return width;
-}
-
-void DataGrid::sizeColumnsToContents()
-{
-    if (!d->model)
-        return;
-    d->contentWidths.clear();
-    for (int column = 0; column < d->model->columnCount(); ++column) {
-        if (!isColumnHidden(column))
-            d->contentWidths.insert(column, columnContentWidth(column));
-    }
-    d->sizedByHand = false;
-    fitColumns();
 }
 
 int DataGrid::shownColumn(int from, int step) const
@@ -472,21 +160,6 @@ int DataGrid::shownColumn(int from, int step) const
             return column;
     }
     return -1;
-}
-
-void DataGrid::resizeEvent(QResizeEvent *event)
-{
-    QTableView::resizeEvent(event);
-    fitColumns();
-}
-
-bool DataGrid::viewportEvent(QEvent *event)
-{
-    const bool handled = QTableView::viewportEvent(event);
-    // The viewport narrows when the vertical scroll bar comes.
-    if (event->type() == QEvent::Resize)
-        fitColumns();
-    return handled;
 }
 
 void DataGrid::selectWholeRow(int row)

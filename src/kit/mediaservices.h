@@ -1,42 +1,18 @@
 #pragma once
 
+#include "mediapage.h"
+
 #include <QImage>
 #include <QSize>
 #include <QString>
 
 #include <memory>
 
-class QAbstractButton;
-class QLineEdit;
 class QWidget;
 
 namespace fjk {
 
 enum class MediaKind { Picture, Video, Sound };
-
-// The boxes and buttons of one window's "&Multimedie" page.
-struct MediaPageControls
-{
-    QLineEdit *picture = nullptr;
-    QLineEdit *video = nullptr;
-    QLineEdit *sound = nullptr;
-    QAbstractButton *pickPicture = nullptr;
-    QAbstractButton *pickVideo = nullptr;
-    QAbstractButton *pickSound = nullptr;
-    QAbstractButton *showPicture = nullptr;
-    QAbstractButton *playVideo = nullptr;
-    QAbstractButton *playSound = nullptr;
-};
-
-// The working part of one window's "&Multimedie" page. The window owns it;
-// it holds the window's player (mciFiles).
-class MediaPage
-{
-public:
-    virtual ~MediaPage() = default;
-    // Form_Unload: the player stops and lets go of its file.
-    virtual void closePlayer() = 0;
-};
 
 // What the windows ask of the media component. The kit owns the interface so
 // that the editors and the media library stay side by side; the program

@@ -3,7 +3,7 @@
 #include "appcontext.h"
 #include "dialogs.h"
 #include "errorpolicy.h"
-#include "mediapage.h"
+#include "multimediapage.h"
 #include "mediaplayback.h"
 #include "picturefiles.h"
 #include "player.h"

@@ -2,7 +2,7 @@
 
 #include "communicationwindows.h"
 #include "keyring.h"
-#include "smtpclient.h"
+#include "smtpsender.h"
 
 #include <QWidget>
 

@@ -34,14 +34,6 @@ namespace {
 constexpr int GridGap = 60;
 constexpr int ToolbarHeight = 420;
 
-bool allDigits(const QString &text)
-{
-    for (const QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
 // The key as the grid shows it: its leading digits, nothing gives 0.
 int leadingNumber(const QString &text)
 {
@@ -51,6 +43,23 @@ int leadingNumber(const QString &text)
     bool ok = false;
     const int key = text.left(n).toInt(&ok);
     return ok ? key : 0;
+}
+
+// One option of a frame, in the window's palette with white text, with its
+// place (1-based) as its "index"; the first is chosen at start.
+QRadioButton *addOption(QBoxLayout *layout, QGroupBox *frame, const QString &label, const QString &name, int index,
+                        QPalette white)
+{
+    auto *option = new QRadioButton(label, frame);
+    white.setColor(QPalette::WindowText, Style::labelWhite());
+    white.setColor(QPalette::ButtonText, Style::labelWhite());
+    option->setObjectName(name);
+    option->setProperty("index", index);
+    option->setFont(Style::labelFont());
+    option->setPalette(white);
+    option->setChecked(index == 1);
+    layout->addWidget(option);
+    return option;
 }
 
 } // namespace
@@ -247,19 +256,10 @@ void SearchBase::buildSorts(QGroupBox *frame)
 {
     auto *layout = new QVBoxLayout(frame);
     layout->setSpacing(twipsY(30));
-    QPalette white = palette();
-    white.setColor(QPalette::WindowText, Style::labelWhite());
-    white.setColor(QPalette::ButtonText, Style::labelWhite());
     for (int i = 0; i < m_config.sorts.size(); ++i) {
-        auto *option = new QRadioButton(m_config.sorts.at(i).label, frame);
         const QString control = m_config.sorts.at(i).control;
-        option->setObjectName(control.isEmpty() ? QStringLiteral("optSort%1").arg(i + 1) : control);
-        option->setProperty("index", i + 1);
-        option->setFont(Style::labelFont());
-        option->setPalette(white);
-        option->setChecked(i == 0);
-        layout->addWidget(option);
-        m_sorts.append(option);
+        m_sorts.append(addOption(layout, frame, m_config.sorts.at(i).label,
+                                 control.isEmpty() ? QStringLiteral("optSort%1").arg(i + 1) : control, i + 1, palette()));
     }
     layout->addStretch(1);
 }
@@ -273,19 +273,9 @@ QGroupBox *SearchBase::buildKind()
     auto *layout = new QHBoxLayout(frame);
     layout->setContentsMargins(twipsX(120), twipsY(15), twipsX(120), twipsY(15));
     layout->setSpacing(twipsX(240));
-    QPalette white = palette();
-    white.setColor(QPalette::WindowText, Style::labelWhite());
-    white.setColor(QPalette::ButtonText, Style::labelWhite());
-    for (int i = 0; i < kind.labels.size(); ++i) {
-        auto *option = new QRadioButton(kind.labels.at(i), frame);
-        option->setObjectName(kind.name + QString::number(i + 1));
-        option->setProperty("index", i + 1);
-        option->setFont(Style::labelFont());
-        option->setPalette(white);
-        option->setChecked(i == 0);
-        layout->addWidget(option);
-        m_kinds.append(option);
-    }
+    for (int i = 0; i < kind.labels.size(); ++i)
+        m_kinds.append(addOption(layout, frame, kind.labels.at(i), kind.name + QString::number(i + 1), i + 1,
+                                 palette()));
     layout->addStretch(1);
     return frame;
 }
@@ -434,77 +424,19 @@ void SearchBase::Toolbar1_ButtonClick(const QString &key)
     }
 }
 
-bool SearchBase::anyFilled() const
+SearchEntry SearchBase::entry() const
 {
+    SearchEntry entry;
     for (const QLineEdit *box : m_boxes)
-        if (!box->text().isEmpty())
-            return true;
-    return false;
+        entry.texts.append(box->text());
+    entry.sort = selectedSort();
+    entry.kind = selectedKind();
+    return entry;
 }
 
-int SearchBase::badNumberCriterion() const
+void SearchBase::runQuery(const QString &sql, const QList<QVariant> &parameters)
 {
-    for (int i = 0; i < m_boxes.size(); ++i)
-        if (m_config.criteria.at(i).mode == ToField::Number && !allDigits(m_boxes.at(i)->text()))
-            return i;
-    return -1;
-}
-
-QString SearchBase::fromPart() const
-{
-    for (const FromVariant &variant : m_config.fromVariants) {
-        bool all = !variant.whenFilled.isEmpty();
-        for (const QString &name : variant.whenFilled)
-            all = all && filled(name);
-        if (all)
-            return variant.from;
-    }
-    return m_config.from;
-}
-
-// select + FROM + " WHERE " + the filled criteria, each after the joining word
-// when one precedes it + the kind's closing condition + the chosen order. The
-// converted values end with a quote or a digit, so "AND" is written straight
-// after them.
-QString SearchBase::assemble() const
-{
-    QString sql = m_config.select + fromPart() + QStringLiteral(" WHERE ");
-    int placed = 0;
-    for (int i = 0; i < m_boxes.size(); ++i) {
-        const QString text = m_boxes.at(i)->text();
-        if (text.isEmpty())
-            continue;
-        const SearchCriterion &c = m_config.criteria.at(i);
-        if (placed > 0)
-            sql += c.joiner.value_or(m_config.joiner);
-        if (const auto own = c.conditionForText.constFind(text); own != c.conditionForText.cend())
-            sql += *own;
-        else
-            sql += c.piece + TextToField(text, c.mode).toString();
-        ++placed;
-    }
-    if (m_config.kind) {
-        const int kind = selectedKind();
-        if (placed > 0)
-            sql += m_config.kind->joiner;
-        sql += m_config.kind->pieces.value(kind - 1);
-    }
-    const int sort = selectedSort();
-    if (sort >= 1 && sort <= m_config.sorts.size())
-        sql += m_config.sorts.at(sort - 1).order;
-    return sql;
-}
-
-std::optional<QString> SearchBase::queryText() const
-{
-    if (!anyFilled() || badNumberCriterion() >= 0)
-        return std::nullopt;
-    return assemble();
-}
-
-void SearchBase::runQuery(const QString &sql)
-{
-    m_model->setQuery(sql);
+    m_model->setQuery(sql, parameters);
     m_model->refresh();
 }
 
@@ -512,11 +444,12 @@ void SearchBase::StartSearch()
 {
     guarded(m_ctx, this, m_config.caption, [&](Procedure &p) {
         BusyCursor busy;
-        if (!anyFilled())
+        const SearchEntry typed = entry();
+        if (std::all_of(typed.texts.cbegin(), typed.texts.cend(), [](const QString &t) { return t.isEmpty(); }))
             return;
         // Typed keys are filtered, pasted text is not: a number criterion
         // that is not a number would make a query that means something else.
-        if (const int bad = badNumberCriterion(); bad >= 0) {
+        if (const int bad = badNumberCriterion(m_config, typed.texts); bad >= 0) {
             restorePointer();
             m_ctx.dialogs().message(QStringLiteral("Feltet '%1' må kun indeholde tal.")
                                         .arg(withoutAccessMarks(m_config.criteria.at(bad).label)),
@@ -524,9 +457,11 @@ void SearchBase::StartSearch()
             m_boxes.at(bad)->setFocus();
             return;
         }
-        const QString sql = assemble();
-        m_lastQuery = sql;
-        p.step([&] { runQuery(sql); });
+        const std::optional<SearchQuery> query = assembleSearch(m_config, typed);
+        if (!query)
+            return;
+        m_lastSearch = *query;
+        p.step([&] { runQuery(query->sql, query->parameters); });
         // As after any refresh of the grid, its first row is the current one.
         if (m_model->resultRowCount() > 0)
             m_grid->setCurrentRow(0);

@@ -3,6 +3,7 @@
 #include "appcontext.h"
 #include "convert.h"
 #include "gridmodel.h"
+#include "searchquery.h"
 #include "widgethelpers.h"
 
 #include <QHash>
@@ -164,11 +165,12 @@ public:
     [[nodiscard]] int selectedKind() const; // 1-based; 0 without a kind choice
     [[nodiscard]] DataGrid *grid() const noexcept { return m_grid; }
     [[nodiscard]] GridModel *gridModel() const noexcept { return m_model; }
-    // The query text the last search that ran put together ("" before any).
-    [[nodiscard]] QString lastQuery() const { return m_lastQuery; }
-    // The query the search would run now; nullopt when every criterion is empty
-    // or a number criterion holds something else than digits.
-    [[nodiscard]] std::optional<QString> queryText() const;
+    // The last search that ran, with its values written in as literals for
+    // reading ("" before any); the grid ran lastSearch() with them bound.
+    [[nodiscard]] QString lastQuery() const { return m_lastSearch.shown; }
+    [[nodiscard]] const SearchQuery &lastSearch() const noexcept { return m_lastSearch; }
+    // What the user has entered now: the criteria's texts and the options chosen.
+    [[nodiscard]] SearchEntry entry() const;
 
 protected:
     // A caption known only when the window loads (the own database's name).
@@ -183,18 +185,13 @@ private:
     void buildCriteria(QGroupBox *frame);
     void buildSorts(QGroupBox *frame);
     [[nodiscard]] QGroupBox *buildKind();
-    [[nodiscard]] QString fromPart() const;
     [[nodiscard]] QString lookupCategory(const SearchCriterion &c) const;
     void Form_Load();
     void Form_Resize();
     void Toolbar1_ButtonClick(const QString &key);
     void lookupButton_Click(int index);
     void refreshTextLabel(int index);
-    // The first number criterion that holds something else than digits, or -1.
-    [[nodiscard]] int badNumberCriterion() const;
-    [[nodiscard]] bool anyFilled() const;
-    [[nodiscard]] QString assemble() const;
-    void runQuery(const QString &sql);
+    void runQuery(const QString &sql, const QList<QVariant> &parameters = {});
 
     AppContext &m_ctx;
     SearchConfig m_config;
@@ -208,7 +205,7 @@ private:
     QList<QRadioButton *> m_kinds;
     DataGrid *m_grid = nullptr;
     GridModel *m_model = nullptr;
-    QString m_lastQuery;
+    SearchQuery m_lastSearch;
     bool m_loaded = false;
 };
 

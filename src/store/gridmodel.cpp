@@ -1,5 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The grid model: its query, columns and permissions, reading rows as the view
+// asks, and what the view shows. Writing rows is in gridmodelediting.cpp.
 #include "gridmodel.h"
 
+#include "gridmodel_p.h"
 #include "sqldialect.h"
 #include "sqlstatement.h"
 
@@ -19,155 +23,7 @@ namespace {
 // a large search show at once, the rest as the grid scrolls.
 constexpr int FetchBatch = 200;
 
-QString displayText(const QVariant &value)
-{
-    if (!value.isValid() || value.isNull())
-        return QString(QLatin1String(""));
-    switch (value.typeId()) {
-    case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("dd-MM-yyyy"));
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-        return QString::number(value.toLongLong());
-    case QMetaType::Double:
-        return QString::number(value.toDouble());
-    default:
-        return value.toString();
-    }
-}
-
 } // namespace
-
-struct GridModel::Impl
-{
-    struct Row
-    {
-        qint64 rowid = 0;
-        QList<QVariant> values;
-    };
-
-    Database *db = nullptr;
-    QString query;
-    QList<GridColumn> columns;
-
-    // The result of the last refresh.
-    QStringList fields;                // result column names
-    QHash<QString, int> fieldIndex;    // upper-case name -> result column
-    QList<bool> dateField;
-    QList<int> modelToField;           // model column -> result column, or -1
-    QList<Row> rows;
-    bool updatable = false;
-    QString table;
-    QString selectList;                // for reading a written row back
-    sql::StatementPtr pending;         // open result still to be read
-    int resumeAt = -1;                 // after a failed read: rows to pass over when reading again
-    QList<Row> failedRows;             // read by a fetch that then failed
-
-    bool allowAddNew = false;
-    bool allowUpdate = true;
-    bool allowDelete = false;
-
-    int dirty = -1;                    // row with pending edits
-    QHash<int, QVariant> edits;        // result column -> value as typed
-
-    sqlite3 *handle() const
-    {
-        if (!db || !db->isOpen())
-            throw DbError(ErrorNo::EngineError, QStringLiteral("Databasen er ikke åben."));
-        return db->handle();
-    }
-
-    bool editable() const { return updatable && (allowAddNew || allowUpdate || allowDelete); }
-    bool hasNewRow() const { return updatable && allowAddNew && !pending && !newRowWithheld; }
-    // While a written new row takes the place of the empty row, before the
-    // next empty row is announced.
-    bool newRowWithheld = false;
-    // fetchMore() is running: a call from a slot of its own insert signals
-    // (a view, a checker) would read rows in between and scramble the order.
-    bool fetching = false;
-
-    // The heading of the shown grid column bound to field; empty when none.
-    QString shownCaption(const QString &field) const
-    {
-        for (const GridColumn &c : columns) {
-            if (c.visible && c.field.compare(field, Qt::CaseInsensitive) == 0)
-                return c.caption;
-        }
-        return {};
-    }
-
-    void mapColumns()
-    {
-        modelToField.clear();
-        if (columns.isEmpty()) {
-            for (int i = 0; i < fields.size(); ++i)
-                modelToField.append(i);
-            return;
-        }
-        for (const GridColumn &c : columns)
-            modelToField.append(fieldIndex.value(c.field.toUpper(), -1));
-    }
-
-    Row readRow(sqlite3_stmt *stmt) const
-    {
-        Row row;
-        const int offset = updatable ? 1 : 0;
-        if (updatable)
-            row.rowid = sqlite3_column_int64(stmt, 0);
-        row.values.reserve(fields.size());
-        for (int i = 0; i < fields.size(); ++i)
-            row.values.append(sql::column(stmt, i + offset, dateField[i]));
-        return row;
-    }
-
-    // Reads up to `limit` rows of the open result (all when limit < 0).
-    // A read that fails keeps the rows read so far (in `out`) and leaves the
-    // statement ready to start again past the rows already held.
-    QList<Row> fetch(int limit)
-    {
-        QList<Row> out;
-        if (!pending)
-            return out;
-        sqlite3 *h = handle();
-        try {
-            if (resumeAt >= 0) {
-                sqlite3_reset(pending.get());
-                for (int skipped = 0; skipped < resumeAt; ++skipped) {
-                    if (!sql::step(h, pending.get(), query)) {
-                        pending.reset();
-                        resumeAt = -1;
-                        return out;
-                    }
-                }
-                resumeAt = -1;
-            }
-            while (limit < 0 || out.size() < limit) {
-                if (!sql::step(h, pending.get(), query)) {
-                    pending.reset();
-                    break;
-                }
-                out.append(readRow(pending.get()));
-            }
-        } catch (const DbError &) {
-            resumeAt = static_cast<int>(rows.size() + out.size());
-            failedRows = std::move(out);
-            throw;
-        }
-        return out;
-    }
-
-    QVariant value(int row, int field) const
-    {
-        if (row == dirty) {
-            const auto it = edits.constFind(field);
-            if (it != edits.constEnd())
-                return it.value();
-        }
-        if (row < 0 || row >= rows.size() || field < 0)
-            return {};
-        return rows[row].values.value(field);
-    }
-};
 
 GridModel::GridModel(Database *db, QObject *parent) : QAbstractTableModel(parent), d(std::make_unique<Impl>())
 {
@@ -179,18 +35,15 @@ GridModel::~GridModel() = default;
 void GridModel::setDatabase(Database *db)
 {
     beginResetModel();
-    d->pending.reset();
-    d->resumeAt = -1;
-    d->rows.clear();
-    d->edits.clear();
-    d->dirty = -1;
+    d->dropRows();
     d->db = db;
     endResetModel();
 }
 
-void GridModel::setQuery(const QString &dialectSql)
+void GridModel::setQuery(const QString &dialectSql, const QList<QVariant> &parameters)
 {
     d->query = dialectSql;
+    d->parameters = parameters;
 }
 
 QString GridModel::query() const
@@ -198,14 +51,15 @@ QString GridModel::query() const
     return d->query;
 }
 
+const QList<QVariant> &GridModel::parameters() const
+{
+    return d->parameters;
+}
+
 void GridModel::refresh()
 {
     beginResetModel();
-    d->pending.reset();
-    d->resumeAt = -1;
-    d->rows.clear();
-    d->edits.clear();
-    d->dirty = -1;
+    d->dropRows();
     d->fields.clear();
     d->fieldIndex.clear();
     d->dateField.clear();
@@ -226,6 +80,7 @@ void GridModel::refresh()
                 run = QStringLiteral("SELECT \"%1\".rowid, %2 %3").arg(d->table, shape.selectList, shape.fromOn);
             }
             d->pending = sql::prepare(h, run, d->query);
+            d->bindParameters(d->pending.get());
             const int offset = d->updatable ? 1 : 0;
             const int n = sqlite3_column_count(d->pending.get()) - offset;
             for (int i = 0; i < n; ++i) {
@@ -366,169 +221,6 @@ QVariant GridModel::fieldValue(int row, const QString &field) const
     return d->value(row, f);
 }
 
-bool GridModel::isDirty(int row) const noexcept
-{
-    return row >= 0 && row == d->dirty;
-}
-
-int GridModel::dirtyRow() const noexcept
-{
-    return d->dirty;
-}
-
-void GridModel::submitRow(int row)
-{
-    if (row < 0 || row != d->dirty)
-        return;
-    if (!d->updatable)
-        throw DbError(ErrorNo::NotUpdatable, QStringLiteral("Rækkerne i dette gitter kan ikke ændres."));
-    sqlite3 *h = d->handle();
-    const bool isNew = isNewRow(row);
-
-    RowBuffer buffer(isNew);
-    if (!isNew) {
-        for (int f = 0; f < d->fields.size(); ++f)
-            buffer.setValue(d->fields[f], d->rows[row].values[f]);
-    }
-    for (auto it = d->edits.constBegin(); it != d->edits.constEnd(); ++it)
-        buffer.setValue(d->fields[it.key()], it.value());
-    if (beforeUpdate)
-        beforeUpdate(buffer);
-
-    // What to write: a new row gets everything in the buffer; an existing row
-    // the edited fields and whatever the hook changed.
-    const QStringList tableColumns = d->db->columns(d->table);
-    QStringList names;
-    QList<QVariant> values;
-    for (auto it = buffer.values().constBegin(); it != buffer.values().constEnd(); ++it) {
-        const int f = d->fieldIndex.value(it.key(), -1);
-        if (!isNew) {
-            const bool edited = f >= 0 && d->edits.contains(f);
-            const QVariant stored = f >= 0 ? d->rows[row].values[f] : QVariant();
-            if (!edited && it.value() == stored && it.value().isNull() == stored.isNull())
-                continue;
-        } else if (!it.value().isValid()) {
-            continue;
-        }
-        QString column;
-        for (const QString &c : tableColumns) {
-            if (c.compare(it.key(), Qt::CaseInsensitive) == 0)
-                column = c;
-        }
-        if (column.isEmpty())
-            throw DbError(ErrorNo::ItemNotFound,
-                          QStringLiteral("Feltet '%1' findes ikke i tabellen %2.").arg(it.key(), d->table));
-        names.append(column);
-        // TypeMismatch keeps the edits; its message names the column as the grid heads it.
-        values.append(d->db->toStorage(d->table, column, it.value(), d->shownCaption(column)));
-    }
-
-    QString sql;
-    if (isNew) {
-        if (names.isEmpty()) {
-            sql = QStringLiteral("INSERT INTO \"%1\" DEFAULT VALUES").arg(d->table);
-        } else {
-            QStringList quoted, marks;
-            for (const QString &n : names) {
-                quoted.append(QLatin1Char('"') + n + QLatin1Char('"'));
-                marks.append(QStringLiteral("?"));
-            }
-            sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                      .arg(d->table, quoted.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
-        }
-    } else if (!names.isEmpty()) {
-        QStringList sets;
-        for (const QString &n : names)
-            sets.append(QLatin1Char('"') + n + QStringLiteral("\" = ?"));
-        sql = QStringLiteral("UPDATE \"%1\" SET %2 WHERE rowid = ?").arg(d->table, sets.join(QLatin1String(", ")));
-    }
-
-    qint64 rowid = isNew ? 0 : d->rows[row].rowid;
-    if (!sql.isEmpty()) {
-        Transaction transaction(*d->db);
-        auto stmt = sql::prepare(h, sql);
-        int index = 1;
-        for (const QVariant &v : values)
-            sql::bind(h, stmt.get(), index++, v);
-        if (!isNew)
-            sql::bind(h, stmt.get(), index, rowid);
-        sql::step(h, stmt.get(), sql);
-        if (isNew)
-            rowid = sqlite3_last_insert_rowid(h);
-        stmt.reset();
-        transaction.commit();
-    }
-
-    // Read the row back as the query shows it.
-    Impl::Row written;
-    written.rowid = rowid;
-    {
-        auto read = sql::prepare(h, QStringLiteral("SELECT \"%1\".rowid, %2 FROM \"%1\" WHERE rowid = ?")
-                                        .arg(d->table, d->selectList));
-        sql::bind(h, read.get(), 1, rowid);
-        if (sql::step(h, read.get()))
-            written = d->readRow(read.get());
-    }
-    d->edits.clear();
-    d->dirty = -1;
-    const int last = columnCount() - 1;
-    if (isNew) {
-        // The written row takes the empty row's place (a change of that row),
-        // then a new empty row is added after it (an insert that changes no
-        // other row).
-        const int newIndex = static_cast<int>(d->rows.size());
-        d->newRowWithheld = true;
-        d->rows.append(written);
-        Q_EMIT dataChanged(index(newIndex, 0), index(newIndex, qMax(0, last)));
-        beginInsertRows({}, newIndex + 1, newIndex + 1);
-        d->newRowWithheld = false;
-        endInsertRows();
-    } else {
-        d->rows[row] = written;
-        Q_EMIT dataChanged(index(row, 0), index(row, qMax(0, last)));
-    }
-    Q_EMIT headerDataChanged(Qt::Vertical, row, row);
-    if (afterUpdate)
-        afterUpdate(row);
-}
-
-void GridModel::revertRow(int row) noexcept
-{
-    if (row < 0 || row != d->dirty)
-        return;
-    d->edits.clear();
-    d->dirty = -1;
-    const int last = columnCount() - 1;
-    Q_EMIT dataChanged(index(row, 0), index(row, qMax(0, last)));
-    Q_EMIT headerDataChanged(Qt::Vertical, row, row);
-}
-
-void GridModel::deleteRow(int row)
-{
-    if (row < 0 || row >= d->rows.size())
-        return;
-    if (!d->updatable)
-        throw DbError(ErrorNo::NotUpdatable, QStringLiteral("Rækkerne i dette gitter kan ikke slettes."));
-    sqlite3 *h = d->handle();
-    {
-        Transaction transaction(*d->db);
-        auto stmt = sql::prepare(h, QStringLiteral("DELETE FROM \"%1\" WHERE rowid = ?").arg(d->table));
-        sql::bind(h, stmt.get(), 1, d->rows[row].rowid);
-        sql::step(h, stmt.get());
-        stmt.reset();
-        transaction.commit();
-    }
-    beginRemoveRows({}, row, row);
-    d->rows.removeAt(row);
-    if (d->dirty == row) {
-        d->edits.clear();
-        d->dirty = -1;
-    } else if (d->dirty > row) {
-        --d->dirty;
-    }
-    endRemoveRows();
-}
-
 int GridModel::findFirst(const QString &criterion, int from) const
 {
     auto *self = const_cast<GridModel *>(this);
@@ -558,10 +250,9 @@ int GridModel::findFirst(const QString &criterion, int from) const
     const QString numbered =
         QStringLiteral("SELECT fjk_row FROM (SELECT ROW_NUMBER() OVER () - 1 AS fjk_row, * FROM (%1)) "
                        "WHERE fjk_row >= %2 AND (%3) ORDER BY fjk_row LIMIT 1")
-            .arg(translated)
-            .arg(from)
-            .arg(d->db->translate(criterion));
+            .arg(translated, QString::number(from), d->db->translate(criterion));
     auto stmt = sql::prepare(h, numbered, criterion);
+    d->bindParameters(stmt.get()); // the query's marks come first in the numbered text
     if (!sql::step(h, stmt.get(), criterion))
         return -1;
     const int found = static_cast<int>(sqlite3_column_int64(stmt.get(), 0));
@@ -591,29 +282,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     const int field = d->modelToField.value(index.column(), -1);
     if (field < 0)
         return QString(QLatin1String(""));
-    return displayText(d->value(index.row(), field));
-}
-
-bool GridModel::setData(const QModelIndex &index, const QVariant &value, int role)
-{
-    if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
-        return false;
-    const int row = index.row();
-    const int field = d->modelToField.value(index.column(), -1);
-    if (field < 0)
-        return false;
-    if (d->dirty >= 0 && d->dirty != row)
-        return false; // the other row must be written or dropped first
-    const bool wasDirty = d->dirty == row;
-    if (!d->edits.contains(field) && displayText(value) == displayText(d->value(row, field))
-        && value.typeId() == QMetaType::QString)
-        return true; // opened and left unchanged
-    d->edits.insert(field, value);
-    d->dirty = row;
-    Q_EMIT dataChanged(index, index);
-    if (!wasDirty)
-        Q_EMIT headerDataChanged(Qt::Vertical, row, row);
-    return true;
+    return Impl::displayText(d->value(index.row(), field));
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const

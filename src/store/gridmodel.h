@@ -51,8 +51,11 @@ public:
     ~GridModel() override;
 
     void setDatabase(Database *db);
-    void setQuery(const QString &dialectSql); // does not run it
+    // Does not run it. Each "?" in the SQL takes the next of `parameters`,
+    // bound when the query runs: values typed by the user go in that way.
+    void setQuery(const QString &dialectSql, const QList<QVariant> &parameters = {});
     [[nodiscard]] QString query() const;
+    [[nodiscard]] const QList<QVariant> &parameters() const;
     void refresh();                           // runs the query; throws DbError
 
     // Model columns are these, in order; without them every result column shows.

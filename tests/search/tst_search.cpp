@@ -210,7 +210,11 @@ void tst_Search::assembledQuery()
     fjk::test::trigger(&w, QStringLiteral("Søg"));
 
     QCOMPARE(w.lastQuery(), Select + afterSelect);
-    QCOMPARE(w.gridModel()->query(), Select + afterSelect);
+    // The grid ran it with the typed values bound, not written into the text.
+    QCOMPARE(w.gridModel()->query(), w.lastSearch().sql);
+    QCOMPARE(w.gridModel()->parameters(), w.lastSearch().parameters);
+    for (const QString &text : typed)
+        QVERIFY(!text.contains(QLatin1Char('\'')) || !w.gridModel()->query().contains(text));
     // The engine took it: no error dialog.
     QCOMPARE(m_f->dialogs->shown().size(), 0);
 }

@@ -3,7 +3,7 @@
 #include "appcontext.h"
 #include "database.h"
 #include "guidrivers.h"
-#include "help.h"
+#include "helpservice.h"
 #include "helpviewer.h"
 #include "scripteddialogs.h"
 #include "sbackup.h"

@@ -135,7 +135,9 @@ inline void verifySearch(SearchBase &w, const ScriptedDialogs &dialogs, const Ty
     trigger(w, QStringLiteral("Søg"));
 
     QCOMPARE(w.lastQuery(), query);
-    QCOMPARE(w.gridModel()->query(), query);
+    // The grid ran it with the typed values bound, not written into the text.
+    QCOMPARE(w.gridModel()->query(), w.lastSearch().sql);
+    QCOMPARE(w.gridModel()->parameters(), w.lastSearch().parameters);
     QCOMPARE(shownColumn(w, QStringLiteral("TITEL")), titles);
     QCOMPARE(dialogs.shown().size(), 0);
 }

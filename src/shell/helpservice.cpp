@@ -1,4 +1,4 @@
-#include "help.h"
+#include "helpservice.h"
 
 #include "appcontext.h"
 #include "dberror.h"

@@ -1,4 +1,4 @@
-#include "mediapage.h"
+#include "multimediapage.h"
 
 #include "appcontext.h"
 #include "dialogs.h"

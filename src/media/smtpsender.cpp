@@ -1,4 +1,4 @@
-#include "smtpclient.h"
+#include "smtpsender.h"
 
 #include <QHostAddress>
 #include <QRegularExpression>
