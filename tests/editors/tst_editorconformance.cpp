@@ -79,11 +79,11 @@ private:
     // A new record with only its first required field, through the window.
     void saveNew(const QString &name)
     {
-        if (w->addMode().isEmpty())
+        if (w->editMode() == EditorBase::EditMode::Browse)
             action("New")->trigger();
         QTest::keyClicks(box(firstField()), name);
         action("Save")->trigger();
-        QCOMPARE(w->addMode(), QString());
+        QCOMPARE(w->editMode(), EditorBase::EditMode::Browse);
     }
 
     void clickEntry(int index)
@@ -221,7 +221,7 @@ private Q_SLOTS:
             QCOMPARE(box(firstField())->text(), QStringLiteral("Anna"));
             action("New")->trigger();
         }
-        QCOMPARE(w->addMode(), QStringLiteral("Add"));
+        QCOMPARE(w->editMode(), EditorBase::EditMode::Add);
         QTest::keyClicks(box(firstField()), QStringLiteral("Nyt"));
         const int before = count();
         const int selected = w->selectedIndex();
@@ -251,7 +251,7 @@ private Q_SLOTS:
         QVERIFY(rowsShown > 0);
 
         // Exactly as before the lookup, with the value picked.
-        QCOMPARE(w->addMode(), QStringLiteral("Add"));
+        QCOMPARE(w->editMode(), EditorBase::EditMode::Add);
         QCOMPARE(action("Delete")->property("tag").toString(), QStringLiteral("Cancel"));
         QCOMPARE(action("Delete")->toolTip(), QStringLiteral("Annuler (F4)"));
         QVERIFY(!action("New")->isEnabled());
@@ -274,7 +274,7 @@ private Q_SLOTS:
             QVERIFY(h->dialogs.shown().isEmpty());
             QCOMPARE(count(), before);
             if (stored) {
-                QCOMPARE(w->addMode(), QString());
+                QCOMPARE(w->editMode(), EditorBase::EditMode::Browse);
                 QCOMPARE(box(firstField())->text(), QStringLiteral("Anna"));
             }
         }
