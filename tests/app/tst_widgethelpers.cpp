@@ -116,7 +116,7 @@ void commitComposed(QWidget *box, const QString &text)
 
 void TstWidgetHelpers::typedKeysAreFiltered()
 {
-    QFETCH(int, mode);
+    QFETCH(KeyFilter, filter);
     QFETCH(QString, typed);
     QFETCH(QString, shown);
     QLineEdit box;
@@ -129,7 +129,7 @@ void TstWidgetHelpers::typedKeysAreFiltered()
 
     // The same characters committed by an input method, one by one and at once.
     QLineEdit composed;
-    installKeyFilter(&composed, static_cast<KeyFilter>(mode));
+    installKeyFilter(&composed, filter);
     for (const QChar ch : typed)
         commitComposed(&composed, ch);
     QCOMPARE(composed.text(), shown);
