@@ -252,7 +252,7 @@ void BDATA::cmdVisBillede_Click()
             return;
         }
         context().viewer.ViewerFile = path;
-        context().viewer.ViewerMode = 0;
+        context().viewer.ViewerMode = ViewerShows::OnePicture;
         context().media->showViewer(this);
     });
 }
@@ -329,7 +329,7 @@ void BDATA::StartSlideshow()
         request.SlideFiles = slides;
         request.SlideCount = static_cast<int>(slides.size());
         request.SlideDelay = static_cast<int>(delay);
-        request.ViewerMode = 1;
+        request.ViewerMode = ViewerShows::Slideshow;
         context().media->showViewer(this);
     });
 }

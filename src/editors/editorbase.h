@@ -1,6 +1,8 @@
 #pragma once
 
 #include "editordefinition.h"
+#include "editorformbuilder.h"
+#include "toolbar.h"
 
 #include <QHash>
 #include <QPointer>
@@ -8,16 +10,8 @@
 
 #include <memory>
 
-class QAction;
-class QButtonGroup;
-class QGridLayout;
-class QHBoxLayout;
-class QLabel;
 class QListView;
-class QPushButton;
-class QRadioButton;
 class QTabWidget;
-class QToolBar;
 
 namespace fjk {
 
@@ -40,6 +34,10 @@ class EditorBase : public QWidget
     Q_OBJECT
 
 public:
+    // Browsing the stored records, or typing a new one that is not saved yet.
+    enum class EditMode { Browse, Add };
+    Q_ENUM(EditMode)
+
     EditorBase(AppContext &ctx, EditorDefinition definition, QWidget *parent = nullptr);
     ~EditorBase() override;
     Q_DISABLE_COPY_MOVE(EditorBase)
@@ -69,12 +67,12 @@ public:
     [[nodiscard]] static int SelectAfterDelete(int count, int removedIndex);
 
     [[nodiscard]] const EditorDefinition &definition() const { return m_def; }
-    [[nodiscard]] const QString &addMode() const { return m_addMode; }
+    [[nodiscard]] EditMode editMode() const { return m_editMode; }
     [[nodiscard]] bool skipActivate() const { return m_skipActivate; }
     // 1 or 2 by the optTYPE choice; 0 in editors without one.
     [[nodiscard]] int sortOption() const;
     [[nodiscard]] int selectedIndex() const;
-    [[nodiscard]] NameListModel *names() const { return m_names; }
+    [[nodiscard]] NameListModel *names() const { return m_form.names; }
 
     // Texts of the boxes by control name (a check box gives "1" or "0").
     [[nodiscard]] QString fieldText(const QString &control) const;
@@ -100,10 +98,6 @@ protected:
     // the entry was selected already (force shows it again). A bad index
     // raises error 380.
     void selectEntry(int index, bool force);
-
-    // The child grids of the definition show the rows of record `key`.
-    void ShowChildRows(int key);
-    void ClearChildRows();
 
     // Hooks for the editors that need more than the definition.
     virtual void showRecordExtras(const RowValues &row) { Q_UNUSED(row); }
@@ -139,9 +133,9 @@ protected:
 
     [[nodiscard]] AppContext &context() const { return m_ctx; }
     [[nodiscard]] Dynaset *dynaset() const { return m_dynaset.get(); }
-    [[nodiscard]] QWidget *control(const QString &name) const { return m_controls.value(name); }
-    [[nodiscard]] QTabWidget *tabs() const { return m_tabs; }
-    [[nodiscard]] QListView *nameList() const { return m_list; }
+    [[nodiscard]] QWidget *control(const QString &name) const { return m_form.controls.value(name); }
+    [[nodiscard]] QTabWidget *tabs() const { return m_form.tabs; }
+    [[nodiscard]] QListView *nameList() const { return m_form.list; }
     [[nodiscard]] DataGrid *childGrid(const QString &control) const;
     [[nodiscard]] RowValues boxValues() const;
     // Key of the record the fields show; 0 while a new one is typed or none is shown.
@@ -161,20 +155,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    struct Container;
     // The list's entries read again, nothing selected.
     void readNameList();
-    void buildWindow();
-    void buildToolbar();
-    QWidget *buildLeftColumn();
-    QWidget *buildRightSide();
-    Container &containerFor(const FieldDef &field);
-    void addField(const FieldDef &field);
-    void addLooseButton(const ButtonDef &button);
-    void buildOptionGroup(const OptionGroupDef &group);
-    void buildChildGrid(const ChildGridDef &grid);
+    // The controls the builder made answer the user: toolbar, list, sort
+    // options, buttons, lookups, option groups, focus.
+    void wireControls();
+    // Rows a child grid writes belong to the record on screen.
+    void bindChildGrids();
     void attachMediaPage();
-    QPushButton *makeButton(const ButtonDef &button, QWidget *parent);
+    // The child grids of the definition show the rows of record `key`; key 0
+    // (no record has it) empties them.
+    void readChildRows(int key);
+    void emptyChildRows();
 
     void toolbarClicked(const QString &key);
     // "&Send E-mail" and "&Vis side"; false for any other button.
@@ -197,7 +189,7 @@ private:
     void removeEntry(int index);
     // Takes away the entry of a record deleted elsewhere and shows the first.
     void dropDeletedEntry(int key);
-    void move(int how);
+    void move(RecordMove to);
     [[nodiscard]] QString currentListQuery() const;
     [[nodiscard]] QString currentDynasetQuery() const;
     [[nodiscard]] const FieldDef *fieldByControl(const QString &control) const;
@@ -206,7 +198,7 @@ private:
     AppContext &m_ctx;
     EditorDefinition m_def;
     std::unique_ptr<Dynaset> m_dynaset;
-    QString m_addMode;
+    EditMode m_editMode = EditMode::Browse;
     bool m_skipActivate = false;
     bool m_unloaded = false; // Form_Unload has run: the window is closing and takes no more events
     bool m_listInCode = false;
@@ -216,20 +208,9 @@ private:
     QPointer<QWidget> m_lastFocus;         // the control of this window that last had the focus
     bool m_placed = false;
 
-    QToolBar *m_toolbar = nullptr;
-    QHash<QString, QAction *> m_actions;
-    QListView *m_list = nullptr;
-    NameListModel *m_names = nullptr;
-    QList<QRadioButton *> m_sortButtons;
-    QTabWidget *m_tabs = nullptr;
-    QHash<QString, QWidget *> m_controls;
-    QHash<QString, QButtonGroup *> m_optionGroups;
-    QHash<QString, QPair<DataGrid *, GridModel *>> m_grids;
-    QHash<QString, std::shared_ptr<Container>> m_containers;
-    QList<QGridLayout *> m_pageFrameGrids; // frames of each tab page
-    QList<QHBoxLayout *> m_pageGridRows;    // child grids of each tab page
-    QHash<QHBoxLayout *, bool> m_rowStretches; // field rows: true when something in them stretches
-    QHash<QString, QLabel *> m_lookupLabels;
+    EditorControls m_form;
+    QListView *m_list = nullptr;       // the name list of m_form, which the list code works on
+    NameListModel *m_names = nullptr;  // its entries
     std::unique_ptr<MediaPage> m_media; // the "&Multimedie" buttons and the player mciFiles
     int m_sortChoice = 1;
 };

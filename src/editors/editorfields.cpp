@@ -86,13 +86,13 @@ RowValues EditorBase::boxValues() const
 
 int EditorBase::selectedOption(const QString &group) const
 {
-    QButtonGroup *buttons = m_optionGroups.value(group);
+    QButtonGroup *buttons = m_form.optionGroups.value(group);
     return buttons && buttons->checkedId() > 0 ? buttons->checkedId() : 0;
 }
 
 void EditorBase::setSelectedOption(const QString &group, int option)
 {
-    QButtonGroup *buttons = m_optionGroups.value(group);
+    QButtonGroup *buttons = m_form.optionGroups.value(group);
     if (!buttons)
         return;
     buttons->setExclusive(false);
@@ -105,8 +105,8 @@ bool EditorBase::ValidateRecord()
 {
     bool valid = true;
     const auto refuse = [&](const QString &control, const QString &message, int page) {
-        if (page >= 0 && m_tabs)
-            m_tabs->setCurrentIndex(page);
+        if (page >= 0 && m_form.tabs)
+            m_form.tabs->setCurrentIndex(page);
         restorePointer();
         m_ctx.dialogs().message(message);
         if (QWidget *box = this->control(control))
@@ -148,7 +148,7 @@ void EditorBase::ClearRecord()
         else if (auto *check = qobject_cast<QCheckBox *>(box))
             check->setChecked(false);
     }
-    for (QLabel *label : std::as_const(m_lookupLabels))
+    for (QLabel *label : std::as_const(m_form.lookupLabels))
         label->clear();
     for (const OptionGroupDef &group : std::as_const(m_def.optionGroups))
         setSelectedOption(group.control, 0);
@@ -157,7 +157,7 @@ void EditorBase::ClearRecord()
 
 void EditorBase::refreshLookupLabel(const LookupDef &lookup)
 {
-    QLabel *label = m_lookupLabels.value(lookup.textLabel);
+    QLabel *label = m_form.lookupLabels.value(lookup.textLabel);
     if (!label)
         return;
     const QString value = fieldText(lookup.field);

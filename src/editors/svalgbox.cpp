@@ -8,6 +8,7 @@
 #include "gridmodel.h"
 #include "lookuppick.h"
 #include "style.h"
+#include "toolbar.h"
 #include "widgethelpers.h"
 
 #include <QAction>
@@ -31,8 +32,6 @@ constexpr int FrameTop = 450;
 constexpr int FrameHeight = 720;
 constexpr int GridTop = FrameTop + FrameHeight + 60;
 
-enum Move { First, Previous, Next, Last };
-
 // A text in quotes for an SQL condition; the empty category still gives a
 // condition that matches nothing rather than a bare Null glued to ORDER BY.
 QString quotedText(const QString &text)
@@ -48,29 +47,19 @@ SVALGBOX::SVALGBOX(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ct
     setWindowTitle(QStringLiteral("Vælg"));
     Style::applyWindow(this);
 
-    m_toolbar = new QToolBar(this);
-    m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
-    m_toolbar->setMovable(false);
-    m_toolbar->setFloatable(false);
-    struct Button
-    {
-        const char *key;
-        const char *tooltip;
-        const char *picture;
-    };
-    static const Button buttons[] = {{"Help", "Hjælp (F1)", "help"},       {"First", "Første (F5)", "first"},
-                                     {"Previus", "Forrige (F6)", "previous"}, {"Next", "Næste (F7)", "next"},
-                                     {"Last", "Sidste (F8)", "last"}};
-    for (const Button &b : buttons) {
-        const QString key = QString::fromLatin1(b.key);
-        QAction *action = m_toolbar->addAction(Style::icon(QString::fromLatin1(b.picture)), QString());
-        action->setObjectName(key);
-        action->setToolTip(QString::fromUtf8(b.tooltip));
-        action->setText(QString::fromUtf8(b.tooltip));
-        connect(action, &QAction::triggered, this, [this, key] { toolbarClicked(key); });
-        if (key == QLatin1String("Help"))
-            m_toolbar->addSeparator();
-    }
+    m_toolbar = makeToolbar1(this,
+                             {{.key = QStringLiteral("Help"), .text = QStringLiteral("Hjælp (F1)"),
+                               .picture = QStringLiteral("help"), .separatorAfter = true},
+                              {.key = QStringLiteral("First"), .text = QStringLiteral("Første (F5)"),
+                               .picture = QStringLiteral("first")},
+                              {.key = QStringLiteral("Previus"), .text = QStringLiteral("Forrige (F6)"),
+                               .picture = QStringLiteral("previous")},
+                              {.key = QStringLiteral("Next"), .text = QStringLiteral("Næste (F7)"),
+                               .picture = QStringLiteral("next")},
+                              {.key = QStringLiteral("Last"), .text = QStringLiteral("Sidste (F8)"),
+                               .picture = QStringLiteral("last")}},
+                             [this](const QString &key) { toolbarClicked(key); })
+                    .bar;
 
     auto *frame = Style::frame(QStringLiteral("Søg efter"), this);
     m_frame = frame;
@@ -267,31 +256,31 @@ void SVALGBOX::Transfer()
     });
 }
 
-void SVALGBOX::move(int how)
+void SVALGBOX::move(RecordMove to)
 {
     guarded(
         m_ctx, this, windowTitle(),
-        [this, how](Procedure &) {
+        [this, to](Procedure &) {
             const int rows = m_model->resultRowCount();
             if (rows == 0)
                 return;
             const int current = m_grid->currentRow();
             int target = current;
-            switch (how) {
-            case First:
+            switch (to) {
+            case RecordMove::First:
                 target = 0;
                 break;
-            case Previous:
+            case RecordMove::Previous:
                 if (current <= 0)
                     return;
                 target = current - 1;
                 break;
-            case Next:
+            case RecordMove::Next:
                 if (current + 1 >= rows)
                     throw DbError(ErrorNo::InvalidPropertyValue, QStringLiteral("Ugyldig egenskabsværdi"));
                 target = current + 1;
                 break;
-            case Last:
+            case RecordMove::Last:
                 target = rows - 1;
                 break;
             }
@@ -302,22 +291,22 @@ void SVALGBOX::move(int how)
 
 void SVALGBOX::MoveFirst()
 {
-    move(First);
+    move(RecordMove::First);
 }
 
 void SVALGBOX::MovePrevius()
 {
-    move(Previous);
+    move(RecordMove::Previous);
 }
 
 void SVALGBOX::MoveNext()
 {
-    move(Next);
+    move(RecordMove::Next);
 }
 
 void SVALGBOX::MoveLast()
 {
-    move(Last);
+    move(RecordMove::Last);
 }
 
 void SVALGBOX::resizeEvent(QResizeEvent *event)

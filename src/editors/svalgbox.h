@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolbar.h"
+
 #include <QWidget>
 
 class QLineEdit;
@@ -46,7 +48,7 @@ protected:
 private:
     void search();
     void fitToList();
-    void move(int how);
+    void move(RecordMove to);
     void toolbarClicked(const QString &key);
 
     AppContext &m_ctx;

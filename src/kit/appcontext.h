@@ -34,10 +34,13 @@ struct LookupRequest
     QString Text;
 };
 
+// Whether the picture viewer shows one picture or steps through a slideshow.
+enum class ViewerShows { OnePicture, Slideshow };
+
 // What the picture viewer is to show; the caller fills it before opening it.
 struct ViewerRequest
 {
-    int ViewerMode = 0; // 0 one picture, 1 slideshow
+    ViewerShows ViewerMode = ViewerShows::OnePicture;
     QString ViewerFile;
     QStringList SlideFiles; // positions 1..SlideCount are entries 0..SlideCount-1
     int SlideCount = 0;

@@ -85,7 +85,7 @@ void MultimediaPage::cmdBilledeShow_Click()
     }
     ViewerRequest &request = m_media.context().viewer;
     request.ViewerFile = path;
-    request.ViewerMode = 0;
+    request.ViewerMode = ViewerShows::OnePicture;
     m_media.showViewer(m_window);
 }
 

@@ -8,6 +8,7 @@
 #include "regularfile.h"
 #include "settings.h"
 #include "style.h"
+#include "toolbar.h"
 #include "widgethelpers.h"
 
 #include <QAction>
@@ -44,26 +45,14 @@ SMAIL::SMAIL(AppContext &ctx, const MailTransportOptions &transport, QWidget *pa
     setWindowIcon(Style::icon(QStringLiteral("mail")));
     Style::applyWindow(this);
 
-    m_Toolbar1 = new QToolBar(this);
-    m_Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    m_Toolbar1->setMovable(false);
-    m_Toolbar1->setFloatable(false);
+    const Toolbar toolbar = makeToolbar1(
+        this,
+        {{.key = QStringLiteral("Help"), .text = QStringLiteral("Hjælp (F1)"), .picture = QStringLiteral("help")},
+         {.key = QStringLiteral("Mail"), .text = QStringLiteral("Send E-mail"), .picture = QStringLiteral("mail")}},
+        [this](const QString &key) { toolbarClicked(key); });
+    m_Toolbar1 = toolbar.bar;
     m_Toolbar1->setFixedHeight(twipsY(420));
-    const struct
-    {
-        const char *key;
-        const char *tooltip;
-        const char *picture;
-    } buttons[] = {{"Help", "Hjælp (F1)", "help"}, {"Mail", "Send E-mail", "mail"}};
-    for (const auto &b : buttons) {
-        QAction *action = m_Toolbar1->addAction(Style::icon(QString::fromLatin1(b.picture)), QString::fromUtf8(b.tooltip));
-        action->setObjectName(QString::fromLatin1(b.key));
-        action->setToolTip(QString::fromUtf8(b.tooltip));
-        const QString key = QString::fromLatin1(b.key);
-        connect(action, &QAction::triggered, this, [this, key] { toolbarClicked(key); });
-        if (key == QLatin1String("Mail"))
-            m_mail = action;
-    }
+    m_mail = toolbar.actions.value(QStringLiteral("Mail"));
 
     QGroupBox *frame = Style::frame(QString(), this);
     m_lblTIL = Style::borderedLabel(frame, QStringLiteral("lblTIL"));

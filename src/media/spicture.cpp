@@ -49,7 +49,7 @@ SPICTURE::SPICTURE(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ct
 void SPICTURE::Form_Load()
 {
     const ViewerRequest &request = m_ctx.viewer;
-    if (request.ViewerMode == 1) {
+    if (request.ViewerMode == ViewerShows::Slideshow) {
         m_slideIndex = 1;
         // A delay of 0 means "advance on a click": a timer of 0 ms would fire nonstop.
         if (request.SlideDelay > 0) {
@@ -106,7 +106,7 @@ void SPICTURE::Timer1_Timer()
 
 void SPICTURE::clicked()
 {
-    if (m_ctx.viewer.ViewerMode == 1 && m_ctx.viewer.SlideDelay == 0)
+    if (m_ctx.viewer.ViewerMode == ViewerShows::Slideshow && m_ctx.viewer.SlideDelay == 0)
         FormShowSlideshow();
 }
 

@@ -9,6 +9,7 @@
 #include "reportengine.h"
 #include "settings.h"
 #include "style.h"
+#include "toolbar.h"
 #include "widgethelpers.h"
 
 #include <QAction>
@@ -98,15 +99,6 @@ std::optional<double> centimetres(const QString &text)
     return ok ? std::optional<double>(value) : std::nullopt;
 }
 
-// The buttons of our own have no menu item: a shortcut of the window's own
-// reaches them from the keyboard.
-void keyboardAccess(QWidget *window, QAction *action, const QKeySequence &keys)
-{
-    action->setShortcut(keys);
-    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    window->addAction(action);
-}
-
 } // namespace
 
 SRAPPORT::SRAPPORT(AppContext &ctx, PrintTarget &target, QWidget *parent)
@@ -117,42 +109,35 @@ SRAPPORT::SRAPPORT(AppContext &ctx, PrintTarget &target, QWidget *parent)
     setWindowIcon(Style::icon(QStringLiteral("print")));
     Style::applyWindow(this);
 
-    m_toolbar = new QToolBar(this);
-    m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
-    m_toolbar->setMovable(false);
-    m_toolbar->setFloatable(false);
-    struct Button
-    {
-        const char *key;
-        const char *tooltip;
-        const char *picture;
-    };
-    static const Button buttons[] = {{"Help", "Hjælp (F1)", "help"},
-                                     {"Print", "Udskriv (Ctrl+P)", "print"},
-                                     {"Preview", "Vis udskrift", "show"},
-                                     {"Pdf", "Gem som PDF", "save"}};
-    for (const Button &b : buttons) {
-        const QString key = QString::fromLatin1(b.key);
-        QAction *action = m_toolbar->addAction(Style::icon(QString::fromLatin1(b.picture)), QString::fromUtf8(b.tooltip));
-        action->setObjectName(key);
-        action->setProperty("tag", key);
-        action->setToolTip(QString::fromUtf8(b.tooltip));
-        if (key == QLatin1String("Help")) {
-            connect(action, &QAction::triggered, this, [this] {
-                if (m_ctx.showHelp)
-                    m_ctx.showHelp(QStringLiteral("srapport"));
-            });
-            m_toolbar->addSeparator();
-        } else if (key == QLatin1String("Print")) {
-            connect(action, &QAction::triggered, this, &SRAPPORT::PrintReport);
-        } else if (key == QLatin1String("Preview")) {
-            connect(action, &QAction::triggered, this, &SRAPPORT::PreviewReport);
-            keyboardAccess(this, action, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
-        } else {
-            connect(action, &QAction::triggered, this, &SRAPPORT::SaveReportAsPdf);
-            keyboardAccess(this, action, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-        }
-    }
+    // Preview and PDF have no menu item: a shortcut of the window's own
+    // reaches them from the keyboard.
+    const Toolbar toolbar = makeToolbar1(
+        this, {{.key = QStringLiteral("Help"),
+                .text = QStringLiteral("Hjælp (F1)"),
+                .picture = QStringLiteral("help"),
+                .separatorAfter = true,
+                .clicked =
+                    [this] {
+                        if (m_ctx.showHelp)
+                            m_ctx.showHelp(QStringLiteral("srapport"));
+                    }},
+               {.key = QStringLiteral("Print"),
+                .text = QStringLiteral("Udskriv (Ctrl+P)"),
+                .picture = QStringLiteral("print"),
+                .clicked = [this] { PrintReport(); }},
+               {.key = QStringLiteral("Preview"),
+                .text = QStringLiteral("Vis udskrift"),
+                .picture = QStringLiteral("show"),
+                .shortcut = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
+                .clicked = [this] { PreviewReport(); }},
+               {.key = QStringLiteral("Pdf"),
+                .text = QStringLiteral("Gem som PDF"),
+                .picture = QStringLiteral("save"),
+                .shortcut = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+                .clicked = [this] { SaveReportAsPdf(); }}});
+    m_toolbar = toolbar.bar;
+    for (auto it = toolbar.actions.cbegin(); it != toolbar.actions.cend(); ++it)
+        it.value()->setProperty("tag", it.key());
 
     auto *frame = Style::frame(QString(), this);
     frame->setObjectName(QStringLiteral("Frame1"));

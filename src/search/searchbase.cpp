@@ -7,6 +7,7 @@
 #include "errorpolicy.h"
 #include "lookuppick.h"
 #include "style.h"
+#include "toolbar.h"
 #include "widgethelpers.h"
 
 #include <QAction>
@@ -130,35 +131,26 @@ SearchBase::~SearchBase() = default;
 
 void SearchBase::buildToolbar()
 {
-    m_toolbar = new QToolBar(m_top);
-    m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    const Toolbar toolbar = makeToolbar1(
+        m_top,
+        {{.key = QStringLiteral("Help"), .text = QStringLiteral("Hjælp (F1)"), .picture = QStringLiteral("help")},
+         {.key = QStringLiteral("Søg"), .text = QStringLiteral("Start søgning"), .picture = QStringLiteral("search")},
+         {.key = QStringLiteral("Open"), .text = QStringLiteral("Vis data"), .picture = QStringLiteral("open")},
+         {.key = QStringLiteral("Clear"),
+          .text = QStringLiteral("Rens skærm"),
+          .picture = QStringLiteral("clear"),
+          .separatorAfter = true},
+         {.key = QStringLiteral("Print"), .text = QStringLiteral("Udskriv (Ctrl+P)"), .picture = QStringLiteral("print")}},
+        [this](const QString &key) { Toolbar1_ButtonClick(key); });
+    m_toolbar = toolbar.bar;
     m_toolbar->setFixedHeight(twipsY(ToolbarHeight));
     m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_toolbar->setAutoFillBackground(true);
     m_toolbar->setBackgroundRole(QPalette::Button);
-
-    struct Button
-    {
-        const char *key;
-        const char *tooltip;
-        const char *picture;
-    };
-    static const Button buttons[] = {
-        {"Help", "Hjælp (F1)", "help"},       {"Søg", "Start søgning", "search"},
-        {"Open", "Vis data", "open"},         {"Clear", "Rens skærm", "clear"},
-        {"Print", "Udskriv (Ctrl+P)", "print"},
-    };
-    for (const Button &b : buttons) {
-        const QString key = QString::fromUtf8(b.key);
-        if (key == QLatin1String("Print"))
-            m_toolbar->addSeparator();
-        QAction *action = m_toolbar->addAction(Style::icon(QString::fromLatin1(b.picture)), QString());
-        action->setObjectName(key);
-        action->setToolTip(QString::fromUtf8(b.tooltip));
-        action->setText(QString::fromUtf8(b.tooltip));
+    // The buttons take no focus: the criteria and the grid keep the tab order.
+    for (QAction *action : std::as_const(toolbar.actions)) {
         if (QWidget *button = m_toolbar->widgetForAction(action))
             button->setFocusPolicy(Qt::NoFocus);
-        connect(action, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
     }
 }
 

@@ -1,6 +1,7 @@
 #include "serror.h"
 
 #include "style.h"
+#include "toolbar.h"
 #include "widgethelpers.h"
 
 #include <QAction>
@@ -48,41 +49,27 @@ SError::SError(const ErrorReport &report, ErrorAnswer previous, QWidget *parent)
     Style::applyWindow(this);
     setFixedSize(twipsX(5160), twipsY(3720));
 
-    m_toolbar = new QToolBar(this);
-    m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
-    m_toolbar->setMovable(false);
-    m_toolbar->setFloatable(false);
+    m_toolbar = makeToolbar1(this, {{.key = QStringLiteral("Quit"),
+                                     .text = QStringLiteral("Afslut"),
+                                     .picture = QStringLiteral("quit"),
+                                     .tooltip = QStringLiteral("Afslut program"),
+                                     .clicked = [this] { choose(ErrorAnswer::End); }},
+                                    {.key = QStringLiteral("Resume"),
+                                     .text = QStringLiteral("Forsøg igen"),
+                                     .picture = QStringLiteral("retry"),
+                                     .clicked = [this] { choose(ErrorAnswer::Retry); }},
+                                    {.key = QStringLiteral("ExtiFunction"),
+                                     .text = QStringLiteral("Luk funktion"),
+                                     .picture = QStringLiteral("close"),
+                                     .clicked = [this] { choose(ErrorAnswer::Close); }},
+                                    {.key = QStringLiteral("Print"),
+                                     .text = QStringLiteral("Udskriv fejl"),
+                                     .picture = QStringLiteral("print"),
+                                     .tooltip = QStringLiteral("Udskriv fejlmeddelelse"),
+                                     .clicked = [this] { printError(); }}})
+                    .bar;
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_toolbar->setIconSize(QSize(16, 16));
-
-    struct Button
-    {
-        const char *key;
-        const char *caption;
-        const char *tooltip;
-        const char *icon;
-    };
-    static const Button buttons[] = {
-        {"Quit", "Afslut", "Afslut program", "quit"},
-        {"Resume", "Forsøg igen", "Forsøg igen", "retry"},
-        {"ExtiFunction", "Luk funktion", "Luk funktion", "close"},
-        {"Print", "Udskriv fejl", "Udskriv fejlmeddelelse", "print"},
-    };
-    for (const Button &b : buttons) {
-        auto *action = new QAction(Style::icon(QString::fromLatin1(b.icon)), QString::fromUtf8(b.caption), m_toolbar);
-        action->setObjectName(QString::fromLatin1(b.key));
-        action->setToolTip(QString::fromUtf8(b.tooltip));
-        m_toolbar->addAction(action);
-        const QString key = action->objectName();
-        if (key == u"Quit")
-            connect(action, &QAction::triggered, this, [this] { choose(ErrorAnswer::End); });
-        else if (key == u"Resume")
-            connect(action, &QAction::triggered, this, [this] { choose(ErrorAnswer::Retry); });
-        else if (key == u"ExtiFunction")
-            connect(action, &QAction::triggered, this, [this] { choose(ErrorAnswer::Close); });
-        else
-            connect(action, &QAction::triggered, this, &SError::printError);
-    }
 
     m_place = new QLineEdit(errorPlaceText(report.place), this);
     m_place->setObjectName(QStringLiteral("SKÆRMBILLEDNAVN"));

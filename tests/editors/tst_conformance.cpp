@@ -530,7 +530,7 @@ private Q_SLOTS:
             QCOMPARE(box(firstField())->text(), QStringLiteral("Anna"));
             action("New")->trigger();
         }
-        QCOMPARE(m_editor->addMode(), QStringLiteral("Add"));
+        QCOMPARE(m_editor->editMode(), EditorBase::EditMode::Add);
         QTest::keyClicks(box(firstField()), QStringLiteral("Nyt"));
         const int before = count();
         const int selected = m_editor->selectedIndex();
@@ -560,7 +560,7 @@ private Q_SLOTS:
         QVERIFY(rowsShown > 0);
 
         // Exactly as before the lookup, with the value picked.
-        QCOMPARE(m_editor->addMode(), QStringLiteral("Add"));
+        QCOMPARE(m_editor->editMode(), EditorBase::EditMode::Add);
         QCOMPARE(action("Delete")->property("tag").toString(), QStringLiteral("Cancel"));
         QCOMPARE(action("Delete")->toolTip(), QStringLiteral("Annuler (F4)"));
         QVERIFY(!action("New")->isEnabled());
@@ -583,7 +583,7 @@ private Q_SLOTS:
             QVERIFY(f->dialogs.shown().isEmpty());
             QCOMPARE(count(), before);
             if (stored) {
-                QCOMPARE(m_editor->addMode(), QString());
+                QCOMPARE(m_editor->editMode(), EditorBase::EditMode::Browse);
                 QCOMPARE(box(firstField())->text(), QStringLiteral("Anna"));
             }
         }
@@ -703,11 +703,11 @@ private:
     // A new record with only its first required field, through the window.
     void saveNew(const QString &name)
     {
-        if (m_editor->addMode().isEmpty())
+        if (m_editor->editMode() == EditorBase::EditMode::Browse)
             action("New")->trigger();
         QTest::keyClicks(box(firstField()), name);
         action("Save")->trigger();
-        QCOMPARE(m_editor->addMode(), QString());
+        QCOMPARE(m_editor->editMode(), EditorBase::EditMode::Browse);
     }
 
     void clickNameEntry(int index)
@@ -794,7 +794,7 @@ QWidget *TstConformance::openAnyWindow()
 // The controls that the browse and new-record states switch.
 void TstConformance::verifyState(EditorBase *editor, bool newRecord)
 {
-    QCOMPARE(editor->addMode(), newRecord ? QStringLiteral("Add") : QString());
+    QCOMPARE(editor->editMode(), newRecord ? EditorBase::EditMode::Add : EditorBase::EditMode::Browse);
     QCOMPARE(editor->findChild<QListView *>(QStringLiteral("lstNavne"))->isEnabled(), !newRecord);
     for (const char *key : {"New", "First", "Previus", "Next", "Last", "CopyRecord", "Search", "Print"})
         QVERIFY2(findAction(editor, QString::fromLatin1(key))->isEnabled() == !newRecord, key);
@@ -812,7 +812,7 @@ void TstConformance::verifyShown(EditorBase *editor, int index)
     const int key = f->ctx.currentKey(editor->definition().collection);
     QCOMPARE(key, editor->names()->key(index));
     QCOMPARE(editor->fieldText(d->requiredField), f->requiredOf(*d, key));
-    QCOMPARE(editor->addMode(), QString());
+    QCOMPARE(editor->editMode(), EditorBase::EditMode::Browse);
 }
 
 void TstConformance::everyControlHasAName_data()
@@ -947,7 +947,7 @@ void TstConformance::requiredFieldMissingStoresNothing()
     trigger(editor, QStringLiteral("Save"));
     QCOMPARE(f->dialogs.texts(), QStringList{d->requiredMessage});
     QCOMPARE(f->db.count(d->table), 0);
-    QCOMPARE(editor->addMode(), QStringLiteral("Add"));
+    QCOMPARE(editor->editMode(), EditorBase::EditMode::Add);
     QCOMPARE(editor->names()->count(), 0);
     QTRY_COMPARE(QApplication::focusWidget(), editor->findChild<QWidget *>(d->requiredField));
 }
@@ -1010,7 +1010,7 @@ void TstConformance::deleteRecords()
     trigger(editor, QStringLiteral("Delete"));
     QCOMPARE(f->db.count(d->table), 0);
     QCOMPARE(editor->names()->count(), 0);
-    QCOMPARE(editor->addMode(), QStringLiteral("Add"));
+    QCOMPARE(editor->editMode(), EditorBase::EditMode::Add);
     QCOMPARE(editor->fieldText(d->requiredField), QString());
 }
 
@@ -1114,7 +1114,7 @@ void TstConformance::entryDeletedMeanwhile()
     f->dialogs.answer(true);
     trigger(editor, QStringLiteral("Delete"));
     QTRY_COMPARE(editor->names()->count(), 0);
-    QCOMPARE(editor->addMode(), QStringLiteral("Add"));
+    QCOMPARE(editor->editMode(), EditorBase::EditMode::Add);
 }
 
 // A table that cannot be read: the error dialog with the window's caption,
@@ -1424,7 +1424,7 @@ void TstConformance::showDataWhileANewRecordIsTyped()
     f->area.setActiveSubWindow(qobject_cast<QMdiSubWindow *>(editor->parentWidget()));
     QTRY_COMPARE(f->host->activeChild(), editor);
     QCOMPARE(editor->fieldText(d->requiredField), QStringLiteral("Xenia"));
-    QCOMPARE(editor->addMode(), QStringLiteral("Add"));
+    QCOMPARE(editor->editMode(), EditorBase::EditMode::Add);
     QCOMPARE(f->dialogs.shown().size(), 0);
     f->area.setActiveSubWindow(qobject_cast<QMdiSubWindow *>(search->parentWidget()));
     QTRY_COMPARE(f->host->activeChild(), search);
@@ -1438,7 +1438,7 @@ void TstConformance::showDataWhileANewRecordIsTyped()
     doubleClickEntry(search->grid(), search->gridModel()->index(0, column));
     QTRY_COMPARE(f->host->activeChild(), editor);
     QCOMPARE(editor->fieldText(d->requiredField), QStringLiteral("Bent"));
-    QCOMPARE(editor->addMode(), QString());
+    QCOMPARE(editor->editMode(), EditorBase::EditMode::Browse);
     verifyState(editor, false);
     // Saving now writes what the window shows, once.
     trigger(editor, QStringLiteral("Save"));

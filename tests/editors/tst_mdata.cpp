@@ -753,7 +753,7 @@ void tst_MDATA::pendingSongThatCannotBeWrittenStops()
     QTRY_COMPARE(m_h->dialogs.texts(),
                  QStringList{QStringLiteral("'fire' er ikke et tal og kan ikke gemmes i kolonnen \"Nr.\". 13")});
     QCOMPARE(box(QStringLiteral("TITEL"))->text(), QStringLiteral("Gold"));
-    QCOMPARE(m_w->addMode(), QString());
+    QCOMPARE(m_w->editMode(), EditorBase::EditMode::Browse);
     QCOMPARE(m_w->names()->text(m_w->selectedIndex()), QStringLiteral("Abba: Gold"));
     QVERIFY(m_w->findChild<QRadioButton *>(QStringLiteral("optTYPE(1)"))->isChecked());
     QCOMPARE(entries().first(), QStringLiteral("Abba: Gold"));

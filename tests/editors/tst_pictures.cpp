@@ -238,7 +238,7 @@ void tst_Pictures::slideshowDelay()
         QVERIFY(h->viewers.isEmpty());
     } else {
         QCOMPARE(h->viewers.size(), 1);
-        QCOMPARE(h->ctx.viewer.ViewerMode, 1);
+        QCOMPARE(h->ctx.viewer.ViewerMode, ViewerShows::Slideshow);
         QCOMPARE(h->ctx.viewer.SlideDelay, delay);
         QCOMPARE(h->ctx.viewer.SlideCount, 3);
         QStringList ordered = slides;

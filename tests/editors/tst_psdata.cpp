@@ -146,7 +146,7 @@ private Q_SLOTS:
         box(QStringLiteral("UDLNAVN"))->setText(QStringLiteral("Ole"));
         showKind(2);
         QVERIFY(entries().isEmpty());
-        QCOMPARE(w->addMode(), QStringLiteral("Add"));
+        QCOMPARE(w->editMode(), EditorBase::EditMode::Add);
         QCOMPARE(box(QStringLiteral("TITEL"))->text(), QString());
         QCOMPARE(box(QStringLiteral("RAM"))->text(), QString());
         QCOMPARE(box(QStringLiteral("UDLNAVN"))->text(), QString());
@@ -155,7 +155,7 @@ private Q_SLOTS:
         trigger("Save");
         QCOMPARE(h->db.count(QStringLiteral("PPROGSPIL"), QStringLiteral("optTYPE = 2 AND TITEL = 'Paint'")), 1);
         QCOMPARE(entries(), QStringList{"Paint"});
-        QCOMPARE(w->addMode(), QString());
+        QCOMPARE(w->editMode(), EditorBase::EditMode::Browse);
     }
 
     void switchingKindAbandonsANewEntry()
@@ -164,7 +164,7 @@ private Q_SLOTS:
         trigger("New");
         QTest::keyClicks(box(QStringLiteral("TITEL")), QStringLiteral("Halvfærdig"));
         showKind(2);
-        QCOMPARE(w->addMode(), QString());
+        QCOMPARE(w->editMode(), EditorBase::EditMode::Browse);
         QCOMPARE(w->findChild<QAction *>(QStringLiteral("Delete"))->property("tag").toString(), QStringLiteral("Delete"));
         QVERIFY(w->findChild<QListView *>(QStringLiteral("lstNavne"))->isEnabled());
         QCOMPARE(box(QStringLiteral("TITEL"))->text(), QStringLiteral("Word"));
@@ -187,7 +187,7 @@ private Q_SLOTS:
         QVERIFY(!h->lookupLeftPending);
         QCOMPARE(box(QStringLiteral("GENRE"))->text(), QStringLiteral("Regneark"));
         QCOMPARE(box(QStringLiteral("TITEL"))->text(), QStringLiteral("Lotus 1-2-3"));
-        QCOMPARE(w->addMode(), QStringLiteral("Add"));
+        QCOMPARE(w->editMode(), EditorBase::EditMode::Add);
         trigger("Save");
         QCOMPARE(h->db.count(QStringLiteral("PPROGSPIL"),
                              QStringLiteral("TITEL = 'Lotus 1-2-3' AND GENRE = 'Regneark' AND optTYPE = 2")),
@@ -240,7 +240,7 @@ private Q_SLOTS:
         QCOMPARE(asked.Value, QStringLiteral("Gammel"));
         QCOMPARE(box(field)->text(), QStringLiteral("Ny"));
         QCOMPARE(QApplication::focusWidget(), box(field));
-        QCOMPARE(w->addMode(), QStringLiteral("Add"));
+        QCOMPARE(w->editMode(), EditorBase::EditMode::Add);
     }
 
     void copyHasTheKindShown()
@@ -356,7 +356,7 @@ private Q_SLOTS:
         QCOMPARE(h->dialogs.texts().last(), QStringLiteral("Skal programmet/spillet slettes ?"));
         QCOMPARE(h->db.count(QStringLiteral("PPROGSPIL"), QStringLiteral("optTYPE = 1")), 0);
         QVERIFY(entries().isEmpty());
-        QCOMPARE(w->addMode(), QStringLiteral("Add"));
+        QCOMPARE(w->editMode(), EditorBase::EditMode::Add);
     }
 
     void focusAndPages_data()
@@ -418,7 +418,7 @@ private Q_SLOTS:
         // would offer to delete a record that is not on screen.
         QCOMPARE(w->findChild<QAction *>(QStringLiteral("Delete"))->property("tag").toString(),
                  QStringLiteral("Cancel"));
-        QCOMPARE(w->addMode(), QStringLiteral("Add"));
+        QCOMPARE(w->editMode(), EditorBase::EditMode::Add);
         QCOMPARE(box(QStringLiteral("TITEL"))->text(), QStringLiteral("Halvfærdig"));
     }
 

@@ -123,7 +123,7 @@ private Q_SLOTS:
         TDATA *w = openEditor();
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Fjordkisten: Telefon & adresse databasen"));
-        QCOMPARE(w->addMode(), QStringLiteral("Add"));
+        QCOMPARE(w->editMode(), EditorBase::EditMode::Add);
         QVERIFY(!w->findChild<QListView *>(QStringLiteral("lstNavne"))->isEnabled());
         QCOMPARE(action(w, "Delete")->property("tag").toString(), QStringLiteral("Cancel"));
         QCOMPARE(action(w, "Delete")->toolTip(), QStringLiteral("Annuler (F4)"));
@@ -151,7 +151,7 @@ private Q_SLOTS:
                              QStringLiteral("FORNAVN = 'Ole' AND POSTNR = '2000' AND VALGNAVN = 'TLFPOSTNR' "
                                             "AND EFTERNAVN = ''")),
                  1);
-        QCOMPARE(w->addMode(), QString());
+        QCOMPARE(w->editMode(), EditorBase::EditMode::Browse);
         QCOMPARE(entries(w), QStringList{QStringLiteral("Ole ")});
         QCOMPARE(w->selectedIndex(), 0);
         QCOMPARE(h->ctx.currentKey(Collection::Contacts), h->db.scalar(QStringLiteral("SELECT PERSONID FROM TPERSON")).toInt());
@@ -162,7 +162,7 @@ private Q_SLOTS:
         QCOMPARE(h->dialogs.texts().last(), QStringLiteral("Skal personen slettes ?"));
         QCOMPARE(h->db.count(QStringLiteral("TPERSON")), 0);
         QVERIFY(entries(w).isEmpty());
-        QCOMPARE(w->addMode(), QStringLiteral("Add"));
+        QCOMPARE(w->editMode(), EditorBase::EditMode::Add);
         QCOMPARE(box(w, "FORNAVN")->text(), QString());
     }
 
@@ -240,7 +240,7 @@ private Q_SLOTS:
         w->MoveFirst();
         w->MoveLast();
         QCOMPARE(box(w, "FORNAVN")->text(), QString());
-        QCOMPARE(w->addMode(), QStringLiteral("Add"));
+        QCOMPARE(w->editMode(), EditorBase::EditMode::Add);
         QVERIFY(h->dialogs.shown().isEmpty());
     }
 
@@ -326,7 +326,7 @@ private Q_SLOTS:
                  1);
         QCOMPARE(selectedText(w), stored + QStringLiteral(" Holm"));
         QCOMPARE(box(w, "FORNAVN")->text(), stored);
-        QCOMPARE(w->addMode(), QString());
+        QCOMPARE(w->editMode(), EditorBase::EditMode::Browse);
     }
 
     // Returning from the lookup window runs the activation, which must
@@ -340,7 +340,7 @@ private Q_SLOTS:
         QVERIFY(!h->lookupLeftPending);
         QCOMPARE(box(w, "POSTNR")->text(), QStringLiteral("2100"));
         QCOMPARE(box(w, "EFTERNAVN")->text(), QStringLiteral("Holm"));
-        QCOMPARE(w->addMode(), QStringLiteral("Add"));
+        QCOMPARE(w->editMode(), EditorBase::EditMode::Add);
         QVERIFY(!w->skipActivate());
 
         // In browse state with an edit not saved.
@@ -428,7 +428,7 @@ private Q_SLOTS:
         w->findChild<QRadioButton *>(QStringLiteral("optTYPE(2)"))->click();
         QCOMPARE(entries(w).first(), QStringLiteral("Carl Andersen"));
         QCOMPARE(box(w, "FORNAVN")->text(), QStringLiteral("Carl"));
-        QCOMPARE(w->addMode(), QStringLiteral("Add"));
+        QCOMPARE(w->editMode(), EditorBase::EditMode::Add);
         QVERIFY(!w->findChild<QListView *>(QStringLiteral("lstNavne"))->isEnabled());
         w->SaveRecord();
         QCOMPARE(h->db.count(QStringLiteral("TPERSON"), QStringLiteral("FORNAVN = 'Carl'")), 2);
@@ -442,7 +442,7 @@ private Q_SLOTS:
         w->NewRecord();
         box(w, "FORNAVN")->setText(QStringLiteral("Halv"));
         fjk::test::trigger(w, QStringLiteral("Delete")); // the Cancel button in new-record state
-        QCOMPARE(w->addMode(), QString());
+        QCOMPARE(w->editMode(), EditorBase::EditMode::Browse);
         QCOMPARE(box(w, "FORNAVN")->text(), QStringLiteral("Bo"));
         QCOMPARE(h->db.count(QStringLiteral("TPERSON")), 1);
         QVERIFY(h->dialogs.shown().isEmpty());
@@ -489,11 +489,11 @@ private Q_SLOTS:
             if (!birth.isEmpty())
                 QCOMPARE(h->db.scalar(QStringLiteral("SELECT FODSELSDATO FROM TPERSON")).toString(),
                          QStringLiteral("1999-04-05"));
-            QCOMPARE(w->addMode(), QString());
+            QCOMPARE(w->editMode(), EditorBase::EditMode::Browse);
             return;
         }
         QCOMPARE(h->db.count(QStringLiteral("TPERSON")), 0);
-        QCOMPARE(w->addMode(), QStringLiteral("Add"));
+        QCOMPARE(w->editMode(), EditorBase::EditMode::Add);
         QCOMPARE(w->focusWidget()->objectName(), focus);
         QCOMPARE(box(w, "FORNAVN")->text(), first);
         if (!birth.isEmpty())
@@ -679,7 +679,7 @@ private Q_SLOTS:
         QCOMPARE(h->db.count(QStringLiteral("VFILM"), QStringLiteral("TITEL = '%1'").arg(title)), 1);
         QCOMPARE(w.names()->texts().count(title), 1);
         QCOMPARE(w.names()->text(w.selectedIndex()), title);
-        QCOMPARE(w.addMode(), QString());
+        QCOMPARE(w.editMode(), EditorBase::EditMode::Browse);
     }
 
     void printHandsTheReportRequestOver()

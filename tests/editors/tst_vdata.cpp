@@ -397,7 +397,7 @@ private Q_SLOTS:
             QCOMPARE(tabs()->currentIndex(), 1);
         QCOMPARE(column(QStringLiteral("TITEL"), m_bambi), QStringLiteral("Bambi"));
         QCOMPARE(target->text(), pasted);
-        QCOMPARE(w->addMode(), QString());
+        QCOMPARE(w->editMode(), EditorBase::EditMode::Browse);
     }
 
     // A nearly full note: what is pasted or typed at its start gives way,
@@ -518,7 +518,7 @@ private Q_SLOTS:
         QTest::keyClicks(box(QStringLiteral("TITEL")), QStringLiteral("Halvfærdig"));
         QVERIFY(h->open(QStringLiteral("TDATA")));
         QTest::qWait(0);
-        QCOMPARE(w->addMode(), QStringLiteral("Add"));
+        QCOMPARE(w->editMode(), EditorBase::EditMode::Add);
         QCOMPARE(box(QStringLiteral("TITEL"))->text(), QStringLiteral("Halvfærdig"));
         QCOMPARE(w->findChild<QAction *>(QStringLiteral("Delete"))->property("tag").toString(), QStringLiteral("Cancel"));
         QCOMPARE(h->db.count(QStringLiteral("VFILM"), QStringLiteral("TITEL = 'Halvfærdig'")), 0);

@@ -51,56 +51,57 @@ private slots:
 void TstWidgetHelpers::keyPasses_data()
 {
     QTest::addColumn<QChar>("key");
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<KeyFilter>("filter");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("passes");
 
     const QChar backspace(8);
+    // Also through a value outside the enumeration (modes 7 and 4).
     for (int mode : {0, 1, 2, 3, 7})
-        QTest::addRow("backspace mode %d", mode) << backspace << mode << QStringLiteral("1,5") << true;
-    QTest::newRow("digit mode 1") << QChar(u'7') << 1 << QString() << true;
-    QTest::newRow("letter mode 1") << QChar(u'a') << 1 << QString() << false;
-    QTest::newRow("minus mode 1") << QChar(u'-') << 1 << QString() << false;
-    QTest::newRow("space mode 1") << QChar(u' ') << 1 << QString() << false;
-    QTest::newRow("non-ascii digit mode 1") << QChar(0x0663) << 1 << QString() << false;
-    QTest::newRow("digit mode 2") << QChar(u'0') << 2 << QString() << true;
-    QTest::newRow("minus mode 2") << QChar(u'-') << 2 << QString() << true;
-    QTest::newRow("slash mode 2") << QChar(u'/') << 2 << QString() << true;
-    QTest::newRow("dot mode 2") << QChar(u'.') << 2 << QString() << false;
-    QTest::newRow("comma mode 2") << QChar(u',') << 2 << QString() << false;
-    QTest::newRow("digit mode 3") << QChar(u'9') << 3 << QStringLiteral("1,5") << true;
-    QTest::newRow("first comma mode 3") << QChar(u',') << 3 << QStringLiteral("15") << true;
-    QTest::newRow("second comma mode 3") << QChar(u',') << 3 << QStringLiteral("1,5") << false;
+        QTest::addRow("backspace mode %d", mode) << backspace << static_cast<KeyFilter>(mode) << QStringLiteral("1,5") << true;
+    QTest::newRow("digit mode 1") << QChar(u'7') << KeyFilter::Digits << QString() << true;
+    QTest::newRow("letter mode 1") << QChar(u'a') << KeyFilter::Digits << QString() << false;
+    QTest::newRow("minus mode 1") << QChar(u'-') << KeyFilter::Digits << QString() << false;
+    QTest::newRow("space mode 1") << QChar(u' ') << KeyFilter::Digits << QString() << false;
+    QTest::newRow("non-ascii digit mode 1") << QChar(0x0663) << KeyFilter::Digits << QString() << false;
+    QTest::newRow("digit mode 2") << QChar(u'0') << KeyFilter::Date << QString() << true;
+    QTest::newRow("minus mode 2") << QChar(u'-') << KeyFilter::Date << QString() << true;
+    QTest::newRow("slash mode 2") << QChar(u'/') << KeyFilter::Date << QString() << true;
+    QTest::newRow("dot mode 2") << QChar(u'.') << KeyFilter::Date << QString() << false;
+    QTest::newRow("comma mode 2") << QChar(u',') << KeyFilter::Date << QString() << false;
+    QTest::newRow("digit mode 3") << QChar(u'9') << KeyFilter::Decimal << QStringLiteral("1,5") << true;
+    QTest::newRow("first comma mode 3") << QChar(u',') << KeyFilter::Decimal << QStringLiteral("15") << true;
+    QTest::newRow("second comma mode 3") << QChar(u',') << KeyFilter::Decimal << QStringLiteral("1,5") << false;
     // The whole text counts, also a comma that is selected and would be replaced.
-    QTest::newRow("comma over selected comma") << QChar(u',') << 3 << QStringLiteral(",") << false;
-    QTest::newRow("dot mode 3") << QChar(u'.') << 3 << QString() << false;
-    QTest::newRow("minus mode 3") << QChar(u'-') << 3 << QString() << false;
-    QTest::newRow("anything mode 0") << QChar(u'x') << 0 << QString() << true;
-    QTest::newRow("anything mode 4") << QChar(u'æ') << 4 << QString() << true;
+    QTest::newRow("comma over selected comma") << QChar(u',') << KeyFilter::Decimal << QStringLiteral(",") << false;
+    QTest::newRow("dot mode 3") << QChar(u'.') << KeyFilter::Decimal << QString() << false;
+    QTest::newRow("minus mode 3") << QChar(u'-') << KeyFilter::Decimal << QString() << false;
+    QTest::newRow("anything mode 0") << QChar(u'x') << KeyFilter::None << QString() << true;
+    QTest::newRow("anything mode 4") << QChar(u'æ') << static_cast<KeyFilter>(4) << QString() << true;
 }
 
 void TstWidgetHelpers::keyPasses()
 {
     QFETCH(QChar, key);
-    QFETCH(int, mode);
+    QFETCH(KeyFilter, filter);
     QFETCH(QString, text);
     QFETCH(bool, passes);
-    QCOMPARE(fjk::keyPasses(key, static_cast<fjk::KeyFilter>(mode), text), passes);
+    QCOMPARE(fjk::keyPasses(key, filter, text), passes);
 }
 
 void TstWidgetHelpers::typedKeysAreFiltered_data()
 {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<KeyFilter>("filter");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("number") << 1 << QStringLiteral("1a9 9-") << QStringLiteral("199");
-    QTest::newRow("date") << 2 << QStringLiteral("05-04/1999x") << QStringLiteral("05-04/1999");
-    QTest::newRow("decimal") << 3 << QStringLiteral("2,5,0.1") << QStringLiteral("2,501");
-    QTest::newRow("no filter") << 0 << QStringLiteral("ab 1") << QStringLiteral("ab 1");
+    QTest::newRow("number") << KeyFilter::Digits << QStringLiteral("1a9 9-") << QStringLiteral("199");
+    QTest::newRow("date") << KeyFilter::Date << QStringLiteral("05-04/1999x") << QStringLiteral("05-04/1999");
+    QTest::newRow("decimal") << KeyFilter::Decimal << QStringLiteral("2,5,0.1") << QStringLiteral("2,501");
+    QTest::newRow("no filter") << KeyFilter::None << QStringLiteral("ab 1") << QStringLiteral("ab 1");
     // Dead key + letter: the input method commits the composed letter.
-    QTest::newRow("number, composed letters") << 1 << QStringLiteral("1ü2é") << QStringLiteral("12");
-    QTest::newRow("date, composed letters") << 2 << QStringLiteral("0é5-ü04") << QStringLiteral("05-04");
-    QTest::newRow("no filter, composed letters") << 0 << QStringLiteral("é ü") << QStringLiteral("é ü");
+    QTest::newRow("number, composed letters") << KeyFilter::Digits << QStringLiteral("1ü2é") << QStringLiteral("12");
+    QTest::newRow("date, composed letters") << KeyFilter::Date << QStringLiteral("0é5-ü04") << QStringLiteral("05-04");
+    QTest::newRow("no filter, composed letters") << KeyFilter::None << QStringLiteral("é ü") << QStringLiteral("é ü");
 }
 
 namespace {
@@ -115,11 +116,11 @@ void commitComposed(QWidget *box, const QString &text)
 
 void TstWidgetHelpers::typedKeysAreFiltered()
 {
-    QFETCH(int, mode);
+    QFETCH(KeyFilter, filter);
     QFETCH(QString, typed);
     QFETCH(QString, shown);
     QLineEdit box;
-    installKeyFilter(&box, static_cast<KeyFilter>(mode));
+    installKeyFilter(&box, filter);
     // Key clicks of letters beyond ASCII are not possible; an input method types those.
     if (std::all_of(typed.cbegin(), typed.cend(), [](QChar ch) { return ch.unicode() < 128; })) {
         QTest::keyClicks(&box, typed);
@@ -128,7 +129,7 @@ void TstWidgetHelpers::typedKeysAreFiltered()
 
     // The same characters committed by an input method, one by one and at once.
     QLineEdit composed;
-    installKeyFilter(&composed, static_cast<KeyFilter>(mode));
+    installKeyFilter(&composed, filter);
     for (const QChar ch : typed)
         commitComposed(&composed, ch);
     QCOMPARE(composed.text(), shown);

@@ -149,7 +149,7 @@ void tst_Media::showReference()
         QCOMPARE(h->viewers.first().errorPicture, expected == QLatin1String("error picture"));
         QVERIFY(!h->viewers.first().pictureSize.isEmpty());
         QVERIFY(!h->viewers.first().timerActive);
-        QCOMPARE(h->ctx.viewer.ViewerMode, 0);
+        QCOMPARE(h->ctx.viewer.ViewerMode, ViewerShows::OnePicture);
     }
     QCOMPARE(box->text(), reference);
     QVERIFY(h->dialogs.unexpected().isEmpty());

@@ -527,31 +527,32 @@ void TstDatabase::toStorage()
 void TstDatabase::textToField_data()
 {
     QTest::addColumn<QString>("value");
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<ToField>("mode");
     QTest::addColumn<QVariant>("expected");
     const QVariant null;
-    QTest::newRow("0 trims") << "  Bo  " << 0 << QVariant(QStringLiteral("Bo"));
-    QTest::newRow("0 blanks") << "   " << 0 << QVariant(QStringLiteral(""));
-    QTest::newRow("0 empty stays text") << "" << 0 << QVariant(QStringLiteral(""));
-    QTest::newRow("1 empty") << "" << 1 << null;
-    QTest::newRow("1 as typed") << " 12" << 1 << QVariant(QStringLiteral(" 12"));
-    QTest::newRow("2 empty") << "" << 2 << null;
-    QTest::newRow("2 as typed") << "01-01-1997" << 2 << QVariant(QStringLiteral("01-01-1997"));
-    QTest::newRow("10 empty") << "" << 10 << QVariant(QStringLiteral("Null"));
-    QTest::newRow("10 two letters") << "ab" << 10 << QVariant(QStringLiteral("'ab'"));
-    QTest::newRow("10 apostrophe doubled") << "O'Brien" << 10 << QVariant(QStringLiteral("'O''Brien'"));
-    QTest::newRow("20 empty") << "" << 20 << QVariant(QStringLiteral("Null"));
-    QTest::newRow("20 two letters") << "ab" << 20 << QVariant(QStringLiteral("'*ab*'"));
-    QTest::newRow("20 apostrophe doubled") << "O'B" << 20 << QVariant(QStringLiteral("'*O''B*'"));
-    QTest::newRow("other mode") << "ab" << 3 << QVariant();
+    QTest::newRow("0 trims") << "  Bo  " << ToField::Text << QVariant(QStringLiteral("Bo"));
+    QTest::newRow("0 blanks") << "   " << ToField::Text << QVariant(QStringLiteral(""));
+    QTest::newRow("0 empty stays text") << "" << ToField::Text << QVariant(QStringLiteral(""));
+    QTest::newRow("1 empty") << "" << ToField::Number << null;
+    QTest::newRow("1 as typed") << " 12" << ToField::Number << QVariant(QStringLiteral(" 12"));
+    QTest::newRow("2 empty") << "" << ToField::Date << null;
+    QTest::newRow("2 as typed") << "01-01-1997" << ToField::Date << QVariant(QStringLiteral("01-01-1997"));
+    QTest::newRow("10 empty") << "" << ToField::SqlValue << QVariant(QStringLiteral("Null"));
+    QTest::newRow("10 two letters") << "ab" << ToField::SqlValue << QVariant(QStringLiteral("'ab'"));
+    QTest::newRow("10 apostrophe doubled") << "O'Brien" << ToField::SqlValue << QVariant(QStringLiteral("'O''Brien'"));
+    QTest::newRow("20 empty") << "" << ToField::SqlPattern << QVariant(QStringLiteral("Null"));
+    QTest::newRow("20 two letters") << "ab" << ToField::SqlPattern << QVariant(QStringLiteral("'*ab*'"));
+    QTest::newRow("20 apostrophe doubled") << "O'B" << ToField::SqlPattern << QVariant(QStringLiteral("'*O''B*'"));
+    // A value outside the enumeration converts to nothing.
+    QTest::newRow("other mode") << "ab" << static_cast<ToField>(3) << QVariant();
 }
 
 void TstDatabase::textToField()
 {
     QFETCH(QString, value);
-    QFETCH(int, mode);
+    QFETCH(ToField, mode);
     QFETCH(QVariant, expected);
-    const QVariant got = TextToField(value, static_cast<ToField>(mode));
+    const QVariant got = TextToField(value, mode);
     QCOMPARE(got.isValid(), expected.isValid());
     QCOMPARE(got.isNull(), expected.isNull());
     if (expected.isValid() && !expected.isNull()) {
@@ -563,31 +564,31 @@ void TstDatabase::textToField()
 void TstDatabase::fieldToText_data()
 {
     QTest::addColumn<QVariant>("value");
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<ToText>("mode");
     QTest::addColumn<QVariant>("expected");
     const QVariant null;
-    QTest::newRow("0 null") << null << 0 << QVariant(QStringLiteral(""));
-    QTest::newRow("0 trims") << QVariant(QStringLiteral(" Bo ")) << 0 << QVariant(QStringLiteral("Bo"));
-    QTest::newRow("1 null") << null << 1 << QVariant(QStringLiteral(""));
-    QTest::newRow("1 number") << QVariant(qint64(1997)) << 1 << QVariant(QStringLiteral("1997"));
-    QTest::newRow("2 null") << null << 2 << QVariant(0);
-    QTest::newRow("2 yes") << QVariant(qint64(1)) << 2 << QVariant(1);
-    QTest::newRow("2 no") << QVariant(qint64(0)) << 2 << QVariant(0);
-    QTest::newRow("3 null") << null << 3 << QVariant(QStringLiteral(""));
-    QTest::newRow("3 date") << QVariant(QDate(1999, 4, 5)) << 3 << QVariant(QStringLiteral("05-04-1999"));
-    QTest::newRow("3 iso text") << QVariant(QStringLiteral("1999-04-05")) << 3 << QVariant(QStringLiteral("05-04-1999"));
-    QTest::newRow("4 null") << null << 4 << QVariant(0);
-    QTest::newRow("4 number") << QVariant(qint64(12)) << 4 << QVariant(QStringLiteral("12"));
+    QTest::newRow("0 null") << null << ToText::Text << QVariant(QStringLiteral(""));
+    QTest::newRow("0 trims") << QVariant(QStringLiteral(" Bo ")) << ToText::Text << QVariant(QStringLiteral("Bo"));
+    QTest::newRow("1 null") << null << ToText::Number << QVariant(QStringLiteral(""));
+    QTest::newRow("1 number") << QVariant(qint64(1997)) << ToText::Number << QVariant(QStringLiteral("1997"));
+    QTest::newRow("2 null") << null << ToText::YesNo << QVariant(0);
+    QTest::newRow("2 yes") << QVariant(qint64(1)) << ToText::YesNo << QVariant(1);
+    QTest::newRow("2 no") << QVariant(qint64(0)) << ToText::YesNo << QVariant(0);
+    QTest::newRow("3 null") << null << ToText::Date << QVariant(QStringLiteral(""));
+    QTest::newRow("3 date") << QVariant(QDate(1999, 4, 5)) << ToText::Date << QVariant(QStringLiteral("05-04-1999"));
+    QTest::newRow("3 iso text") << QVariant(QStringLiteral("1999-04-05")) << ToText::Date << QVariant(QStringLiteral("05-04-1999"));
+    QTest::newRow("4 null") << null << ToText::TextOrZero << QVariant(0);
+    QTest::newRow("4 number") << QVariant(qint64(12)) << ToText::TextOrZero << QVariant(QStringLiteral("12"));
 }
 
 void TstDatabase::fieldToText()
 {
     QFETCH(QVariant, value);
-    QFETCH(int, mode);
+    QFETCH(ToText, mode);
     QFETCH(QVariant, expected);
-    const QVariant got = FieldToText(value, static_cast<ToText>(mode));
+    const QVariant got = FieldToText(value, mode);
     QCOMPARE(got.toString(), expected.toString());
-    if (mode == 2 || (mode == 4 && value.isNull()))
+    if (mode == ToText::YesNo || (mode == ToText::TextOrZero && value.isNull()))
         QCOMPARE(got.toInt(), expected.toInt());
 }
 

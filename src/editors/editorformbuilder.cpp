@@ -1,13 +1,13 @@
-// EditorBase: making the window's controls from the editor's definition.
-
-#include "editorbase.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+// EditorFormBuilder: makes a record editor's controls from its definition.
+#include "editorformbuilder.h"
 
 #include "datagrid.h"
-#include "dberror.h"
 #include "gridmodel.h"
 #include "namelistmodel.h"
 #include "notebox.h"
 #include "style.h"
+#include "toolbar.h"
 #include "widgethelpers.h"
 
 #include <QAction>
@@ -28,10 +28,12 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace fjk {
 
 // A frame or a tab page that holds rows of fields: label | box and what follows it.
-struct EditorBase::Container
+struct EditorFormBuilder::Container
 {
     QWidget *widget = nullptr;
     QGridLayout *grid = nullptr;
@@ -80,41 +82,53 @@ QGridLayout *rowsLayout(QWidget *parent)
     return grid;
 }
 
-struct ToolButton
+ToolbarButton toolButton(const char *key, const char *tooltip, const char *picture, bool separatorAfter = false)
 {
-    const char *key;
-    const char *tooltip;
-    const char *picture;
-    bool separatorAfter;
-};
+    ToolbarButton button{QString::fromLatin1(key), QString::fromUtf8(tooltip), QString::fromLatin1(picture)};
+    button.separatorAfter = separatorAfter;
+    return button;
+}
 
-const ToolButton toolButtons[] = {
-    {"Help", "Hjælp (F1)", "help", false},
-    {"New", "Opret ny (F2)", "new", false},
-    {"Save", "Gem (F3)", "save", false},
-    {"Delete", "Slet (F4)", "delete", true},
-    {"First", "Første (F5)", "first", false},
-    {"Previus", "Forrige (F6)", "previous", false},
-    {"Next", "Næste (F7)", "next", false},
-    {"Last", "Sidste (F8)", "last", true},
-    {"CopyRecord", "Kopier aktuelle", "copy", true},
-    {"Search", "Søg efter person", "search", true},
-    {"Print", "Udskriv (Ctrl+P)", "print", false},
-};
+QList<ToolbarButton> toolButtons(const EditorDefinition &def)
+{
+    QList<ToolbarButton> buttons{
+        toolButton("Help", "Hjælp (F1)", "help"),
+        toolButton("New", "Opret ny (F2)", "new"),
+        toolButton("Save", "Gem (F3)", "save"),
+        toolButton("Delete", "Slet (F4)", "delete", true),
+        toolButton("First", "Første (F5)", "first"),
+        toolButton("Previus", "Forrige (F6)", "previous"),
+        toolButton("Next", "Næste (F7)", "next"),
+        toolButton("Last", "Sidste (F8)", "last", true),
+        toolButton("CopyRecord", "Kopier aktuelle", "copy", true),
+        toolButton("Search", "Søg efter person", "search", true),
+        toolButton("Print", "Udskriv (Ctrl+P)", "print"),
+    };
+    for (const ToolButtonDef &extra : def.extraToolButtons)
+        buttons.append({extra.key, extra.tooltip, extra.picture});
+    return buttons;
+}
 
 } // namespace
 
-void EditorBase::buildWindow()
+EditorFormBuilder::EditorFormBuilder(AppContext &ctx, const EditorDefinition &definition, QWidget *window)
+    : m_ctx(ctx), m_def(definition), m_window(window)
 {
-    setObjectName(m_def.windowName);
-    setWindowTitle(m_def.caption);
-    Style::applyWindow(this);
+}
 
-    auto *root = new QVBoxLayout(this);
+EditorFormBuilder::~EditorFormBuilder() = default;
+
+EditorControls EditorFormBuilder::build()
+{
+    m_window->setObjectName(m_def.windowName);
+    m_window->setWindowTitle(m_def.caption);
+    Style::applyWindow(m_window);
+
+    auto *root = new QVBoxLayout(m_window);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
     buildToolbar();
-    root->addWidget(m_toolbar);
+    root->addWidget(m_made.toolbar.bar);
 
     auto *body = new QHBoxLayout;
     body->setContentsMargins(twipsX(60), twipsY(45), twipsX(60), twipsY(45));
@@ -122,35 +136,19 @@ void EditorBase::buildWindow()
     root->addLayout(body, 1);
     body->addWidget(buildLeftColumn());
     body->addWidget(buildRightSide(), 1);
+    return std::exchange(m_made, {});
 }
 
-void EditorBase::buildToolbar()
+void EditorFormBuilder::buildToolbar()
 {
-    m_toolbar = new QToolBar(this);
-    m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
-    m_toolbar->setMovable(false);
-    m_toolbar->setFloatable(false);
-    m_toolbar->setFixedHeight(twipsY(420));
-    const auto add = [this](const QString &key, const QString &tooltip, const QString &picture) {
-        QAction *action = m_toolbar->addAction(Style::icon(picture), tooltip);
-        action->setObjectName(key);
-        action->setToolTip(tooltip);
-        m_actions.insert(key, action);
-        connect(action, &QAction::triggered, this, [this, key] { toolbarClicked(key); });
-    };
-    for (const ToolButton &b : toolButtons) {
-        add(QString::fromLatin1(b.key), QString::fromUtf8(b.tooltip), QString::fromLatin1(b.picture));
-        if (b.separatorAfter)
-            m_toolbar->addSeparator();
-    }
-    m_actions.value(QStringLiteral("Delete"))->setProperty("tag", QStringLiteral("Delete"));
-    for (const ToolButtonDef &extra : std::as_const(m_def.extraToolButtons))
-        add(extra.key, extra.tooltip, extra.picture);
+    m_made.toolbar = makeToolbar1(m_window, toolButtons(m_def));
+    m_made.toolbar.bar->setFixedHeight(twipsY(420));
+    m_made.toolbar.actions.value(QStringLiteral("Delete"))->setProperty("tag", QStringLiteral("Delete"));
 }
 
-QWidget *EditorBase::buildLeftColumn()
+QWidget *EditorFormBuilder::buildLeftColumn()
 {
-    auto *column = new QWidget(this);
+    auto *column = new QWidget(m_window);
     column->setFixedWidth(twipsX(2595));
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -167,44 +165,27 @@ QWidget *EditorBase::buildLeftColumn()
             styleCaption(option);
             option->setChecked(i == 0);
             row->addWidget(option);
-            m_sortButtons.append(option);
-            connect(option, &QRadioButton::clicked, this, [this, i] {
-                // A click on the option already chosen changes nothing.
-                if (m_sortChoice == i + 1 || !sortOptionChanging(i + 1))
-                    return;
-                m_sortChoice = i + 1;
-                optTypeClicked(i + 1);
-            });
+            m_made.sortButtons.append(option);
         }
         row->addStretch(1);
         layout->addWidget(frame);
     }
 
-    // Which control of this window had the focus last (see Form_LostFocus).
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        if (now && isAncestorOf(now))
-            m_lastFocus = now;
-    });
-
-    m_names = new NameListModel(this);
-    m_list = new QListView(column);
-    m_list->setObjectName(QStringLiteral("lstNavne"));
-    m_list->setAccessibleName(QStringLiteral("Navneliste"));
-    m_list->setModel(m_names);
-    m_list->setUniformItemSizes(true);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    // The selection, not the current entry: a mouse click makes the entry
-    // current before it selects it.
-    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &EditorBase::listSelectionChanged);
-    layout->addWidget(m_list, 1);
+    m_made.names = new NameListModel(m_window);
+    m_made.list = new QListView(column);
+    m_made.list->setObjectName(QStringLiteral("lstNavne"));
+    m_made.list->setAccessibleName(QStringLiteral("Navneliste"));
+    m_made.list->setModel(m_made.names);
+    m_made.list->setUniformItemSizes(true);
+    m_made.list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_made.list->setSelectionMode(QAbstractItemView::SingleSelection);
+    layout->addWidget(m_made.list, 1);
     return column;
 }
 
-QWidget *EditorBase::buildRightSide()
+QWidget *EditorFormBuilder::buildRightSide()
 {
-    auto *side = new QWidget(this);
+    auto *side = new QWidget(m_window);
     auto *grid = new QGridLayout(side);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(twipsY(45));
@@ -225,15 +206,15 @@ QWidget *EditorBase::buildRightSide()
     }
 
     if (!m_def.pages.isEmpty()) {
-        m_tabs = new QTabWidget(side);
-        m_tabs->setObjectName(QStringLiteral("SSTab1"));
+        m_made.tabs = new QTabWidget(side);
+        m_made.tabs->setObjectName(QStringLiteral("SSTab1"));
         // Every page's tab stays in sight; long captions widen the window instead.
-        m_tabs->setUsesScrollButtons(false);
+        m_made.tabs->setUsesScrollButtons(false);
         // Tabs are drawn light: their captions keep the dark text, not the window's white.
-        QPalette tabText = m_tabs->tabBar()->palette();
+        QPalette tabText = m_made.tabs->tabBar()->palette();
         tabText.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
         tabText.setColor(QPalette::ButtonText, QApplication::palette().color(QPalette::ButtonText));
-        m_tabs->tabBar()->setPalette(tabText);
+        m_made.tabs->tabBar()->setPalette(tabText);
         for (int page = 0; page < m_def.pages.size(); ++page) {
             auto *widget = new QWidget;
             Style::applyWindow(widget);
@@ -257,12 +238,12 @@ QWidget *EditorBase::buildRightSide()
             auto *grids = new QHBoxLayout;
             layout->addLayout(grids, 1);
             m_pageGridRows.append(grids);
-            m_tabs->addTab(widget, m_def.pages.at(page));
+            m_made.tabs->addTab(widget, m_def.pages.at(page));
         }
         for (const FrameDef &frame : std::as_const(m_def.frames)) {
             if (frame.page < 0 || frame.page >= m_def.pages.size())
                 continue;
-            QWidget *pageWidget = m_tabs->widget(frame.page);
+            QWidget *pageWidget = m_made.tabs->widget(frame.page);
             QGroupBox *box = Style::frame(frame.title, pageWidget);
             m_pageFrameGrids.at(frame.page)->addWidget(box, frame.row, frame.column, frame.rowSpan, frame.columnSpan);
             auto container = std::make_shared<Container>();
@@ -282,10 +263,6 @@ QWidget *EditorBase::buildRightSide()
         buildOptionGroup(group);
     for (const ChildGridDef &childGrid : std::as_const(m_def.childGrids))
         buildChildGrid(childGrid);
-    for (const TabRedirect &redirect : std::as_const(m_def.redirects)) {
-        if (QWidget *widget = control(redirect.control))
-            widget->installEventFilter(this);
-    }
 
     // Rows whose boxes keep their width stay at the left.
     for (auto it = m_rowStretches.cbegin(); it != m_rowStretches.cend(); ++it) {
@@ -295,16 +272,16 @@ QWidget *EditorBase::buildRightSide()
     // A page without a grid keeps its rows at the top.
     for (int page = 0; page < m_pageGridRows.size(); ++page) {
         if (m_pageGridRows.at(page)->count() == 0)
-            static_cast<QVBoxLayout *>(m_tabs->widget(page)->layout())->addStretch(1);
+            static_cast<QVBoxLayout *>(m_made.tabs->widget(page)->layout())->addStretch(1);
     }
 
-    if (m_tabs)
-        grid->addWidget(m_tabs, lastRow + 1, 0, 1, columns);
-    grid->setRowStretch(m_tabs && m_def.tabGrows ? lastRow + 1 : lastRow + 2, 1);
+    if (m_made.tabs)
+        grid->addWidget(m_made.tabs, lastRow + 1, 0, 1, columns);
+    grid->setRowStretch(m_made.tabs && m_def.tabGrows ? lastRow + 1 : lastRow + 2, 1);
     return side;
 }
 
-EditorBase::Container &EditorBase::containerFor(const FieldDef &field)
+EditorFormBuilder::Container &EditorFormBuilder::containerFor(const FieldDef &field)
 {
     if (auto it = m_containers.find(containerKey(field.page, field.frame)); it != m_containers.end())
         return **it;
@@ -313,7 +290,7 @@ EditorBase::Container &EditorBase::containerFor(const FieldDef &field)
     qFatal("Editor %s: no frame or page for %s", qPrintable(m_def.windowName), qPrintable(field.control));
 }
 
-QPushButton *EditorBase::makeButton(const ButtonDef &button, QWidget *parent)
+QPushButton *EditorFormBuilder::makeButton(const ButtonDef &button, QWidget *parent)
 {
     auto *push = new QPushButton(button.caption, parent);
     push->setObjectName(button.control);
@@ -326,16 +303,11 @@ QPushButton *EditorBase::makeButton(const ButtonDef &button, QWidget *parent)
         push->setMinimumWidth(qMax(twipsX(button.widthTwips), push->sizeHint().width()));
     if (button.caption == QLatin1String("..."))
         push->setAccessibleName(button.tooltip);
-    m_controls.insert(button.control, push);
-    const QString name = button.control;
-    connect(push, &QPushButton::clicked, this, [this, name] {
-        if (!internetButtonClicked(name))
-            buttonClicked(name);
-    });
+    m_made.controls.insert(button.control, push);
     return push;
 }
 
-void EditorBase::addField(const FieldDef &field)
+void EditorFormBuilder::addField(const FieldDef &field)
 {
     Container &container = containerFor(field);
     QWidget *parent = container.widget;
@@ -384,8 +356,7 @@ void EditorBase::addField(const FieldDef &field)
         break;
     }
     box->setObjectName(field.control);
-    box->installEventFilter(this);
-    m_controls.insert(field.control, box);
+    m_made.controls.insert(field.control, box);
 
     QHBoxLayout *row = nullptr;
     if (field.sameRow && container.lastRow) {
@@ -427,8 +398,7 @@ void EditorBase::addField(const FieldDef &field)
         button->setToolTip(lookup.tooltip);
         button->setAccessibleName(lookup.tooltip);
         button->setFixedSize(twipsX(255) + 8, rowHeight());
-        m_controls.insert(lookup.button, button);
-        connect(button, &QPushButton::clicked, this, [this, &lookup] { lookupClicked(lookup); });
+        m_made.controls.insert(lookup.button, button);
         row->addWidget(button);
         if (!lookup.textLabel.isEmpty()) {
             QLabel *text = Style::borderedLabel(parent, lookup.textLabel);
@@ -437,8 +407,8 @@ void EditorBase::addField(const FieldDef &field)
             row->addWidget(caption);
             row->addWidget(text, 1);
             m_rowStretches[row] = true;
-            m_lookupLabels.insert(lookup.textLabel, text);
-            m_controls.insert(lookup.textLabel, text);
+            m_made.lookupLabels.insert(lookup.textLabel, text);
+            m_made.controls.insert(lookup.textLabel, text);
         }
     }
     for (const ButtonDef &button : std::as_const(m_def.buttons)) {
@@ -447,7 +417,7 @@ void EditorBase::addField(const FieldDef &field)
     }
 }
 
-void EditorBase::addLooseButton(const ButtonDef &button)
+void EditorFormBuilder::addLooseButton(const ButtonDef &button)
 {
     FieldDef where;
     where.frame = button.frame;
@@ -460,14 +430,14 @@ void EditorBase::addLooseButton(const ButtonDef &button)
     m_rowStretches.insert(row, false);
 }
 
-void EditorBase::buildOptionGroup(const OptionGroupDef &group)
+void EditorFormBuilder::buildOptionGroup(const OptionGroupDef &group)
 {
     FieldDef where;
     where.frame = group.frame;
     Container &container = containerFor(where);
-    auto *buttons = new QButtonGroup(this);
+    auto *buttons = new QButtonGroup(m_window);
     buttons->setObjectName(group.control);
-    m_optionGroups.insert(group.control, buttons);
+    m_made.optionGroups.insert(group.control, buttons);
     const int count = static_cast<int>(group.labels.size());
     const int firstRow = container.nextRow;
     for (int i = 1; i <= count; ++i) {
@@ -477,50 +447,36 @@ void EditorBase::buildOptionGroup(const OptionGroupDef &group)
             option->setAccessibleName(group.accessibleNames.at(i - 1));
         styleCaption(option);
         buttons->addButton(option, i);
-        m_controls.insert(option->objectName(), option);
+        m_made.controls.insert(option->objectName(), option);
         const int line = group.bottomUp ? firstRow + count - i : firstRow + i - 1;
         container.grid->addWidget(option, line, 0, 1, 2);
     }
     container.nextRow += count;
-    const QString name = group.control;
-    connect(buttons, &QButtonGroup::idClicked, this, [this, name](int id) { optionClicked(name, id); });
 }
 
-void EditorBase::buildChildGrid(const ChildGridDef &def)
+void EditorFormBuilder::buildChildGrid(const ChildGridDef &def)
 {
-    if (!m_tabs || def.page < 0 || def.page >= m_pageGridRows.size())
+    if (!m_made.tabs || def.page < 0 || def.page >= m_pageGridRows.size())
         return;
-    auto *model = new GridModel(&m_ctx.database(), this);
+    auto *model = new GridModel(&m_ctx.database(), m_window);
     model->setColumns(def.columns);
     model->setAllowAddNew(true);
     model->setAllowUpdate(true);
     model->setAllowDelete(true);
-    const QString parentKey = def.parentKeyColumn;
-    const auto extra = def.beforeUpdate;
-    // Every row written belongs to the record on screen, whatever the list
-    // shows selected; without one there is nothing for it to belong to.
-    model->beforeUpdate = [this, parentKey, extra](RowBuffer &row) {
-        if (m_shownKey == 0)
-            throw DbError(ErrorNo::NotUpdatable,
-                          QStringLiteral("Rækken kan først gemmes, når posten, den hører til, er gemt."));
-        row.setValue(parentKey, m_shownKey);
-        if (extra)
-            extra(row);
-    };
-    auto *grid = new DataGrid(m_ctx, m_tabs->widget(def.page));
+    auto *grid = new DataGrid(m_ctx, m_made.tabs->widget(def.page));
     grid->setObjectName(def.control);
     grid->setToolTip(def.tooltip);
     // A grid alone on its page is named as the page is, unless named here.
     grid->setAccessibleName(!def.accessibleName.isEmpty() ? def.accessibleName
-                                                          : withoutAccessMarks(m_tabs->tabText(def.page)).trimmed());
+                                                          : withoutAccessMarks(m_made.tabs->tabText(def.page)).trimmed());
     grid->setGridModel(model);
     grid->setFitColumns(true);
     for (const auto &[field, filter] : def.keyFilters)
         grid->setColumnKeyFilter(model->columnForField(field), filter);
     grid->setColumnAfterWrite(def.focusFieldAfterWrite);
     m_pageGridRows.at(def.page)->addWidget(grid, 1);
-    m_grids.insert(def.control, {grid, model});
-    m_controls.insert(def.control, grid);
+    m_made.grids.insert(def.control, {grid, model});
+    m_made.controls.insert(def.control, grid);
 }
 
 } // namespace fjk
