@@ -668,7 +668,7 @@ void tst_MDATA::printAndSearch()
     QVERIFY(open());
     m_opened.clear();
     fjk::test::trigger(m_w, QStringLiteral("Print"));
-    QCOMPARE(m_ctx->reportSystem, QStringLiteral("MDATA"));
+    QCOMPARE(m_ctx->reportSystem, &describe(Collection::Music));
     QCOMPARE(m_ctx->reportCaption, QStringLiteral("Fjordkisten: Udskrivningslister til Musik databasen"));
     fjk::test::trigger(m_w, QStringLiteral("Search"));
     QCOMPARE(m_opened, (QStringList{QStringLiteral("SRAPPORT"), QStringLiteral("MSØG")}));

@@ -513,7 +513,7 @@ void tst_Search::printReport()
 {
     TSOG w(*m_ctx);
     QVERIFY(QMetaObject::invokeMethod(&w, "PrintReport"));
-    QCOMPARE(m_ctx->reportSystem, QStringLiteral("TDATA"));
+    QCOMPARE(m_ctx->reportSystem, &describe(Collection::Contacts));
     QCOMPARE(m_ctx->reportCaption, QStringLiteral("Fjordkisten: Udskrivningslister til Telefon & Adresse databasen"));
     QCOMPARE(m_opened, QStringList{QStringLiteral("SRAPPORT")});
 }
