@@ -15,7 +15,7 @@ enum class Collection { Contacts = 0, Video, Music, ProgramsGames, Pictures, Own
 inline constexpr int CollectionCount = 6;
 
 // A table whose rows belong to one row of the collection's main table.
-struct ChildTable
+struct CollectionChild
 {
     QString table;      // "MSANGE"
     QString key;        // its column holding the parent's key
@@ -38,7 +38,7 @@ struct CollectionDescriptor
     Collection id;
     QString table;            // main table: "TPERSON"
     QString key;              // its key column: "PERSONID"
-    QList<ChildTable> children;
+    QList<CollectionChild> children;
     QString name;             // the Danish name import and export show: "Telefon & adresse"
     QString editorWindow;     // "TDATA"; also the report catalogue's SYSTEMNAVN
     QString searchWindow;     // "TSØG"

@@ -114,7 +114,7 @@ QString missingTable(sqlite3 *db)
         QStringList out;
         for (const CollectionDescriptor &c : collections()) {
             out << c.table;
-            for (const ChildTable &child : c.children)
+            for (const CollectionChild &child : c.children)
                 out << child.table;
         }
         return out + QStringList{QStringLiteral("ELABELS"), QStringLiteral("SVALGBOX"), QStringLiteral("SRAPLIST"),
