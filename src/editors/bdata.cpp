@@ -69,13 +69,14 @@ ChildGridDef picturesGrid()
 EditorDefinition BDATA::makeDefinition()
 {
     EditorDefinition d;
-    d.windowName = QStringLiteral("BDATA");
-    d.collection = Collection::Pictures;
+    const CollectionDescriptor &collection = describe(Collection::Pictures);
+    d.windowName = collection.editorWindow;
+    d.collection = collection.id;
     d.caption = QStringLiteral("Fjordkisten: Billede databasen");
     d.widthTwips = 8595;
     d.heightTwips = 6315;
-    d.table = QStringLiteral("BBILLEDGRUPPE");
-    d.keyColumn = QStringLiteral("BILLEDGRUPPEID");
+    d.table = collection.table;
+    d.keyColumn = collection.key;
 
     // One fixed order; no optTYPE pair.
     d.listQuery = QStringLiteral("SELECT BILLEDGRUPPEID ,NAVN FROM BBILLEDGRUPPE ORDER BY NAVN");
@@ -122,7 +123,7 @@ EditorDefinition BDATA::makeDefinition()
     d.copyPrompt = QStringLiteral("Indtast ny titel: ");
     d.copyColumn = QStringLiteral("NAVN");
     d.copyLength = 30;
-    d.reportCaption = QStringLiteral("Fjordkisten: Udskrivningslister til Billede databasen");
+    d.reportCaption = fjk::reportCaption(collection.id);
     d.onLostFocus = EditorDefinition::LostFocus::ToggleButtonsSave;
     return d;
 }

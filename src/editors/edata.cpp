@@ -3,6 +3,7 @@
 #include "owndbload.h"
 #include "settings.h"
 #include "style.h"
+#include "widgethelpers.h"
 
 #include <QTabBar>
 #include <QTabWidget>
@@ -22,13 +23,14 @@ int EDATA::boxWidthTwips(int storedMax)
 EditorDefinition EDATA::makeDefinition(const OwnDbDefinition &own, const QString &databaseName)
 {
     EditorDefinition d;
-    d.windowName = QStringLiteral("EDATA");
-    d.collection = Collection::Own;
+    const CollectionDescriptor &collection = describe(Collection::Own);
+    d.windowName = collection.editorWindow;
+    d.collection = collection.id;
     d.caption = QStringLiteral("Fjordkisten: ") + databaseName;
     d.widthTwips = 8595;
     d.heightTwips = 6280;
-    d.table = QStringLiteral("EDATA");
-    d.keyColumn = QStringLiteral("EID");
+    d.table = collection.table;
+    d.keyColumn = collection.key;
     d.listQuery = QStringLiteral("SELECT EID ,FELT1 FROM EDATA ORDER BY FELT1");
     d.dynasetQuery = QStringLiteral("SELECT * FROM EDATA ORDER BY FELT1");
     d.listText = listTextOf({{QStringLiteral("FELT1")}});
@@ -118,6 +120,8 @@ EDATA::EDATA(AppContext &ctx, const std::optional<OwnDbDefinition> &own, QWidget
         close();
         return;
     }
+    // The definition is read when the window loads: a rebuilt one shows at the next opening.
+    connect(&ctx, &AppContext::ownDatabaseRebuilt, this, [this] { closeWithFrame(this); });
     Form_Load();
 }
 

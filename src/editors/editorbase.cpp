@@ -38,6 +38,11 @@ EditorBase::EditorBase(AppContext &ctx, EditorDefinition definition, QWidget *pa
     wireControls();
     bindChildGrids();
     attachMediaPage();
+    // Rows imported into this collection join the list; what is shown stays.
+    connect(&m_ctx, &AppContext::rowsImported, this, [this](Collection c) {
+        if (c == m_def.collection)
+            ReloadNames();
+    });
 }
 
 EditorBase::~EditorBase() = default;
@@ -141,7 +146,7 @@ void EditorBase::PrintReport()
 {
     if (m_unloaded)
         return;
-    m_ctx.reportSystem = m_def.windowName;
+    m_ctx.reportSystem = &describe(m_def.collection);
     m_ctx.reportCaption = reportCaption();
     if (m_ctx.openWindow)
         m_ctx.openWindow(QStringLiteral("SRAPPORT"));

@@ -111,13 +111,14 @@ QString MDATA::albumText(const QString &group, const QString &title, int groupKi
 EditorDefinition MDATA::makeDefinition()
 {
     EditorDefinition d;
-    d.windowName = QStringLiteral("MDATA");
-    d.collection = Collection::Music;
+    const CollectionDescriptor &collection = describe(Collection::Music);
+    d.windowName = collection.editorWindow;
+    d.collection = collection.id;
     d.caption = QStringLiteral("Fjordkisten: Musik databasen");
     d.widthTwips = 8595;
     d.heightTwips = 6330;
-    d.table = QStringLiteral("MMUSIK");
-    d.keyColumn = QStringLiteral("MUSIKID");
+    d.table = collection.table;
+    d.keyColumn = collection.key;
 
     d.sortFrameTitle = QStringLiteral("Sorter efter");
     d.sortOptions = {
@@ -201,7 +202,7 @@ EditorDefinition MDATA::makeDefinition()
     d.copyPrompt = QStringLiteral("Indtast ny titel: ");
     d.copyColumn = QStringLiteral("TITEL");
     d.copyLength = 30;
-    d.reportCaption = QStringLiteral("Fjordkisten: Udskrivningslister til Musik databasen");
+    d.reportCaption = fjk::reportCaption(collection.id);
     d.onLostFocus = EditorDefinition::LostFocus::CancelRecord;
     return d;
 }

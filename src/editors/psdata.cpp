@@ -56,13 +56,14 @@ QStringList starNames()
 EditorDefinition PSDATA::makeDefinition()
 {
     EditorDefinition d;
-    d.windowName = QStringLiteral("PSDATA");
-    d.collection = Collection::ProgramsGames;
+    const CollectionDescriptor &collection = describe(Collection::ProgramsGames);
+    d.windowName = collection.editorWindow;
+    d.collection = collection.id;
     d.caption = QStringLiteral("Fjordkisten: Program & spil databasen");
     d.widthTwips = 8595;
     d.heightTwips = 6280;
-    d.table = QStringLiteral("PPROGSPIL");
-    d.keyColumn = QStringLiteral("PSID");
+    d.table = collection.table;
+    d.keyColumn = collection.key;
 
     // The pair chooses the kind shown, games (1) or programs (2).
     d.sortFrameTitle = QStringLiteral("Vis");
@@ -156,7 +157,7 @@ EditorDefinition PSDATA::makeDefinition()
     d.copyPrompt = QStringLiteral("Indtast ny titel: ");
     d.copyColumn = QStringLiteral("TITEL");
     d.copyLength = 30;
-    d.reportCaption = QStringLiteral("Fjordkisten: Udskrivningslister til Program & spil databasen");
+    d.reportCaption = fjk::reportCaption(collection.id);
     d.onLostFocus = EditorDefinition::LostFocus::ToggleButtonsSave;
     return d;
 }

@@ -35,13 +35,14 @@ FieldDef text(const char *control, const char *label, const QString &frame, int 
 EditorDefinition TDATA::makeDefinition()
 {
     EditorDefinition d;
-    d.windowName = QStringLiteral("TDATA");
-    d.collection = Collection::Contacts;
+    const CollectionDescriptor &collection = describe(Collection::Contacts);
+    d.windowName = collection.editorWindow;
+    d.collection = collection.id;
     d.caption = QStringLiteral("Fjordkisten: Telefon & adresse databasen");
     d.widthTwips = 8595;
     d.heightTwips = 6280;
-    d.table = QStringLiteral("TPERSON");
-    d.keyColumn = QStringLiteral("PERSONID");
+    d.table = collection.table;
+    d.keyColumn = collection.key;
 
     d.sortFrameTitle = QStringLiteral("Sorter efter");
     d.sortOptions = {
@@ -104,7 +105,7 @@ EditorDefinition TDATA::makeDefinition()
     d.copyPrompt = QStringLiteral("Indtast nyt fornavn: ");
     d.copyColumn = QStringLiteral("FORNAVN");
     d.copyLength = 50;
-    d.reportCaption = QStringLiteral("Fjordkisten: Udskrivningslister til Telefon & Adresse databasen");
+    d.reportCaption = fjk::reportCaption(collection.id);
     d.onLostFocus = EditorDefinition::LostFocus::ToggleButtonsSave;
     return d;
 }

@@ -75,13 +75,14 @@ ChildGridDef actorsGrid()
 EditorDefinition VDATA::makeDefinition()
 {
     EditorDefinition d;
-    d.windowName = QStringLiteral("VDATA");
-    d.collection = Collection::Video;
+    const CollectionDescriptor &collection = describe(Collection::Video);
+    d.windowName = collection.editorWindow;
+    d.collection = collection.id;
     d.caption = QStringLiteral("Fjordkisten: Videofilm databasen");
     d.widthTwips = 8595;
     d.heightTwips = 6315;
-    d.table = QStringLiteral("VFILM");
-    d.keyColumn = QStringLiteral("VIDEOID");
+    d.table = collection.table;
+    d.keyColumn = collection.key;
 
     d.sortFrameTitle = QStringLiteral("Sorter efter");
     d.sortOptions = {
@@ -157,7 +158,7 @@ EditorDefinition VDATA::makeDefinition()
     d.copyPrompt = QStringLiteral("Indtast ny titel: ");
     d.copyColumn = QStringLiteral("TITEL");
     d.copyLength = 50;
-    d.reportCaption = QStringLiteral("Fjordkisten: Udskrivningslister til Videofilm databasen");
+    d.reportCaption = fjk::reportCaption(collection.id);
     d.onLostFocus = EditorDefinition::LostFocus::CancelRecord;
     d.cancelOnUnload = true;
     return d;

@@ -22,16 +22,4 @@ void AppContext::setLookupCategory(const QString &category)
     Q_EMIT lookupCategoryChanged();
 }
 
-QString editorName(Collection c)
-{
-    static const char *const names[] = {"TDATA", "VDATA", "MDATA", "PSDATA", "BDATA", "EDATA"};
-    return QString::fromLatin1(names[static_cast<int>(c)]);
-}
-
-QString searchName(Collection c)
-{
-    static const char *const names[] = {"TSØG", "VSØG", "MSØG", "PSSØG", "BSØG", "ESØG"};
-    return QString::fromUtf8(names[static_cast<int>(c)]);
-}
-
 } // namespace fjk

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "collection.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -19,9 +21,6 @@ class Dialogs;
 class Keyring;
 class MediaServices;
 class WindowRegistry;
-
-enum class Collection { Contacts = 0, Video, Music, ProgramsGames, Pictures, Own };
-inline constexpr int CollectionCount = 6;
 
 // The lookup request shared by an asking window and the lookup window.
 struct LookupRequest
@@ -87,7 +86,8 @@ public:
     // installed, and then the media buttons do nothing.
     MediaServices *media = nullptr;
 
-    QString reportSystem;
+    // The collection whose lists the report dialog offers; null before any request.
+    const CollectionDescriptor *reportSystem = nullptr;
     QString reportCaption;
     QString mailRecipient;
 
@@ -127,15 +127,21 @@ public:
 
 Q_SIGNALS:
     void lookupCategoryChanged();
+    // The own-database wizard has rebuilt the own database's tables and
+    // definition (and perhaps its name). Windows that show the definition
+    // or the name answer: the editor and search close, the report dialog on
+    // its lists refills, the start menu reloads.
+    void ownDatabaseRebuilt();
+    // The settings window has saved new settings.
+    void settingsChanged();
+    // Rows were added to a collection from outside its windows (an import):
+    // its open windows list them.
+    void rowsImported(fjk::Collection collection);
 
 private:
     Database &m_db;
     Dialogs *m_dialogs;
     std::array<int, CollectionCount> m_currentKey{};
 };
-
-// The window name of each collection's editor and search window.
-[[nodiscard]] QString editorName(Collection c);
-[[nodiscard]] QString searchName(Collection c);
 
 } // namespace fjk

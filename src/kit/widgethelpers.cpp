@@ -324,6 +324,14 @@ void CenterOnScreen(QWidget *window)
     outer->move(available.topLeft() + centred(available.size(), outerSize(outer)));
 }
 
+void closeWithFrame(QWidget *window)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+        sub->close();
+    else
+        window->close();
+}
+
 void setWindowSizeTwips(QWidget *window, int widthTwips, int heightTwips)
 {
     if (QWidget *outer = outerWidget(window))

@@ -58,6 +58,9 @@ void CenterOnScreen(QWidget *window);
 // name. False when the key is not a move button.
 bool runMoveButton(QObject *window, const QString &key);
 
+// Closes a window, with its MDI sub-window when it has one.
+void closeWithFrame(QWidget *window);
+
 // Sets a window's outer size in twips (the MDI sub-window when there is one).
 void setWindowSizeTwips(QWidget *window, int widthTwips, int heightTwips);
 

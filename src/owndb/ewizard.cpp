@@ -18,7 +18,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
@@ -56,18 +55,6 @@ QLabel *picture(QWidget *parent)
     label->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     label->setAccessibleName(QStringLiteral("Firkløver"));
     return label;
-}
-
-// Closes an open child window of the main window with its sub-window.
-void closeWindow(AppContext &ctx, const QString &name)
-{
-    QWidget *window = ctx.findWindow ? ctx.findWindow(name) : nullptr;
-    if (!window)
-        return;
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
-        sub->close();
-    else
-        window->close();
 }
 
 } // namespace
@@ -343,24 +330,16 @@ void EWIZARD::afterBuild(const WizardInput &built)
 {
     const QString oldName = m_ctx.ownDatabaseName;
     m_ctx.ownDatabaseName = built.databaseName;
-    // An open report dialog on the own database's lists takes the new name
-    // into its caption and the new field names into its sort orders.
-    if (m_ctx.reportSystem == QLatin1String("EDATA")) {
+    // A report request on the own database's lists carries the new name.
+    if (m_ctx.reportSystem && m_ctx.reportSystem->id == Collection::Own) {
         const QString prefix = QStringLiteral("Fjordkisten: Udskrivningslister til ");
         if (m_ctx.reportCaption.startsWith(prefix + oldName))
             m_ctx.reportCaption = prefix + built.databaseName + m_ctx.reportCaption.mid(prefix.size() + oldName.size());
-        if (QWidget *reports = m_ctx.findWindow ? m_ctx.findWindow(QStringLiteral("SRAPPORT")) : nullptr)
-            QMetaObject::invokeMethod(reports, "Form_Activate");
     }
-    // They read the definition when they load: the next opening shows the new one.
-    closeWindow(m_ctx, QStringLiteral("ESØG"));
-    closeWindow(m_ctx, QStringLiteral("EDATA"));
-    // The start menu shows the own database's button now. It is reloaded in
-    // place: the wizard may have been opened from its button.
-    if (QWidget *menu = m_ctx.findWindow ? m_ctx.findWindow(QStringLiteral("SMenu")) : nullptr)
-        QMetaObject::invokeMethod(menu, "Reload");
-    else if (m_ctx.openWindow)
-        m_ctx.openWindow(QStringLiteral("SMenu"));
+    // The windows showing the definition or the name answer: the editor and
+    // search close (they read the definition when they load), the report
+    // dialog refills, the start menu shows the own database's button.
+    Q_EMIT m_ctx.ownDatabaseRebuilt();
 
     Dialogs &dialogs = m_ctx.dialogs();
     QWidget *owner = parentWidget();

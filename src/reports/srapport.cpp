@@ -65,28 +65,6 @@ const MarginBox marginBoxes[4] = {
     {"MBUND", "&Bund", Settings::ReportSBottomMargin, Settings::ReportLBottomMargin},
 };
 
-// The field each collection's current record is selected by.
-QString currentRecordField(const QString &system)
-{
-    static const QHash<QString, QString> fields = {
-        {QStringLiteral("TDATA"), QStringLiteral("{TPERSON.PERSONID} = ")},
-        {QStringLiteral("VDATA"), QStringLiteral("{VFILM.VIDEOID} = ")},
-        {QStringLiteral("MDATA"), QStringLiteral("{MMUSIK.MUSIKID} = ")},
-        {QStringLiteral("PSDATA"), QStringLiteral("{PPROGSPIL.PSID} = ")},
-        {QStringLiteral("BDATA"), QStringLiteral("{BBILLEDGRUPPE.BILLEDGRUPPEID} = ")},
-        {QStringLiteral("EDATA"), QStringLiteral("{EDATA.EID} = ")},
-    };
-    return fields.value(system);
-}
-
-int currentKeyOf(const AppContext &ctx, const QString &system)
-{
-    for (int c = 0; c < CollectionCount; ++c)
-        if (editorName(static_cast<Collection>(c)) == system)
-            return ctx.currentKey(static_cast<Collection>(c));
-    return 0;
-}
-
 // Centimetres as typed, decimal comma; nullopt when it is not such a number.
 std::optional<double> centimetres(const QString &text)
 {
@@ -232,6 +210,13 @@ SRAPPORT::SRAPPORT(AppContext &ctx, PrintTarget &target, QWidget *parent)
             lstRAPPORT_Click();
     });
 
+    // A rebuilt own database renames its lists' caption and sort orders:
+    // shown here, they are read again.
+    connect(&m_ctx, &AppContext::ownDatabaseRebuilt, this, [this] {
+        if (m_ctx.reportSystem && m_ctx.reportSystem->id == Collection::Own)
+            Form_Activate();
+    });
+
     setWindowSizeTwips(this, WidthTwips, HeightTwips);
     Form_Load();
 }
@@ -289,7 +274,9 @@ void SRAPPORT::fillReportList()
     // A print with nothing selected prints nothing, never the last report.
     m_reportId = 0;
     Snapshot rows(m_ctx.database(), QStringLiteral("SELECT * FROM SRAPLIST WHERE SYSTEMNAVN = ")
-                                        + TextToField(m_ctx.reportSystem, ToField::SqlValue).toString()
+                                        + TextToField(m_ctx.reportSystem ? m_ctx.reportSystem->editorWindow : QString(),
+                                                      ToField::SqlValue)
+                                              .toString()
                                         + QStringLiteral(" ORDER BY RAPPORTNAVN"));
     for (; !rows.eof(); rows.moveNext()) {
         const int id = static_cast<int>(rows.value(QStringLiteral("RAPPORTID")).toLongLong());
@@ -434,9 +421,10 @@ void SRAPPORT::output(Destination destination)
                     m_ctx.dialogs().questionYesNoCancel(QuestionText, Dialogs::Icon::Question, QuestionTitle);
                 if (answer == YesNoCancel::Cancel)
                     return;
-                const QString field = currentRecordField(m_ctx.reportSystem);
-                if (answer == YesNoCancel::Yes && !field.isEmpty()) {
-                    const int key = currentKeyOf(m_ctx, m_ctx.reportSystem);
+                const CollectionDescriptor *system = m_ctx.reportSystem;
+                if (answer == YesNoCancel::Yes && system) {
+                    const QString field = system->reportKeyField();
+                    const int key = m_ctx.currentKey(system->id);
                     noCurrentRecord = key == 0;
                     formula = field + QString::number(key);
                 }

@@ -13,13 +13,13 @@ SearchCriterion text(const char *name, const char *label, int maxLength, const c
 SearchConfig picturesSearch()
 {
     SearchConfig c;
-    c.name = QStringLiteral("BSØG");
+    c.name = searchName(Collection::Pictures);
     c.caption = QStringLiteral("Fjordkisten: Søg i Billede databasen");
     c.widthTwips = 7770;
     c.heightTwips = 5430;
     c.helpTopic = QStringLiteral("bsog");
     c.collection = Collection::Pictures;
-    c.reportCaption = QStringLiteral("Fjordkisten: Udskrivningslister til Billede databasen");
+    c.reportCaption = fjk::reportCaption(Collection::Pictures);
 
     // The medium and the resolution take 30 characters, as the group's own
     // boxes do: a longer value picked from the list would be cut and never match.

@@ -3,6 +3,7 @@
 #include "owndbload.h"
 #include "settings.h"
 #include "style.h"
+#include "widgethelpers.h"
 
 namespace fjk {
 
@@ -21,7 +22,7 @@ int ESOG::boxWidthTwips(int storedMax)
 SearchConfig ESOG::makeConfig(const OwnDbDefinition &own)
 {
     SearchConfig c;
-    c.name = QStringLiteral("ESØG");
+    c.name = searchName(Collection::Own);
     c.caption = QStringLiteral("Fjordkisten: Søg i ") + own.databaseName;
     c.widthTwips = 7770;
     c.heightTwips = 5625;
@@ -76,8 +77,12 @@ ESOG::ESOG(AppContext &ctx, const std::optional<OwnDbDefinition> &own, QWidget *
     : SearchBase(ctx, makeConfig(own.value_or(OwnDbDefinition::read())), parent)
 {
     // "Luk funktion" on a definition that could not be read.
-    if (!own)
+    if (!own) {
         close();
+        return;
+    }
+    // The definition is read when the window loads: a rebuilt one shows at the next opening.
+    connect(&ctx, &AppContext::ownDatabaseRebuilt, this, [this] { closeWithFrame(this); });
 }
 
 } // namespace fjk

@@ -7,13 +7,13 @@ namespace {
 SearchConfig musicSearch()
 {
     SearchConfig c;
-    c.name = QStringLiteral("MSØG");
+    c.name = searchName(Collection::Music);
     c.caption = QStringLiteral("Fjordkisten: Søg i Musik databasen");
     c.widthTwips = 7770;
     c.heightTwips = 5955;
     c.helpTopic = QStringLiteral("msog");
     c.collection = Collection::Music;
-    c.reportCaption = QStringLiteral("Fjordkisten: Udskrivningslister til Musik databasen");
+    c.reportCaption = fjk::reportCaption(Collection::Music);
 
     c.criteria = {
         {.name = QStringLiteral("TITEL"), .label = QStringLiteral("&Titel"), .maxLength = 50,

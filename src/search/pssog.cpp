@@ -7,13 +7,13 @@ namespace {
 SearchConfig programsGamesSearch()
 {
     SearchConfig c;
-    c.name = QStringLiteral("PSSØG");
+    c.name = searchName(Collection::ProgramsGames);
     c.caption = QStringLiteral("Fjordkisten: Søg i Spil og Program databasen");
     c.widthTwips = 7770;
     c.heightTwips = 5625;
     c.helpTopic = QStringLiteral("pssog");
     c.collection = Collection::ProgramsGames;
-    c.reportCaption = QStringLiteral("Fjordkisten: Udskrivningslister til Program & spil databasen");
+    c.reportCaption = fjk::reportCaption(Collection::ProgramsGames);
 
     c.kind = KindChoice{.name = QStringLiteral("optTYPE"),
                         .frameTitle = QStringLiteral("Vis"),

@@ -500,7 +500,7 @@ void SearchBase::ClearResult()
 void SearchBase::PrintReport()
 {
     guarded(m_ctx, this, m_config.caption, [&](Procedure &) {
-        m_ctx.reportSystem = editorName(m_config.collection);
+        m_ctx.reportSystem = &describe(m_config.collection);
         m_ctx.reportCaption = m_config.reportCaption;
         if (m_ctx.openWindow)
             m_ctx.openWindow(QStringLiteral("SRAPPORT"));

@@ -7,13 +7,13 @@ namespace {
 SearchConfig contactsSearch()
 {
     SearchConfig c;
-    c.name = QStringLiteral("TSØG");
+    c.name = searchName(Collection::Contacts);
     c.caption = QStringLiteral("Fjordkisten: Søg i Telefon & Adresse databasen");
     c.widthTwips = 7770;
     c.heightTwips = 5625;
     c.helpTopic = QStringLiteral("tsog");
     c.collection = Collection::Contacts;
-    c.reportCaption = QStringLiteral("Fjordkisten: Udskrivningslister til Telefon & Adresse databasen");
+    c.reportCaption = fjk::reportCaption(Collection::Contacts);
 
     c.criteria = {
         {.name = QStringLiteral("FORNAVN"), .label = QStringLiteral("&Fornavn"), .maxLength = 50,

@@ -7,13 +7,13 @@ namespace {
 SearchConfig videoSearch()
 {
     SearchConfig c;
-    c.name = QStringLiteral("VSØG");
+    c.name = searchName(Collection::Video);
     c.caption = QStringLiteral("Fjordkisten: Søg i Videofilm databasen");
     c.widthTwips = 7770;
     c.heightTwips = 5940;
     c.helpTopic = QStringLiteral("vsog");
     c.collection = Collection::Video;
-    c.reportCaption = QStringLiteral("Fjordkisten: Udskrivningslister til Videofilm databasen");
+    c.reportCaption = fjk::reportCaption(Collection::Video);
 
     c.criteria = {
         {.name = QStringLiteral("TITEL"), .label = QStringLiteral("&Titel"), .maxLength = 50,

@@ -100,6 +100,12 @@ SMain::SMain(AppContext &ctx, const WindowRegistry &registry, QWidget *parent) :
 
     buildMenus();
     buildStatusBar();
+    // The wizard has made the own database: the start menu shows its button,
+    // opened for it when it is closed (an open one reloads itself).
+    connect(&m_ctx, &AppContext::ownDatabaseRebuilt, this, [this] {
+        if (!m_host->find(QStringLiteral("SMenu")))
+            m_host->open(QStringLiteral("SMenu"));
+    });
 
     m_helpKey = std::make_unique<HelpKeyFilter>([this](const QString &topic) { showHelp(topic); });
     qApp->installEventFilter(m_helpKey.get());
@@ -138,14 +144,13 @@ void SMain::Form_Load()
     if (Settings::read(Settings::ShowMenu) != u"False")
         m_host->open(QStringLiteral("SMenu"));
 
-    static const QHash<QString, Collection> startEditors = {
-        {QStringLiteral("TLF"), Collection::Contacts},      {QStringLiteral("Video"), Collection::Video},
-        {QStringLiteral("Musik"), Collection::Music},       {QStringLiteral("P/S"), Collection::ProgramsGames},
-        {QStringLiteral("Billede"), Collection::Pictures},  {QStringLiteral("Egen"), Collection::Own},
-    };
-    const auto start = startEditors.constFind(Settings::read(Settings::ShowDB));
-    if (start != startEditors.cend())
-        m_host->open(editorName(*start));
+    const QString start = Settings::read(Settings::ShowDB);
+    for (const CollectionDescriptor &c : collections()) {
+        if (c.startValue == start) {
+            m_host->open(c.editorWindow);
+            break;
+        }
+    }
 }
 
 void SMain::buildStatusBar()
@@ -289,19 +294,8 @@ void SMain::pasteCommand()
 
 void SMain::openReports(Collection collection)
 {
-    static const char *const captions[] = {
-        "Fjordkisten: Udskrivningslister til Telefon & Adresse databasen",
-        "Fjordkisten: Udskrivningslister til Videofilm databasen",
-        "Fjordkisten: Udskrivningslister til Musik databasen",
-        "Fjordkisten: Udskrivningslister til Program & spil databasen",
-        "Fjordkisten: Udskrivningslister til Billede databasen",
-    };
-    m_ctx.reportSystem = editorName(collection);
-    if (collection == Collection::Own)
-        m_ctx.reportCaption = QStringLiteral("Fjordkisten: Udskrivningslister til ") + m_ctx.ownDatabaseName
-                              + QStringLiteral(" databasen");
-    else
-        m_ctx.reportCaption = QString::fromUtf8(captions[static_cast<int>(collection)]);
+    m_ctx.reportSystem = &describe(collection);
+    m_ctx.reportCaption = reportCaption(collection, m_ctx.ownDatabaseName);
     // The dialog already in front takes the new request as an activation
     // would: it must never go on listing the reports of the last collection.
     QWidget *before = m_host->activeChild();

@@ -29,6 +29,13 @@ QAction *item(QMenu *menu, const char *name, const QString &caption, const QKeyS
     return action;
 }
 
+QAction *item(QMenu *menu, const QString &name, const QString &caption)
+{
+    auto *action = menu->addAction(caption);
+    action->setObjectName(name);
+    return action;
+}
+
 QAction *separator(QMenu *menu, const char *name)
 {
     QAction *action = menu->addSeparator();
@@ -36,25 +43,15 @@ QAction *separator(QMenu *menu, const char *name)
     return action;
 }
 
-QMenu *submenu(QWidget *owner, QMenu *parentMenu, const char *name, const QString &caption)
+QMenu *submenu(QWidget *owner, QMenu *parentMenu, const QString &name, const QString &caption)
 {
     auto *menu = new QMenu(caption, owner);
-    menu->setObjectName(QString::fromUtf8(name));
-    menu->menuAction()->setObjectName(QString::fromUtf8(name));
+    menu->setObjectName(name);
+    menu->menuAction()->setObjectName(name);
     if (parentMenu)
         parentMenu->addMenu(menu);
     return menu;
 }
-
-struct CollectionMenu
-{
-    Collection collection;
-    const char *menu;
-    const char *caption;
-    const char *data;
-    const char *search;
-    const char *reports;
-};
 
 } // namespace
 
@@ -108,30 +105,15 @@ void SMain::buildMenus()
 
     QMenu *view = submenu(this, nullptr, "mnuView", QStringLiteral("&Vis"));
     bar->addMenu(view);
-    static const CollectionMenu collections[] = {
-        {Collection::Contacts, "mnuViewTLF", "&TLF. && Adresse databasen", "mnuViewTLFData", "mnuViewTLFsøg",
-         "mnuViewTLFudskriv"},
-        {Collection::Video, "mnuViewVideofilm", "&Videofilm databasen", "mnuViewVideofilmData",
-         "mnuViewVideofilmSøg", "mnuViewVidefilmUdskriv"},
-        {Collection::Music, "mnuViewMusik", "&Musik databasen", "mnuViewMusikData", "mnuViewMusikSøg",
-         "mnuViewMusikUdskriv"},
-        {Collection::ProgramsGames, "mnuViewSpilProgram", "&Spil og Program databasen", "mnuViewSpilProgramData",
-         "mnuViewSpilProgramSøg", "mnuViewSpilProgramUdskriv"},
-        {Collection::Pictures, "mnuViewBillede", "&Billede databasen", "mnuViewBilledeData", "mnuViewBilledeSøg",
-         "mnuViewBilledeUdskriv"},
-        {Collection::Own, "mnuViewEgen", "&Egen database", "mnuViewEgenData", "mnuViewEgenSøg",
-         "mnuViewEgenUdskriv"},
-    };
-    static const char *const icons[] = {"contacts", "video", "music", "games", "pictures", "own"};
-    for (const CollectionMenu &c : collections) {
-        QMenu *menu = submenu(this, view, c.menu, QString::fromUtf8(c.caption));
-        menu->menuAction()->setIcon(Style::icon(QString::fromLatin1(icons[static_cast<int>(c.collection)])));
-        const Collection collection = c.collection;
-        connect(item(menu, c.data, QStringLiteral("&Vis data")), &QAction::triggered, this,
-                [this, collection] { m_host->open(editorName(collection)); });
-        connect(item(menu, c.search, QStringLiteral("&Søgning")), &QAction::triggered, this,
-                [this, collection] { m_host->open(searchName(collection)); });
-        connect(item(menu, c.reports, QStringLiteral("&Udskrivning")), &QAction::triggered, this,
+    for (const CollectionDescriptor &c : collections()) {
+        QMenu *menu = submenu(this, view, c.menu.menu, c.menu.caption);
+        menu->menuAction()->setIcon(Style::icon(c.icon));
+        const Collection collection = c.id;
+        connect(item(menu, c.menu.data, QStringLiteral("&Vis data")), &QAction::triggered, this,
+                [this, &c] { m_host->open(c.editorWindow); });
+        connect(item(menu, c.menu.search, QStringLiteral("&Søgning")), &QAction::triggered, this,
+                [this, &c] { m_host->open(c.searchWindow); });
+        connect(item(menu, c.menu.reports, QStringLiteral("&Udskrivning")), &QAction::triggered, this,
                 [this, collection] { openReports(collection); });
         if (collection == Collection::Own) {
             m_ownMenu = menu;
@@ -209,13 +191,8 @@ void SMain::addExchangeItems(QMenu *file)
         SImport window(m_ctx, this);
         m_ctx.dialogs().execModal(window);
         // Open contact windows list the new rows; what they show stays.
-        if (window.imported() > 0) {
-            for (QMdiSubWindow *sub : m_area->subWindowList()) {
-                QWidget *w = sub->widget();
-                if (w && w->objectName() == QLatin1String("TDATA") && w->metaObject()->indexOfMethod("ReloadNames()") >= 0)
-                    QMetaObject::invokeMethod(w, "ReloadNames", Qt::DirectConnection);
-            }
-        }
+        if (window.imported() > 0)
+            Q_EMIT m_ctx.rowsImported(Collection::Contacts);
     });
 }
 

@@ -113,6 +113,11 @@ SMenu::SMenu(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx)
 
     connect(m_cboStartUp, &QComboBox::activated, this, &SMenu::cboStartUp_Click);
     connect(m_chkLoadTipsAtStartup, &QCheckBox::clicked, this, &SMenu::chkLoadTipsAtStartup_Click);
+    // The own database's button and the start choices follow the wizard and
+    // the settings window: the menu must not go on showing (and, from its
+    // check box, writing back) what they replaced.
+    connect(&m_ctx, &AppContext::ownDatabaseRebuilt, this, &SMenu::Reload);
+    connect(&m_ctx, &AppContext::settingsChanged, this, &SMenu::Reload);
 
     Form_Load();
 }

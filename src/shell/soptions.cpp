@@ -312,10 +312,8 @@ void SOptions::cmdOK_Click()
     // Not saved: the window stays open, to try again or to cancel.
     if (!m_saved)
         return;
-    // An open start menu shows the same two choices: it must not go on
-    // showing (and, from its check box, writing back) the old ones.
-    if (QWidget *menu = m_ctx.findWindow ? m_ctx.findWindow(QStringLiteral("SMenu")) : nullptr)
-        QMetaObject::invokeMethod(menu, "Reload");
+    // An open start menu shows the same two choices.
+    Q_EMIT m_ctx.settingsChanged();
     accept();
 }
 

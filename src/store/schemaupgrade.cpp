@@ -1,5 +1,6 @@
 #include "schemaupgrade.h"
 
+#include "collection.h"
 #include "dberror.h"
 #include "sqlstatement.h"
 
@@ -108,16 +109,24 @@ void rebuild(sqlite3 *db, const ChildTable &table)
 
 QString missingTable(sqlite3 *db)
 {
-    static const char *const tables[] = {"TPERSON", "VFILM", "VMEDVIRK", "MMUSIK", "MSANGE", "MSOLISTER",
-                                         "PPROGSPIL", "BBILLEDGRUPPE", "BBILLED", "EDATA", "ELABELS",
-                                         "SVALGBOX", "SRAPLIST", "SRAPSORT", "SKODE"};
+    // Every collection's tables, then the program's own.
+    static const QStringList tables = [] {
+        QStringList out;
+        for (const CollectionDescriptor &c : collections()) {
+            out << c.table;
+            for (const CollectionChild &child : c.children)
+                out << child.table;
+        }
+        return out + QStringList{QStringLiteral("ELABELS"), QStringLiteral("SVALGBOX"), QStringLiteral("SRAPLIST"),
+                                 QStringLiteral("SRAPSORT"), QStringLiteral("SKODE")};
+    }();
     auto list = sql::prepare(db, QStringLiteral("SELECT upper(name) FROM sqlite_master WHERE type = 'table'"));
     QStringList present;
     while (sql::step(db, list.get()))
         present << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(list.get(), 0)));
-    for (const char *table : tables) {
-        if (!present.contains(QLatin1String(table)))
-            return QString::fromLatin1(table);
+    for (const QString &table : tables) {
+        if (!present.contains(table))
+            return table;
     }
     return {};
 }

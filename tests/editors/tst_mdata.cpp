@@ -650,7 +650,7 @@ void tst_MDATA::printAndSearch()
     QVERIFY(open());
     m_opened.clear();
     fjk::test::trigger(m_w, QStringLiteral("Print"));
-    QCOMPARE(m_h->ctx.reportSystem, QStringLiteral("MDATA"));
+    QCOMPARE(m_h->ctx.reportSystem, &describe(Collection::Music));
     QCOMPARE(m_h->ctx.reportCaption, QStringLiteral("Fjordkisten: Udskrivningslister til Musik databasen"));
     fjk::test::trigger(m_w, QStringLiteral("Search"));
     QCOMPARE(m_opened, (QStringList{QStringLiteral("SRAPPORT"), QStringLiteral("MSØG")}));

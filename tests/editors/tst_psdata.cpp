@@ -400,7 +400,7 @@ private Q_SLOTS:
             return hostOpen(name);
         };
         trigger("Print");
-        QCOMPARE(h->ctx.reportSystem, QStringLiteral("PSDATA"));
+        QCOMPARE(h->ctx.reportSystem, &describe(Collection::ProgramsGames));
         QCOMPARE(h->ctx.reportCaption, QStringLiteral("Fjordkisten: Udskrivningslister til Program & spil databasen"));
         trigger("Search");
         QCOMPARE(opened, (QStringList{QStringLiteral("SRAPPORT"), QStringLiteral("PSSØG")}));

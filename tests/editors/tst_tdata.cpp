@@ -686,7 +686,7 @@ private Q_SLOTS:
     {
         TDATA *w = openEditor();
         w->PrintReport();
-        QCOMPARE(h->ctx.reportSystem, QStringLiteral("TDATA"));
+        QCOMPARE(h->ctx.reportSystem, &describe(Collection::Contacts));
         QCOMPARE(h->ctx.reportCaption, QStringLiteral("Fjordkisten: Udskrivningslister til Telefon & Adresse databasen"));
     }
 };

@@ -503,7 +503,7 @@ private Q_SLOTS:
             return hostOpen(name);
         };
         trigger("Print");
-        QCOMPARE(h->ctx.reportSystem, QStringLiteral("VDATA"));
+        QCOMPARE(h->ctx.reportSystem, &describe(Collection::Video));
         QCOMPARE(h->ctx.reportCaption, QStringLiteral("Fjordkisten: Udskrivningslister til Videofilm databasen"));
         trigger("Search");
         QCOMPARE(opened, (QStringList{QStringLiteral("SRAPPORT"), QStringLiteral("VSØG")}));

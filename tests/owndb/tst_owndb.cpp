@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
@@ -598,6 +599,52 @@ private Q_SLOTS:
         QCOMPARE(m_confirmTexts.size(), 2);
         QTRY_VERIFY(!window(QStringLiteral("EDATA")));
         QVERIFY(!window(QStringLiteral("ESØG")));
+    }
+
+    // A build from the main menu with the start menu closed opens it with the
+    // own database's button; a report dialog on another collection's lists
+    // keeps them.
+    void buildReopensStartMenuAndLeavesOtherReports()
+    {
+        firstBuild(QStringLiteral("Bøger"), {{QStringLiteral("Titel")}});
+        QWidget *menu = window(QStringLiteral("SMenu"));
+        QVERIFY(menu);
+        auto *frame = qobject_cast<QMdiSubWindow *>(menu->parentWidget());
+        QVERIFY(frame);
+        frame->close();
+        QTRY_VERIFY(!window(QStringLiteral("SMenu")));
+        m_main->findChild<QAction *>(QStringLiteral("mnuViewTLFudskriv"))->trigger();
+        QWidget *reports = window(QStringLiteral("SRAPPORT"));
+        QVERIFY(reports);
+        const QString contactsTitle = QStringLiteral("Fjordkisten: Udskrivningslister til Telefon & Adresse databasen");
+        QCOMPARE(reports->windowTitle(), contactsTitle);
+        auto *list = child<QListWidget>(reports, QStringLiteral("lstRAPPORT"));
+        QVERIFY(list);
+        QStringList contactReports;
+        for (int i = 0; i < list->count(); ++i)
+            contactReports << list->item(i)->text();
+        QVERIFY(contactReports.contains(QStringLiteral("Kontaktkort")));
+
+        m_inWizard = [](QDialog &w) {
+            auto *name = child(&w, QStringLiteral("DBNAVN"));
+            name->clear();
+            QTest::keyClicks(name, QStringLiteral("Plader"));
+            build(w);
+        };
+        openWizardFromMenu();
+        QCOMPARE(m_confirmTexts.size(), 2);
+        menu = window(QStringLiteral("SMenu"));
+        QVERIFY(menu);
+        auto *egen = child<QPushButton>(menu, QStringLiteral("cmdEgen"));
+        QVERIFY(egen->isVisible());
+        QCOMPARE(egen->toolTip(), QStringLiteral("Plader"));
+        QCOMPARE(window(QStringLiteral("SRAPPORT")), reports);
+        QCOMPARE(reports->windowTitle(), contactsTitle);
+        QCOMPARE(m_ctx->reportCaption, contactsTitle);
+        QStringList shown;
+        for (int i = 0; i < list->count(); ++i)
+            shown << list->item(i)->text();
+        QCOMPARE(shown, contactReports);
     }
 
     // The report dialog left open over the own database follows a new name.

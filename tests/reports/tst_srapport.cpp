@@ -277,7 +277,7 @@ SRAPPORT *tst_SRAPPORT::openFrom(const QString &window)
 
 SRAPPORT *tst_SRAPPORT::openFor(const QString &system, const QString &caption)
 {
-    m_ctx->reportSystem = system;
+    m_ctx->reportSystem = collectionByEditor(system);
     m_ctx->reportCaption = caption;
     return qobject_cast<SRAPPORT *>(m_host->open(QStringLiteral("SRAPPORT")));
 }
@@ -435,10 +435,10 @@ void tst_SRAPPORT::ctrlPFromEditorAndDialog()
     m_db->exec(QStringLiteral("INSERT INTO MMUSIK (TITEL, GRUPPE, optGRUPPE) VALUES ('Titel', 'Gruppe', 1)"));
     for (const QString &window : {QStringLiteral("TDATA"), QStringLiteral("TSØG"), QStringLiteral("MDATA")}) {
         SRAPPORT *w = openFrom(window);
-        QVERIFY2(w, qPrintable(window + QLatin1Char(' ') + m_ctx->reportSystem + QLatin1Char(' ')
+        QVERIFY2(w, qPrintable(window + QLatin1Char(' ') + (m_ctx->reportSystem ? m_ctx->reportSystem->editorWindow : QString()) + QLatin1Char(' ')
                                + (m_host->activeChild() ? m_host->activeChild()->objectName() : QString())
                                + m_dialogs->texts().join(u'|')));
-        QCOMPARE(m_ctx->reportSystem, window == QLatin1String("MDATA") ? QStringLiteral("MDATA") : QStringLiteral("TDATA"));
+        QCOMPARE(m_ctx->reportSystem, &describe(window == QLatin1String("MDATA") ? Collection::Music : Collection::Contacts));
         QCOMPARE(w->windowTitle(), m_ctx->reportCaption);
         QVERIFY(!reportNames(w).isEmpty());
     }

@@ -495,7 +495,7 @@ void tst_Search::printReport()
 {
     TSOG w(*m_f->ctx);
     QVERIFY(QMetaObject::invokeMethod(&w, "PrintReport"));
-    QCOMPARE(m_f->ctx->reportSystem, QStringLiteral("TDATA"));
+    QCOMPARE(m_f->ctx->reportSystem, &describe(Collection::Contacts));
     QCOMPARE(m_f->ctx->reportCaption, QStringLiteral("Fjordkisten: Udskrivningslister til Telefon & Adresse databasen"));
     QCOMPARE(m_f->opened, QStringList{QStringLiteral("SRAPPORT")});
 }

@@ -186,7 +186,7 @@ void tst_SearchWindows::window()
 
     // Ctrl+P of the main window asks for the collection's report lists.
     main.findChild<QAction *>(QStringLiteral("mnuFilePrint"))->trigger();
-    QCOMPARE(f->ctx->reportSystem, editor);
+    QCOMPARE(f->ctx->reportSystem, collectionByEditor(editor));
     QCOMPARE(f->ctx->reportCaption, reportCaption);
     QString topic;
     f->ctx->showHelp = [&topic](const QString &t) { topic = t; };

@@ -400,17 +400,17 @@ void TstSMain::viewMenuOpensWindowsAndReports()
     QCOMPARE(main->host().activeChild()->objectName(), QStringLiteral("MDATA"));
 
     test::trigger(main, QStringLiteral("mnuViewTLFudskriv"));
-    QCOMPARE(m_ctx->reportSystem, QStringLiteral("TDATA"));
+    QCOMPARE(m_ctx->reportSystem, &describe(Collection::Contacts));
     QCOMPARE(m_ctx->reportCaption,
              QStringLiteral("Fjordkisten: Udskrivningslister til Telefon & Adresse databasen"));
     QCOMPARE(main->host().activeChild()->objectName(), QStringLiteral("SRAPPORT"));
     test::trigger(main, QStringLiteral("mnuViewSpilProgramUdskriv"));
-    QCOMPARE(m_ctx->reportSystem, QStringLiteral("PSDATA"));
+    QCOMPARE(m_ctx->reportSystem, &describe(Collection::ProgramsGames));
     QCOMPARE(m_ctx->reportCaption,
              QStringLiteral("Fjordkisten: Udskrivningslister til Program & spil databasen"));
     m_ctx->ownDatabaseName = QStringLiteral("Vin");
     test::trigger(main, QStringLiteral("mnuViewEgenUdskriv"));
-    QCOMPARE(m_ctx->reportSystem, QStringLiteral("EDATA"));
+    QCOMPARE(m_ctx->reportSystem, &describe(Collection::Own));
     QCOMPARE(m_ctx->reportCaption, QStringLiteral("Fjordkisten: Udskrivningslister til Vin databasen"));
 
     // A name nobody registered opens nothing and says nothing.
