@@ -17,12 +17,7 @@ SmtpServer::SmtpServer() = default;
 
 SmtpServer::~SmtpServer()
 {
-    // Its standard input closing is its signal to stop.
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(5000))
-            stopChild(m_process);
-    }
+    stopChild(m_process);
 }
 
 QString SmtpServer::caFile() const

@@ -4,8 +4,8 @@
 # AUTH LOGIN/PLAIN only inside TLS, a size limit, recipients it does not know,
 # and on request a connection dropped once the message has arrived.
 # Every message it accepts is saved as NNN.eml with NNN.json (the envelope)
-# in the output folder. Prints "PORT <n>" when it listens; stops when its
-# standard input closes, so it never outlives the test that started it.
+# in the output folder. Prints "PORT <n>" when it listens; stops on SIGTERM
+# or when its standard input closes.
 import argparse
 import asyncio
 import json
@@ -43,7 +43,8 @@ def main():
     def authenticator(server, session, envelope, mechanism, auth_data):
         ok = isinstance(auth_data, LoginPassword) and auth_data.login == args.user.encode() \
             and auth_data.password == password
-        return AuthResult(success=ok)
+        # Not handled here: aiosmtpd answers 535 itself.
+        return AuthResult(success=ok, handled=False)
 
     class Handler:
         count = 0
@@ -73,7 +74,9 @@ def main():
         return SMTP(Handler(), hostname="fjordtest.local", data_size_limit=args.size_limit,
                     tls_context=context if args.mode == "starttls" else None,
                     require_starttls=args.mode == "starttls", auth_required=bool(args.user),
-                    auth_require_tls=args.mode != "plain", authenticator=authenticator)
+                    # With TLS from the first byte aiosmtpd does not know the
+                    # line is encrypted; it is, so the login is offered.
+                    auth_require_tls=args.mode == "starttls", authenticator=authenticator)
 
     async def run():
         loop = asyncio.get_running_loop()
