@@ -225,6 +225,38 @@ private Q_SLOTS:
         QVERIFY(QByteArray::fromBase64(part.value(QStringLiteral("data")).toString().toLatin1()) == pdf);
     }
 
+    // A server that offers no encryption, or one whose certificate nobody
+    // vouches for, gets no message.
+    void insecureServerGetsNothing_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("trusted");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no STARTTLS") << static_cast<int>(SmtpServer::Mode::Plain) << true
+                                     << QStringLiteral("Mailserveren \"127.0.0.1\" tilbyder ikke en krypteret "
+                                                       "forbindelse (STARTTLS). Beskeden er ikke sendt.");
+        const QString untrusted = QStringLiteral("Mailserveren \"127.0.0.1\" har et certifikat, der ikke kan "
+                                                 "godkendes. Forbindelsen er ikke sikker. Beskeden er ikke sendt.");
+        QTest::newRow("untrusted STARTTLS") << static_cast<int>(SmtpServer::Mode::StartTls) << false << untrusted;
+        QTest::newRow("untrusted SSL/TLS") << static_cast<int>(SmtpServer::Mode::Tls) << false << untrusted;
+    }
+    void insecureServerGetsNothing()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, trusted);
+        QFETCH(QString, expected);
+        server->mode = static_cast<SmtpServer::Mode>(mode);
+        startServer();
+        if (!trusted)
+            h->windows.transport.caFile.clear(); // the system's CAs, which never signed it
+        SMAIL *mail = mailToAnne();
+        QVERIFY(mail);
+        QVERIFY(!send(mail));
+        QCOMPARE(h->dialogs().shown().size(), 1);
+        QCOMPARE(h->dialogs().shown().last().text, expected);
+        QCOMPARE(server->received().size(), 0);
+    }
+
     // Each refusal reaches the user as its own message; nothing arrives, the
     // texts stay and "Mail" can be pressed again.
     void refusalIsNamed_data()
