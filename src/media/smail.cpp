@@ -354,6 +354,15 @@ QString SMAIL::outcomeText(const SmtpResult &r) const
         return QStringLiteral("Mailserveren \"%1\" afviste modtageren \"%2\".").arg(m_server, r.recipient) + reply;
     case O::MessageRefused:
         return QStringLiteral("Mailserveren \"%1\" afviste beskeden.").arg(m_server) + reply;
+    case O::MessageTooLarge:
+        return QStringLiteral("Mailserveren \"%1\" afviste beskeden, fordi den er for stor. Prøv med en mindre "
+                              "vedhæftet fil.")
+                   .arg(m_server)
+               + reply;
+    case O::ConnectionLost:
+        return QStringLiteral("Mailserveren \"%1\" afbrød forbindelsen, før den havde bekræftet at have modtaget "
+                              "beskeden.")
+            .arg(m_server);
     case O::Failed:
         break;
     }

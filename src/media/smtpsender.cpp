@@ -247,7 +247,16 @@ SmtpResult SmtpSender::transfer(const SmtpSettings &settings, const QString &fro
     default:
         break;
     }
-    if (dialogue.lastCommand == "MAIL") {
+    // 552 to MAIL is the size the client announced (RFC 1870), to the
+    // message its size as it arrived: either way the message is too large.
+    const bool refused = dialogue.lastReply.startsWith(u'4') || dialogue.lastReply.startsWith(u'5');
+    if (dialogue.lastReply.startsWith(QLatin1String("552"))
+        && (dialogue.lastCommand == "MAIL" || dialogue.lastCommand == "DATA" || dialogue.dataSent)) {
+        result.outcome = O::MessageTooLarge;
+    } else if (!refused && (code == CURLE_RECV_ERROR || code == CURLE_SEND_ERROR || code == CURLE_GOT_NOTHING)) {
+        // The last word was not a refusal: the server went away mid-way.
+        result.outcome = O::ConnectionLost;
+    } else if (dialogue.lastCommand == "MAIL") {
         result.outcome = O::SenderRefused;
     } else if (dialogue.lastCommand == "RCPT") {
         result.outcome = O::RecipientRefused;

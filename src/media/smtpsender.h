@@ -40,6 +40,8 @@ struct SmtpResult
         SenderRefused,
         RecipientRefused,
         MessageRefused,
+        MessageTooLarge, // over the server's size limit (552 to MAIL or to the message)
+        ConnectionLost,  // the server hung up without a refusal
         Failed,
     };
     Outcome outcome = Outcome::Failed;

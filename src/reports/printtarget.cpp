@@ -12,6 +12,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <algorithm>
+
 namespace fjk {
 
 void applyPageLayout(QPagedPaintDevice &device, const PrintOptions &options)
@@ -20,6 +22,28 @@ void applyPageLayout(QPagedPaintDevice &device, const PrintOptions &options)
     const QMarginsF margins(options.leftTwips / 20.0, options.topTwips / 20.0, options.rightTwips / 20.0,
                             options.bottomTwips / 20.0);
     device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), options.orientation, margins, QPageLayout::Point));
+}
+
+void applyPrinterLayout(QPrinter &printer, const PrintOptions &options)
+{
+    applyPageLayout(printer, options);
+    const QPageLayout wanted(QPageSize(QPageSize::A4), options.orientation,
+                             QMarginsF(options.leftTwips / 20.0, options.topTwips / 20.0, options.rightTwips / 20.0,
+                                       options.bottomTwips / 20.0),
+                             QPageLayout::Point);
+    if (printer.pageLayout().isEquivalentTo(wanted))
+        return;
+    // A printer that cannot print that close to the edge refuses the whole
+    // layout and keeps its own (portrait, whatever the report): the paper and
+    // orientation still, each margin as close to the wanted one as it allows.
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(options.orientation);
+    const QMarginsF least = printer.pageLayout().minimumMargins();
+    const QMarginsF margins(std::max(wanted.margins().left(), least.left()),
+                            std::max(wanted.margins().top(), least.top()),
+                            std::max(wanted.margins().right(), least.right()),
+                            std::max(wanted.margins().bottom(), least.bottom()));
+    printer.setPageMargins(margins, QPageLayout::Point);
 }
 
 void writeReportPdf(const ReportDocument &document, const PrintOptions &options, const QString &file)
@@ -56,15 +80,25 @@ void QtPrintTarget::print(const ReportDocument &document, const PrintOptions &op
             throw ReportError(QStringLiteral("Der er ingen printer at udskrive på. Brug \"Gem som PDF\" i stedet."));
         throw ReportError(QStringLiteral("Printeren \"%1\" findes ikke længere.").arg(options.printerName));
     }
+    // A stopped queue takes the job and keeps it: nothing would come out,
+    // and the user would not know why.
+    if (info.state() == QPrinter::Error || info.state() == QPrinter::Aborted)
+        throw ReportError(QStringLiteral("Printeren \"%1\" er standset og udskriver ikke. Start den igen i systemets "
+                                         "printerindstillinger, eller vælg en anden printer.")
+                              .arg(info.printerName()));
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setDocName(document.layout.title);
     printer.setCopyCount(options.copies);
-    applyPageLayout(printer, options);
+    applyPrinterLayout(printer, options);
     if (!printer.isValid())
         throw ReportError(QStringLiteral("Printeren \"%1\" kan ikke bruges.").arg(info.printerName()));
     renderReport(document, printer);
     if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)
         throw ReportError(QStringLiteral("Printeren \"%1\" kunne ikke udskrive rapporten.").arg(info.printerName()));
+    // The print system does not say when the queue went away while the
+    // report was being made; the job went with it.
+    if (QPrinterInfo::printerInfo(info.printerName()).isNull())
+        throw ReportError(QStringLiteral("Printeren \"%1\" findes ikke længere.").arg(info.printerName()));
 }
 
 void QtPrintTarget::preview(const ReportDocument &document, const PrintOptions &options, Dialogs &dialogs)
@@ -74,7 +108,7 @@ void QtPrintTarget::preview(const ReportDocument &document, const PrintOptions &
         printer.setPrinterName(options.printerName);
     printer.setDocName(document.layout.title);
     printer.setCopyCount(options.copies);
-    applyPageLayout(printer, options);
+    applyPrinterLayout(printer, options);
     QPrintPreviewDialog dialog(&printer);
     dialog.setObjectName(QStringLiteral("Preview"));
     dialog.setWindowTitle(QStringLiteral("Fjordkisten: Vis udskrift - ") + document.layout.title);

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class QPagedPaintDevice;
+class QPrinter;
 
 namespace fjk {
 
@@ -41,6 +42,9 @@ public:
 
 // A4 in the report's orientation with the margins of the options.
 void applyPageLayout(QPagedPaintDevice &device, const PrintOptions &options);
+// The same on a printer, in the report's orientation whatever the printer's
+// own margins; a margin the printer cannot print widens to what it can.
+void applyPrinterLayout(QPrinter &printer, const PrintOptions &options);
 // Writes the report as a PDF file; throws ReportError when the file cannot be written.
 void writeReportPdf(const ReportDocument &document, const PrintOptions &options, const QString &file);
 

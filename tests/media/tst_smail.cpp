@@ -325,50 +325,22 @@ private Q_SLOTS:
         QVERIFY(subject.contains(QStringLiteral("mallory@example.dk")));
     }
 
-    // Refusals end the send before DATA (or report it): one message, texts kept.
-    void serverRefuses_data()
+    // A refused recipient ends the send before DATA: nobody gets a message
+    // the user believes went to all. The refusals' messages are tested
+    // against a real server (tst_realsmtp); this looks at what the client
+    // said on the line, which only this responder records.
+    void refusedRecipientStopsBeforeData()
     {
-        QTest::addColumn<QString>("refuse");
-        QTest::addColumn<bool>("dataSent");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("535 login") << QStringLiteral("login") << false
-                                   << QStringLiteral("Mailserveren \"127.0.0.1\" afviste brugernavnet \"ole\" eller "
-                                                     "adgangskoden. Serveren svarede: \"535 5.7.8 Authentication "
-                                                     "credentials invalid\". Beskeden er ikke sendt.");
-        QTest::newRow("550 Cc") << QStringLiteral("cc") << false
-                                << QStringLiteral("Mailserveren \"127.0.0.1\" afviste modtageren \"bo@example.dk\". "
-                                                  "Serveren svarede: \"550 5.1.1 No such user\". Beskeden er ikke "
-                                                  "sendt.");
-        QTest::newRow("554 message") << QStringLiteral("message") << true
-                                     << QStringLiteral("Mailserveren \"127.0.0.1\" afviste beskeden. Serveren "
-                                                       "svarede: \"554 5.7.1 Spam\". Beskeden er ikke sendt.");
-        // A reply is outside text: it reaches the user as it was sent.
-        QTest::newRow("554 with markup")
-            << QStringLiteral("markup") << true
-            << QStringLiteral("Mailserveren \"127.0.0.1\" afviste beskeden. Serveren svarede: \"554 <h1>Spam</h1> "
-                              "<a href=\"http://x\">se her</a>\". Beskeden er ikke sendt.");
-    }
-    void serverRefuses()
-    {
-        QFETCH(QString, refuse);
-        QFETCH(bool, dataSent);
-        QFETCH(QString, expected);
         startServer(SmtpResponder::Mode::StartTls);
-        if (refuse == QLatin1String("login"))
-            h->keyring.passwords.insert(mailPasswordKey(Server, User), QStringLiteral("forkert"));
-        if (refuse == QLatin1String("cc"))
-            server->rcptReplies.insert(QStringLiteral("bo@example.dk"), "550 5.1.1 No such user");
-        if (refuse == QLatin1String("message"))
-            server->dataEndReply = "554 5.7.1 Spam";
-        if (refuse == QLatin1String("markup"))
-            server->dataEndReply = "554 <h1>Spam</h1> <a href=\"http://x\">se her</a>";
+        server->rcptReplies.insert(QStringLiteral("bo@example.dk"), "550 5.1.1 No such user");
         SMAIL *mail = mailFromContacts();
         QVERIFY(mail);
         QTest::keyClicks(box(mail, "CC"), QStringLiteral("bo@example.dk"));
         QTest::keyClicks(box(mail, "EMNE"), QStringLiteral("Hej"));
         QVERIFY(!send(mail));
-        QCOMPARE(lastMessage(), expected);
-        QCOMPARE(server->verbs.contains(QStringLiteral("DATA")), dataSent);
+        QCOMPARE(lastMessage(), QStringLiteral("Mailserveren \"127.0.0.1\" afviste modtageren \"bo@example.dk\". "
+                                               "Serveren svarede: \"550 5.1.1 No such user\". Beskeden er ikke sendt."));
+        QVERIFY(!server->verbs.contains(QStringLiteral("DATA")));
         QCOMPARE(box(mail, "EMNE")->text(), QStringLiteral("Hej"));
         QVERIFY(mailButton(mail)->isEnabled());
     }
