@@ -4,14 +4,36 @@ namespace fjk {
 
 namespace {
 
-NameListModel::Span appendText(QString &buffer, QStringView text)
+constexpr qsizetype BlockBytes = 64 * 1024;
+
+} // namespace
+
+NameListModel::Span NameListModel::TextBlocks::append(QStringView text)
 {
-    const NameListModel::Span span{static_cast<quint32>(buffer.size()), static_cast<quint32>(text.size())};
-    buffer.append(text);
+    const QByteArray utf8 = text.toUtf8();
+    if (m_blocks.isEmpty() || m_blocks.last().size() + utf8.size() > m_blocks.last().capacity()) {
+        squeezeLast();
+        QByteArray block;
+        block.reserve(std::max(BlockBytes, utf8.size()));
+        m_blocks.append(block);
+    }
+    QByteArray &block = m_blocks.last();
+    const Span span{static_cast<quint32>(m_blocks.size() - 1), static_cast<quint32>(block.size()),
+                    static_cast<quint32>(utf8.size())};
+    block.append(utf8);
     return span;
 }
 
-} // namespace
+QString NameListModel::TextBlocks::text(const Span &span) const
+{
+    return QString::fromUtf8(m_blocks.at(span.block).constData() + span.start, span.length);
+}
+
+void NameListModel::TextBlocks::squeezeLast()
+{
+    if (!m_blocks.isEmpty())
+        m_blocks.last().squeeze();
+}
 
 void NameListModel::Entries::reserve(qsizetype count)
 {
@@ -21,18 +43,17 @@ void NameListModel::Entries::reserve(qsizetype count)
 
 void NameListModel::Entries::add(QStringView text, int key)
 {
-    m_spans.append(appendText(m_buffer, text));
+    m_spans.append(m_texts.append(text));
     m_keys.append(key);
 }
 
 void NameListModel::setEntries(Entries entries)
 {
-    // Growing by doubling leaves up to half of the buffer unused.
-    entries.m_buffer.squeeze();
+    entries.m_texts.squeezeLast();
     entries.m_spans.squeeze();
     entries.m_keys.squeeze();
     beginResetModel();
-    m_buffer = std::move(entries.m_buffer);
+    m_texts = std::move(entries.m_texts);
     m_spans = std::move(entries.m_spans);
     m_keys = std::move(entries.m_keys);
     endResetModel();
@@ -52,7 +73,7 @@ void NameListModel::append(const QString &text, int key)
 {
     const int row = count();
     beginInsertRows({}, row, row);
-    m_spans.append(appendText(m_buffer, text));
+    m_spans.append(m_texts.append(text));
     m_keys.append(key);
     endInsertRows();
 }
@@ -71,15 +92,9 @@ void NameListModel::setText(int index, const QString &text)
 {
     if (index < 0 || index >= count())
         return;
-    m_spans[index] = appendText(m_buffer, text);
+    m_spans[index] = m_texts.append(text);
     const QModelIndex changed = this->index(index);
     Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole});
-}
-
-QStringView NameListModel::textView(int index) const
-{
-    const Span span = m_spans.at(index);
-    return QStringView(m_buffer).sliced(span.start, span.length);
 }
 
 QStringList NameListModel::texts() const
