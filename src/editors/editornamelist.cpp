@@ -38,20 +38,19 @@ QString EditorBase::currentDynasetQuery() const
 
 void EditorBase::readNameList()
 {
-    QList<QString> texts;
-    QList<int> keys;
+    // The whole collection is read at every start: its texts go end to end
+    // into one buffer rather than one string each.
+    NameListModel::Entries entries;
     {
         Snapshot rows(m_ctx.database(), currentListQuery());
         const int keyColumn = rows.columnIndex(m_def.keyColumn);
         const int option = sortOption();
         const RowValues row = [&rows](const QString &column) { return rows.value(column); };
-        for (; !rows.eof(); rows.moveNext()) {
-            keys.append(rows.value(keyColumn).toInt());
-            texts.append(m_def.listText(row, option));
-        }
+        for (; !rows.eof(); rows.moveNext())
+            entries.add(m_def.listText(row, option), rows.value(keyColumn).toInt());
     }
     QScopedValueRollback inCode(m_listInCode, true);
-    m_names->setEntries(std::move(texts), std::move(keys));
+    m_names->setEntries(std::move(entries));
     m_list->selectionModel()->clear();
 }
 

@@ -2,20 +2,78 @@
 
 namespace fjk {
 
-void NameListModel::setEntries(QList<QString> texts, QList<int> keys)
+namespace {
+
+constexpr qsizetype BlockBytes = 64 * 1024;
+
+} // namespace
+
+NameListModel::Span NameListModel::TextBlocks::append(QStringView text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    if (m_blocks.isEmpty() || m_blocks.last().size() + utf8.size() > m_blocks.last().capacity()) {
+        squeezeLast();
+        QByteArray block;
+        block.reserve(std::max(BlockBytes, utf8.size()));
+        m_blocks.append(block);
+    }
+    QByteArray &block = m_blocks.last();
+    const Span span{static_cast<quint32>(m_blocks.size() - 1), static_cast<quint32>(block.size()),
+                    static_cast<quint32>(utf8.size())};
+    block.append(utf8);
+    return span;
+}
+
+QString NameListModel::TextBlocks::text(const Span &span) const
+{
+    return QString::fromUtf8(m_blocks.at(span.block).constData() + span.start, span.length);
+}
+
+void NameListModel::TextBlocks::squeezeLast()
+{
+    if (!m_blocks.isEmpty())
+        m_blocks.last().squeeze();
+}
+
+void NameListModel::Entries::reserve(qsizetype count)
+{
+    m_spans.reserve(count);
+    m_keys.reserve(count);
+}
+
+void NameListModel::Entries::add(QStringView text, int key)
+{
+    m_spans.append(m_texts.append(text));
+    m_keys.append(key);
+}
+
+void NameListModel::setEntries(Entries entries)
+{
+    entries.m_texts.squeezeLast();
+    entries.m_spans.squeeze();
+    entries.m_keys.squeeze();
+    beginResetModel();
+    m_texts = std::move(entries.m_texts);
+    m_spans = std::move(entries.m_spans);
+    m_keys = std::move(entries.m_keys);
+    endResetModel();
+}
+
+void NameListModel::setEntries(const QList<QString> &texts, const QList<int> &keys)
 {
     Q_ASSERT(texts.size() == keys.size());
-    beginResetModel();
-    m_texts = std::move(texts);
-    m_keys = std::move(keys);
-    endResetModel();
+    Entries entries;
+    entries.reserve(keys.size());
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        entries.add(texts.at(i), keys.at(i));
+    setEntries(std::move(entries));
 }
 
 void NameListModel::append(const QString &text, int key)
 {
     const int row = count();
     beginInsertRows({}, row, row);
-    m_texts.append(text);
+    m_spans.append(m_texts.append(text));
     m_keys.append(key);
     endInsertRows();
 }
@@ -25,7 +83,7 @@ void NameListModel::removeAt(int index)
     if (index < 0 || index >= count())
         return;
     beginRemoveRows({}, index, index);
-    m_texts.removeAt(index);
+    m_spans.removeAt(index);
     m_keys.removeAt(index);
     endRemoveRows();
 }
@@ -34,9 +92,18 @@ void NameListModel::setText(int index, const QString &text)
 {
     if (index < 0 || index >= count())
         return;
-    m_texts[index] = text;
+    m_spans[index] = m_texts.append(text);
     const QModelIndex changed = this->index(index);
     Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole});
+}
+
+QStringList NameListModel::texts() const
+{
+    QStringList all;
+    all.reserve(count());
+    for (int i = 0; i < count(); ++i)
+        all.append(text(i));
+    return all;
 }
 
 int NameListModel::rowCount(const QModelIndex &parent) const
@@ -49,7 +116,7 @@ QVariant NameListModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= count())
         return {};
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return m_texts.at(index.row());
+        return text(index.row());
     if (role == Qt::UserRole)
         return m_keys.at(index.row());
     return {};

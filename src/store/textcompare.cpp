@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -281,8 +282,29 @@ int collate(void *, int na, const void *a, int nb, const void *b)
 
 int compareNoCase(std::string_view a, std::string_view b) noexcept
 {
+    // Sorting a name list compares texts that mostly share their start
+    // ("Hansen 1041", "Hansen 1042"): the equal bytes are passed over a
+    // word at a time. The comparison then starts where reading from the
+    // beginning would be: not inside a character, nor inside a run of
+    // a's (whose pairs as å are counted from the run's start).
     const size_t n = std::min(a.size(), b.size());
     size_t i = 0;
+    while (i + sizeof(uint64_t) <= n) {
+        uint64_t wa, wb;
+        std::memcpy(&wa, a.data() + i, sizeof wa);
+        std::memcpy(&wb, b.data() + i, sizeof wb);
+        if (wa != wb)
+            break;
+        i += sizeof wa;
+    }
+    while (i < n && a[i] == b[i])
+        ++i;
+    if (i == a.size() && i == b.size())
+        return 0;
+    while (i > 0 && (static_cast<unsigned char>(a[i - 1]) & 0x80))
+        --i;
+    while (i > 0 && (a[i - 1] | 0x20) == 'a')
+        --i;
     for (; i < n; ++i) {
         const auto ca = static_cast<unsigned char>(a[i]);
         const auto cb = static_cast<unsigned char>(b[i]);

@@ -1,11 +1,13 @@
 #include "convert.h"
 #include "database.h"
 #include "dbbuilder.h"
+#include "passwordhash.h"
 #include "recordset.h"
 #include "testdb.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMessageAuthenticationCode>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -41,6 +43,27 @@ struct RawConnection
     sqlite3 *db = nullptr;
 };
 
+// PBKDF2 as RFC 8018 writes it, one whole HMAC per round: what every file
+// made so far was locked with.
+QByteArray plainPbkdf2(const QByteArray &password, const QByteArray &salt, int iterations, int length)
+{
+    QByteArray out;
+    for (quint32 block = 1; out.size() < length; ++block) {
+        QByteArray message = salt;
+        message.append(static_cast<char>(block >> 24)).append(static_cast<char>(block >> 16));
+        message.append(static_cast<char>(block >> 8)).append(static_cast<char>(block));
+        QByteArray u = QMessageAuthenticationCode::hash(message, password, QCryptographicHash::Sha256);
+        QByteArray t = u;
+        for (int i = 1; i < iterations; ++i) {
+            u = QMessageAuthenticationCode::hash(u, password, QCryptographicHash::Sha256);
+            for (qsizetype k = 0; k < t.size(); ++k)
+                t[k] = static_cast<char>(t[k] ^ u[k]);
+        }
+        out += t;
+    }
+    return out.left(length);
+}
+
 } // namespace
 
 class TstDatabase : public QObject
@@ -48,6 +71,8 @@ class TstDatabase : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void passwordVerifierUnchanged_data();
+    void passwordVerifierUnchanged();
     void openErrors_data();
     void openErrors();
     void failedOpenHoldsNothing();
@@ -75,6 +100,36 @@ private Q_SLOTS:
     void fieldToText();
     void transactionRollsBack();
 };
+
+void TstDatabase::passwordVerifierUnchanged_data()
+{
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<QByteArray>("salt");
+    QTest::addColumn<int>("iterations");
+    QTest::addColumn<int>("length");
+    QTest::newRow("rfc 7914") << QByteArray("passwd") << QByteArray("salt") << 1 << 64;
+    QTest::newRow("default password") << Password.toUtf8() << QByteArray::fromHex("00ff10ee") << PasswordIterations
+                                      << 32;
+    QTest::newRow("empty") << QByteArray() << QByteArray("s") << 2 << 32;
+    QTest::newRow("danish letters") << QStringLiteral("blåbærgrød").toUtf8() << QByteArray(16, '\x7f') << 3 << 20;
+    QTest::newRow("one block of key") << QByteArray(64, 'k') << QByteArray("salt") << 5 << 33;
+    QTest::newRow("key longer than a block") << QByteArray(100, 'k') << QByteArray(40, 's') << 7 << 96;
+}
+
+// The rounds are computed the short way; every file locked the long way
+// must still open with its password.
+void TstDatabase::passwordVerifierUnchanged()
+{
+    QFETCH(QByteArray, password);
+    QFETCH(QByteArray, salt);
+    QFETCH(int, iterations);
+    QFETCH(int, length);
+    const QByteArray expected = plainPbkdf2(password, salt, iterations, length);
+    QCOMPARE(pbkdf2Sha256(password, salt, iterations, length).toHex(), expected.toHex());
+    if (QByteArray(QTest::currentDataTag()) == "rfc 7914")
+        QCOMPARE(expected.toHex(), QByteArray("55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"
+                                              "49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783"));
+}
 
 void TstDatabase::openErrors_data()
 {

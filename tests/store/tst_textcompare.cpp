@@ -56,6 +56,22 @@ void TstTextCompare::order_data()
     QTest::newRow("aaa is å and a") << "Baaa" << "Båb" << -1;
     QTest::newRow("single a") << "Kas" << "Kbs" << -1;
     QTest::newRow("aa after non-ascii prefix") << "Ølaag" << "Ølz" << 1;
+    // A long equal start is skipped in one go: what follows must be read
+    // as it would be from the text's beginning.
+    QTest::newRow("numbers after a name") << "Anne 10" << "Anne 9" << -1;
+    QTest::newRow("numbers after ø") << "Søren 12" << "Søren 13" << -1;
+    QTest::newRow("same lead byte, æ and ä") << "Bæk" << "Bäk" << 1;
+    QTest::newRow("same lead byte, ø and å") << "Bøg" << "Båg" << -1;
+    QTest::newRow("aa run shared") << "Haaa" << "Haab" << -1;
+    QTest::newRow("aa run ends differently") << "Maab" << "Maz" << 1;
+    QTest::newRow("third a pairs") << "Kaaaa" << "Kaaab" << 1;
+    QTest::newRow("aa against aA") << "Baa" << "BaA" << 1;
+    QTest::newRow("case after a long start") << "Hansen Jensen B" << "hansen jensen a" << 1;
+    QTest::newRow("equal apart from case") << "Østergaard Hansen" << "ØSTERGAARD HANSEN" << 0;
+    QTest::newRow("accent late") << "Film nummer é" << "Film nummer e" << 1;
+    QTest::newRow("both empty") << "" << "" << 0;
+    QTest::newRow("prefix ending in a") << "Anna" << "Annaa" << -1;
+    QTest::newRow("longer past an equal start") << "Kirsten 100" << "Kirsten 10" << 1;
 }
 
 void TstTextCompare::order()
