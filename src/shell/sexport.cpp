@@ -3,6 +3,7 @@
 #include "sexport.h"
 
 #include "appcontext.h"
+#include "collection.h"
 #include "database.h"
 #include "dialogparts.h"
 #include "dialogs.h"
@@ -73,7 +74,7 @@ SExport::SExport(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
     m_collection = new QComboBox(this);
     m_collection->setObjectName(QStringLiteral("cboCollection"));
     for (const QString &table : Exchange::collectionTables()) {
-        const QString name = table == QLatin1String("EDATA") && !ctx.ownDatabaseName.isEmpty()
+        const QString name = table == describe(Collection::Own).table && !ctx.ownDatabaseName.isEmpty()
                                  ? ctx.ownDatabaseName
                                  : Exchange::collectionName(table);
         m_collection->addItem(name, table);
@@ -134,7 +135,7 @@ QString SExport::suggestedFile(const QString &folder) const
 // the user types or picks one of their own; that one is kept, folder and all.
 void SExport::collectionChanged()
 {
-    const bool contacts = m_collection->currentData().toString() == QLatin1String("TPERSON");
+    const bool contacts = m_collection->currentData().toString() == describe(Collection::Contacts).table;
     const QString before = extension();
     {
         const QSignalBlocker quiet(m_format);

@@ -2,6 +2,7 @@
 // Contacts from a CSV file: the header's captions to contact fields.
 #include "contactcsvreader.h"
 
+#include "collection.h"
 #include "columncaptions.h"
 #include "convert.h"
 #include "csvcodec.h"
@@ -79,7 +80,7 @@ ContactRow contactOfRecord(const CsvRecord &record, const QList<int> &target, co
 
 QString ContactCsvReader::table() const
 {
-    return QStringLiteral("TPERSON");
+    return describe(Collection::Contacts).table;
 }
 
 bool ContactCsvReader::recognizes(const QString &, const QByteArray &) const

@@ -3,6 +3,7 @@
 // the end of a card decides (a name from FN alone, the work address).
 #include "contactvcardreader.h"
 
+#include "collection.h"
 #include "columncaptions.h"
 #include "vcardcodec.h"
 
@@ -181,7 +182,7 @@ bool isUtf8(const QByteArray &bytes)
 
 QString ContactVcardReader::table() const
 {
-    return QStringLiteral("TPERSON");
+    return describe(Collection::Contacts).table;
 }
 
 bool ContactVcardReader::recognizes(const QString &path, const QByteArray &bytes) const

@@ -4,6 +4,7 @@
 // formats themselves are in csvcodec and vcardcodec, the readers beside them.
 #include "exchange.h"
 
+#include "collection.h"
 #include "columncaptions.h"
 #include "contactcsvreader.h"
 #include "contactvcardreader.h"
@@ -29,40 +30,11 @@ namespace fjk::Exchange {
 
 namespace {
 
-struct Child
+// The collection whose main table that is; the table of collections is the
+// only list of them.
+const CollectionDescriptor *collection(const QString &table)
 {
-    const char *table;
-    const char *key;
-    const char *suffix;
-};
-
-struct CollectionDef
-{
-    const char *table;
-    const char *key;
-    const char *name;
-    QList<Child> children;
-};
-
-const QList<CollectionDef> &collections()
-{
-    static const QList<CollectionDef> list = {
-        {"TPERSON", "PERSONID", "Telefon & adresse", {}},
-        {"VFILM", "VIDEOID", "Videofilm", {{"VMEDVIRK", "VIDEOID", "medvirkende"}}},
-        {"MMUSIK", "MUSIKID", "Musik", {{"MSANGE", "MUSIKID", "sange"}, {"MSOLISTER", "MUSIKID", "solister"}}},
-        {"PPROGSPIL", "PSID", "Spil og programmer", {}},
-        {"BBILLEDGRUPPE", "BILLEDGRUPPEID", "Billeder", {{"BBILLED", "BILLEDGRUPPEID", "billeder"}}},
-        {"EDATA", "EID", "Egen database", {}},
-    };
-    return list;
-}
-
-const CollectionDef *collection(const QString &table)
-{
-    for (const CollectionDef &c : collections())
-        if (table.compare(QLatin1String(c.table), Qt::CaseInsensitive) == 0)
-            return &c;
-    return nullptr;
+    return collectionByTable(table);
 }
 
 // Postal code -> town, from the lookup list the contact window uses.
@@ -102,7 +74,7 @@ void writeTable(Database &db, const QString &table, const QString &orderBy, OutF
     QStringList columns = db.columns(table);
     columns.removeAll(QStringLiteral("VALGNAVN")); // the contact window's own lookup category
     // The own database's fields are known by the names the user gave them.
-    const OwnDbDefinition own = table == QLatin1String("EDATA") ? OwnDbDefinition::read() : OwnDbDefinition();
+    const OwnDbDefinition own = table == describe(Collection::Own).table ? OwnDbDefinition::read() : OwnDbDefinition();
     const auto captionOf = [&own](const QString &column) {
         if (!own.fields.isEmpty() && column.startsWith(QLatin1String("FELT"))) {
             const int n = QStringView(column).mid(4).toInt();
@@ -148,10 +120,10 @@ void writeTable(Database &db, const QString &table, const QString &orderBy, OutF
     }
 }
 
-QString childPath(const QString &path, const char *suffix)
+QString childPath(const QString &path, const QString &suffix)
 {
     const QFileInfo info(path);
-    return info.dir().filePath(info.completeBaseName() + QLatin1Char('-') + QLatin1String(suffix) + QStringLiteral(".csv"));
+    return info.dir().filePath(info.completeBaseName() + QLatin1Char('-') + suffix + QStringLiteral(".csv"));
 }
 
 QString digits(const QString &phone)
@@ -181,50 +153,50 @@ const QStringList &phoneColumns()
 QStringList collectionTables()
 {
     QStringList out;
-    for (const CollectionDef &c : collections())
-        out << QLatin1String(c.table);
+    for (const CollectionDescriptor &c : collections())
+        out << c.table;
     return out;
 }
 
 QString collectionName(const QString &table)
 {
-    const CollectionDef *c = collection(table);
-    return c ? QString::fromUtf8(c->name) : table;
+    const CollectionDescriptor *c = collection(table);
+    return c ? c->name : table;
 }
 
 QStringList csvFiles(const QString &table, const QString &path)
 {
     QStringList files{path};
-    if (const CollectionDef *c = collection(table)) {
-        for (const Child &child : c->children)
-            files << childPath(path, child.suffix);
+    if (const CollectionDescriptor *c = collection(table)) {
+        for (const CollectionChild &child : c->children)
+            files << childPath(path, child.fileSuffix);
     }
     return files;
 }
 
 QStringList exportCsv(Database &db, const QString &table, const QString &path, const Progress &progress)
 {
-    const CollectionDef *c = collection(table);
+    const CollectionDescriptor *c = collection(table);
     if (!c)
         fail(QStringLiteral("Samlingen '%1' kendes ikke.").arg(table));
-    qint64 total = rowCount(db, QLatin1String(c->table));
-    for (const Child &child : c->children)
-        total += rowCount(db, QLatin1String(child.table));
+    qint64 total = rowCount(db, c->table);
+    for (const CollectionChild &child : c->children)
+        total += rowCount(db, child.table);
     qint64 done = 0;
-    const bool contacts = QLatin1String(c->table) == QLatin1String("TPERSON");
+    const bool contacts = c->id == Collection::Contacts;
     const QHash<QString, QString> townByCode = contacts ? towns(db) : QHash<QString, QString>();
 
     // Every file is complete before any is put in place.
     std::vector<std::unique_ptr<OutFile>> files;
     QStringList written{path};
     files.push_back(std::make_unique<OutFile>(path));
-    writeTable(db, QLatin1String(c->table), QLatin1String(c->key), *files.back(), contacts ? &townByCode : nullptr,
+    writeTable(db, c->table, c->key, *files.back(), contacts ? &townByCode : nullptr,
                done, total, progress);
-    for (const Child &child : c->children) {
-        const QString childFile = childPath(path, child.suffix);
+    for (const CollectionChild &child : c->children) {
+        const QString childFile = childPath(path, child.fileSuffix);
         written << childFile;
         files.push_back(std::make_unique<OutFile>(childFile));
-        writeTable(db, QLatin1String(child.table), QLatin1String(child.key) + QStringLiteral(", rowid"),
+        writeTable(db, child.table, child.key + QStringLiteral(", rowid"),
                    *files.back(), nullptr, done, total, progress);
     }
     for (auto &file : files)
@@ -237,7 +209,7 @@ QStringList exportCsv(Database &db, const QString &table, const QString &path, c
 void exportVcard(Database &db, const QString &path, const Progress &progress)
 {
     const QHash<QString, QString> townByCode = towns(db);
-    const qint64 total = rowCount(db, QStringLiteral("TPERSON"));
+    const qint64 total = rowCount(db, describe(Collection::Contacts).table);
     OutFile out(path);
     auto stmt = sql::prepare(db.handle(),
                              QStringLiteral("SELECT FORNAVN, EFTERNAVN, ADRESSE, POSTNR, LAND, TLFNRPRIVAT, FAXNRPRIVAT, "
