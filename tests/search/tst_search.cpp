@@ -481,8 +481,9 @@ void tst_Search::postalCodeLookup()
 
     LookupRequest asked;
     QWidget lookupWindow;
-    m_ctx->openWindow = [&](const QString &name) -> QWidget * {
-        m_opened.append(name);
+    int lookupsOpened = 0;
+    m_ctx->openLookupWindow = [&](const QString &) -> QWidget * {
+        ++lookupsOpened;
         asked = m_ctx->lookup;
         QTimer::singleShot(0, &lookupWindow, [this, pick] {
             if (pick)
@@ -498,7 +499,8 @@ void tst_Search::postalCodeLookup()
     fjk::test::fillBox(&w, QStringLiteral("FORNAVN"), QStringLiteral("an"));
     QTest::mouseClick(w.findChild<QToolButton *>(QStringLiteral("cmdPostnrHent")), Qt::LeftButton);
 
-    QCOMPARE(m_opened, QStringList{QStringLiteral("SVALGBOX")});
+    QCOMPARE(lookupsOpened, 1);
+    QCOMPARE(m_opened, QStringList());
     QCOMPARE(asked.Caller, QStringLiteral("TSØG"));
     QCOMPARE(asked.Category, QStringLiteral("TLFPOSTNR"));
     QCOMPARE(asked.Value, QStringLiteral("80"));
