@@ -134,8 +134,8 @@ struct EditorSortOption
 // The star options' labels, "*" to "* * * * *", and what a screen reader says for each.
 [[nodiscard]] QStringList starLabels();
 [[nodiscard]] QStringList starNames();
-// The name list's query: the key and the columns of the entries' text from
-// the table, then the rest (filter, order).
+// The name list's query: the columns (the key, then those of the entries'
+// text) from the table, then the rest (filter, order).
 [[nodiscard]] QString namesQuery(const QString &table, const QStringList &columns, const QString &rest);
 // The records' query: whole rows of the table, then the rest.
 [[nodiscard]] QString recordsQuery(const QString &table, const QString &rest);

@@ -90,7 +90,7 @@ EditorDefinition MDATA::makeDefinition()
     d.keyColumn = QStringLiteral("MUSIKID");
 
     d.sortFrameTitle = QStringLiteral("Sorter efter");
-    const QStringList listed = {QStringLiteral("MUSIKID"), QStringLiteral("GRUPPE"), QStringLiteral("TITEL"),
+    const QStringList listed = {d.keyColumn, QStringLiteral("GRUPPE"), QStringLiteral("TITEL"),
                                 QStringLiteral("optGRUPPE")};
     d.sortOptions = {
         sortedBy(QStringLiteral("Gruppe"), d.table, listed, QStringLiteral("ORDER BY GRUPPE")),

@@ -30,7 +30,7 @@ EditorDefinition PSDATA::makeDefinition()
 
     // The pair chooses the kind shown, games (1) or programs (2).
     d.sortFrameTitle = QStringLiteral("Vis");
-    const QStringList listed = {QStringLiteral("PSID"), QStringLiteral("TITEL")};
+    const QStringList listed = {d.keyColumn, QStringLiteral("TITEL")};
     d.sortOptions = {
         sortedBy(QStringLiteral("Spil"), d.table, listed, QStringLiteral("WHERE optTYPE = 1 ORDER BY TITEL")),
         sortedBy(QStringLiteral("Programmer"), d.table, listed, QStringLiteral("WHERE optTYPE = 2 ORDER BY TITEL")),

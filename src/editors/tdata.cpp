@@ -27,7 +27,7 @@ EditorDefinition TDATA::makeDefinition()
     d.keyColumn = QStringLiteral("PERSONID");
 
     d.sortFrameTitle = QStringLiteral("Sorter efter");
-    const QStringList listed = {QStringLiteral("PERSONID"), QStringLiteral("FORNAVN"), QStringLiteral("EFTERNAVN")};
+    const QStringList listed = {d.keyColumn, QStringLiteral("FORNAVN"), QStringLiteral("EFTERNAVN")};
     d.sortOptions = {
         sortedBy(QStringLiteral("Fornavn"), d.table, listed, QStringLiteral("ORDER BY FORNAVN")),
         sortedBy(QStringLiteral("Efternavn"), d.table, listed, QStringLiteral("ORDER BY EFTERNAVN")),

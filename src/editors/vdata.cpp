@@ -42,7 +42,7 @@ EditorDefinition VDATA::makeDefinition()
     d.keyColumn = QStringLiteral("VIDEOID");
 
     d.sortFrameTitle = QStringLiteral("Sorter efter");
-    const QStringList listed = {QStringLiteral("VIDEOID"), QStringLiteral("TITEL"), QStringLiteral("NUMMER")};
+    const QStringList listed = {d.keyColumn, QStringLiteral("TITEL"), QStringLiteral("NUMMER")};
     d.sortOptions = {
         sortedBy(QStringLiteral("Video nr."), d.table, listed, QStringLiteral("ORDER BY NUMMER, TITEL")),
         sortedBy(QStringLiteral("Titel"), d.table, listed, QStringLiteral("ORDER BY TITEL, NUMMER")),
