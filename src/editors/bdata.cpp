@@ -31,19 +31,6 @@ const QString PicturesQuery = QStringLiteral("SELECT * FROM BBILLED WHERE BILLED
 const QString PicturesOrder = QStringLiteral(" ORDER BY REFERENCE");
 constexpr int LongestDelay = 65; // seconds: the viewer's timer holds at most 65,535 ms
 
-FieldDef text(const char *control, const char *label, const QString &frame, int maxLength)
-{
-    return FieldDef{.control = QString::fromLatin1(control), .label = QString::fromUtf8(label), .frame = frame,
-                    .maxLength = maxLength};
-}
-
-LookupDef lookup(const char *button, const char *tooltip, const char *field, const char *category, const char *word)
-{
-    return LookupDef{.button = QString::fromLatin1(button), .tooltip = QString::fromUtf8(tooltip),
-                     .field = QString::fromLatin1(field), .category = QString::fromLatin1(category),
-                     .captionWord = QString::fromUtf8(word)};
-}
-
 ChildGridDef picturesGrid()
 {
     ChildGridDef g;
@@ -79,8 +66,8 @@ EditorDefinition BDATA::makeDefinition()
     d.keyColumn = collection.key;
 
     // One fixed order; no optTYPE pair.
-    d.listQuery = QStringLiteral("SELECT BILLEDGRUPPEID ,NAVN FROM BBILLEDGRUPPE ORDER BY NAVN");
-    d.dynasetQuery = QStringLiteral("SELECT * FROM BBILLEDGRUPPE ORDER BY NAVN");
+    d.listQuery = namesQuery(d.table, {d.keyColumn, QStringLiteral("NAVN")}, QStringLiteral("ORDER BY NAVN"));
+    d.dynasetQuery = recordsQuery(d.table, QStringLiteral("ORDER BY NAVN"));
     d.listText = [](const RowValues &row, int) { return row(QStringLiteral("NAVN")).toString(); };
 
     d.frames = {{GroupFrame, -1, 0, 0}, {MediaFrame, -1, 0, 1}};
@@ -89,11 +76,11 @@ EditorDefinition BDATA::makeDefinition()
     d.tabGrows = true;
 
     d.fields = {
-        text("NAVN", "&Navn", GroupFrame, 50),
+        textField("NAVN", "&Navn", GroupFrame, 50),
         FieldDef{.control = QStringLiteral("BILLEDDATO"), .label = QStringLiteral("&Dato"), .frame = GroupFrame,
                  .maxLength = 10, .saveMode = ToField::Date, .showMode = ToText::Date, .keyFilter = KeyFilter::Date},
-        text("MEDIE", "&Medie", MediaFrame, 30),
-        text("OPLOSNING", "&Opløsning", MediaFrame, 30),
+        textField("MEDIE", "&Medie", MediaFrame, 30),
+        textField("OPLOSNING", "&Opløsning", MediaFrame, 30),
         // The note only brings its page to the front; its text is not selected.
         FieldDef{.control = QStringLiteral("NOTER"), .label = QStringLiteral("&Note"), .page = 1, .maxLength = 255,
                  .kind = FieldDef::Kind::Note, .selectAll = false},
@@ -102,8 +89,8 @@ EditorDefinition BDATA::makeDefinition()
     d.addMediaPage(3, QStringLiteral("cmdBilledeHent"), QStringLiteral("Hent video reference"));
 
     d.lookups = {
-        lookup("cmdMedieHent", "Hent medie", "MEDIE", "BILLEDMEDIE", "Medie"),
-        lookup("cmdOplosningHent", "Hent opløsning", "OPLOSNING", "BILLEDOPLOSNING", "Opløsning"),
+        lookupButton("cmdMedieHent", "Hent medie", "MEDIE", "BILLEDMEDIE", "Medie"),
+        lookupButton("cmdOplosningHent", "Hent opløsning", "OPLOSNING", "BILLEDOPLOSNING", "Opløsning"),
     };
 
     d.childGrids = {picturesGrid()};

@@ -31,8 +31,8 @@ EditorDefinition EDATA::makeDefinition(const OwnDbDefinition &own, const QString
     d.heightTwips = 6280;
     d.table = collection.table;
     d.keyColumn = collection.key;
-    d.listQuery = QStringLiteral("SELECT EID ,FELT1 FROM EDATA ORDER BY FELT1");
-    d.dynasetQuery = QStringLiteral("SELECT * FROM EDATA ORDER BY FELT1");
+    d.listQuery = namesQuery(d.table, {d.keyColumn, QStringLiteral("FELT1")}, QStringLiteral("ORDER BY FELT1"));
+    d.dynasetQuery = recordsQuery(d.table, QStringLiteral("ORDER BY FELT1"));
     d.listText = listTextOf({{QStringLiteral("FELT1")}});
 
     const QString fieldsFrame;

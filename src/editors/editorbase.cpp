@@ -227,23 +227,11 @@ void EditorBase::lookupClicked(const LookupDef &lookup)
             if (self)
                 self->m_lookupOpen = false;
         });
-        QString category = lookup.categoryNow ? lookup.categoryNow() : lookup.category;
-        if (const int option = sortOption(); option > 0 && option <= lookup.categoryByOption.size())
-            category = lookup.categoryByOption.at(option - 1);
-        const LookupPick pick{m_def.windowName, category,
-                              lookup.passValue ? fieldText(lookup.field) : QString(), lookup.captionWord};
-        const LookupResult result = askLookup(m_ctx, this, pick);
-        if (result.askerGone || !self)
-            return;
-        if (!result.opened)
+        const LookupResult result =
+            pickIntoBox(m_ctx, this, m_def.windowName, lookup, sortOption(),
+                        qobject_cast<QLineEdit *>(control(lookup.field)), m_form.lookupLabels.value(lookup.textLabel));
+        if (!result.askerGone && self && !result.opened)
             m_skipActivate = false;
-        if (result.transferred && !result.value.isEmpty()) {
-            setFieldText(lookup.field, result.value);
-            if (QLabel *label = m_form.lookupLabels.value(lookup.textLabel))
-                label->setText(result.text);
-        }
-        if (QWidget *box = control(lookup.field))
-            box->setFocus();
     });
 }
 

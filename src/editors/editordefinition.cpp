@@ -53,6 +53,56 @@ std::function<QString(const RowValues &, int)> listTextOf(const QList<ListTextPa
     };
 }
 
+FieldDef textField(const char *control, const char *label, const QString &frame, int maxLength, int page)
+{
+    return FieldDef{.control = QString::fromLatin1(control), .label = QString::fromUtf8(label), .frame = frame,
+                    .page = page, .maxLength = maxLength};
+}
+
+FieldDef numberField(const char *control, const char *label, const QString &frame, int maxLength, int page)
+{
+    FieldDef field = textField(control, label, frame, maxLength, page);
+    field.saveMode = ToField::Number;
+    field.showMode = ToText::Number;
+    field.keyFilter = KeyFilter::Digits;
+    return field;
+}
+
+FieldDef sameRow(FieldDef field)
+{
+    field.sameRow = true;
+    return field;
+}
+
+QStringList starLabels()
+{
+    return {QStringLiteral("*"), QStringLiteral("* *"), QStringLiteral("* * *"), QStringLiteral("* * * *"),
+            QStringLiteral("* * * * *")};
+}
+
+QStringList starNames()
+{
+    return {QStringLiteral("1 stjerne"), QStringLiteral("2 stjerner"), QStringLiteral("3 stjerner"),
+            QStringLiteral("4 stjerner"), QStringLiteral("5 stjerner")};
+}
+
+QString namesQuery(const QString &table, const QStringList &columns, const QString &rest)
+{
+    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(" ,")) + QStringLiteral(" FROM ") + table
+           + QLatin1Char(' ') + rest;
+}
+
+QString recordsQuery(const QString &table, const QString &rest)
+{
+    return QStringLiteral("SELECT * FROM ") + table + QLatin1Char(' ') + rest;
+}
+
+EditorSortOption sortedBy(const QString &label, const QString &table, const QStringList &columns,
+                          const QString &rest)
+{
+    return {label, namesQuery(table, columns, rest), recordsQuery(table, rest)};
+}
+
 void EditorDefinition::addInternetPage(int page, const QString &emailBox, const QString &homeBox,
                                        const QString &mailButton, const QString &browseButton,
                                        const QString &mailTooltip)

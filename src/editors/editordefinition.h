@@ -3,6 +3,7 @@
 #include "appcontext.h"
 #include "convert.h"
 #include "gridmodel.h"
+#include "lookuppick.h"
 #include "widgethelpers.h"
 
 #include <QList>
@@ -74,21 +75,6 @@ struct ButtonDef
     int widthTwips = 0;
 };
 
-// A "..." button that asks the lookup window for a value of a field.
-struct LookupDef
-{
-    QString button{};
-    QString tooltip{};
-    QString field{};
-    QString category{};
-    QString captionWord{};
-    QString textLabel{};        // bordered label showing the value's text ("BY"), "" for none
-    QString textLabelCaption{}; // caption before that label ("By")
-    bool passValue = true;    // hand the field's text to the lookup window, else ""
-    std::function<QString()> categoryNow{}; // category decided at the click, when it varies
-    QStringList categoryByOption{};         // category by the optTYPE choice at the click (1, 2, ...)
-};
-
 // Option buttons standing for a small number stored in a column (the stars).
 // Options are named control + "(i)", i from 1.
 struct OptionGroupDef
@@ -135,6 +121,27 @@ struct EditorSortOption
     QString listQuery{};
     QString dynasetQuery{};
 };
+
+// The words the definitions are written in.
+// A text box of a frame, or of a tab page.
+[[nodiscard]] FieldDef textField(const char *control, const char *label, const QString &frame, int maxLength,
+                                 int page = -1);
+// A box of digits, stored and shown as a number.
+[[nodiscard]] FieldDef numberField(const char *control, const char *label, const QString &frame, int maxLength,
+                                   int page = -1);
+// The field on the row of the one before it.
+[[nodiscard]] FieldDef sameRow(FieldDef field);
+// The star options' labels, "*" to "* * * * *", and what a screen reader says for each.
+[[nodiscard]] QStringList starLabels();
+[[nodiscard]] QStringList starNames();
+// The name list's query: the columns (the key, then those of the entries'
+// text) from the table, then the rest (filter, order).
+[[nodiscard]] QString namesQuery(const QString &table, const QStringList &columns, const QString &rest);
+// The records' query: whole rows of the table, then the rest.
+[[nodiscard]] QString recordsQuery(const QString &table, const QString &rest);
+// An optTYPE choice whose two queries share their rest.
+[[nodiscard]] EditorSortOption sortedBy(const QString &label, const QString &table, const QStringList &columns,
+                                        const QString &rest);
 
 // A grid of child rows on a tab page, bound to the shown record by its key.
 struct ChildGridDef

@@ -157,16 +157,8 @@ void EditorBase::ClearRecord()
 
 void EditorBase::refreshLookupLabel(const LookupDef &lookup)
 {
-    QLabel *label = m_form.lookupLabels.value(lookup.textLabel);
-    if (!label)
-        return;
-    const QString value = fieldText(lookup.field);
-    if (value.isEmpty()) {
-        label->clear();
-        return;
-    }
-    LookupText(m_ctx, 1, lookup.category, value);
-    label->setText(m_ctx.lookup.Text);
+    showLookupText(m_ctx, lookup, sortOption(), qobject_cast<QLineEdit *>(control(lookup.field)),
+                   m_form.lookupLabels.value(lookup.textLabel));
 }
 
 } // namespace fjk

@@ -393,17 +393,14 @@ void EditorFormBuilder::addField(const FieldDef &field)
     for (const LookupDef &lookup : std::as_const(m_def.lookups)) {
         if (lookup.field != field.control)
             continue;
-        auto *button = new QPushButton(QStringLiteral("..."), parent);
-        button->setObjectName(lookup.button);
-        button->setToolTip(lookup.tooltip);
-        button->setAccessibleName(lookup.tooltip);
+        auto *button = new QPushButton(parent);
+        setUpLookupButton(*button, lookup);
         button->setFixedSize(twipsX(255) + 8, rowHeight());
         m_made.controls.insert(lookup.button, button);
         row->addWidget(button);
-        if (!lookup.textLabel.isEmpty()) {
-            QLabel *text = Style::borderedLabel(parent, lookup.textLabel);
+        QLabel *caption = nullptr;
+        if (QLabel *text = makeLookupTextLabel(lookup, parent, &caption)) {
             text->setFixedHeight(rowHeight());
-            QLabel *caption = Style::fieldLabel(lookup.textLabelCaption, text, parent);
             row->addWidget(caption);
             row->addWidget(text, 1);
             m_rowStretches[row] = true;

@@ -14,6 +14,7 @@ namespace fjk {
 void registerEditorWindows(WindowRegistry &registry)
 {
     registry.add(QStringLiteral("SVALGBOX"), [](AppContext &ctx, QWidget *parent) { return new SVALGBOX(ctx, parent); });
+    registry.setLookupWindow(&SVALGBOX::openFor);
     registry.add(QStringLiteral("TDATA"), [](AppContext &ctx, QWidget *parent) { return new TDATA(ctx, parent); });
     registry.add(QStringLiteral("BDATA"), [](AppContext &ctx, QWidget *parent) { return new BDATA(ctx, parent); });
     registry.add(QStringLiteral("MDATA"), [](AppContext &ctx, QWidget *parent) { return new MDATA(ctx, parent); });

@@ -23,36 +23,6 @@ const QString SongsGrid = QStringLiteral("TDBGrid1");
 const QString SoloistsGrid = QStringLiteral("TDBGrid2");
 const QString SoloistsQuery = QStringLiteral("SELECT * FROM MSOLISTER  WHERE MUSIKID = ");
 
-QString listQuery(const char *order)
-{
-    return QStringLiteral("SELECT MUSIKID ,GRUPPE ,TITEL ,optGRUPPE FROM MMUSIK ") + QString::fromLatin1(order);
-}
-
-QString dynasetQuery(const char *order)
-{
-    return QStringLiteral("SELECT * FROM MMUSIK ") + QString::fromLatin1(order);
-}
-
-FieldDef text(const char *control, const char *label, const QString &frame, int maxLength)
-{
-    return FieldDef{.control = QString::fromLatin1(control), .label = QString::fromUtf8(label), .frame = frame,
-                    .maxLength = maxLength};
-}
-
-FieldDef number(const char *control, const char *label, const QString &frame, int maxLength)
-{
-    return FieldDef{.control = QString::fromLatin1(control), .label = QString::fromUtf8(label), .frame = frame,
-                    .maxLength = maxLength, .saveMode = ToField::Number, .showMode = ToText::Number, .keyFilter = KeyFilter::Digits};
-}
-
-LookupDef lookup(const char *button, const char *tooltip, const char *field, const char *category,
-                 const char *word, bool passValue)
-{
-    return LookupDef{.button = QString::fromLatin1(button), .tooltip = QString::fromUtf8(tooltip),
-                     .field = QString::fromLatin1(field), .category = QString::fromLatin1(category),
-                     .captionWord = QString::fromUtf8(word), .passValue = passValue};
-}
-
 ChildGridDef songsGrid()
 {
     ChildGridDef g;
@@ -121,9 +91,11 @@ EditorDefinition MDATA::makeDefinition()
     d.keyColumn = collection.key;
 
     d.sortFrameTitle = QStringLiteral("Sorter efter");
+    const QStringList listed = {d.keyColumn, QStringLiteral("GRUPPE"), QStringLiteral("TITEL"),
+                                QStringLiteral("optGRUPPE")};
     d.sortOptions = {
-        {QStringLiteral("Gruppe"), listQuery("ORDER BY GRUPPE"), dynasetQuery("ORDER BY GRUPPE")},
-        {QStringLiteral("Titel"), listQuery("ORDER BY TITEL"), dynasetQuery("ORDER BY TITEL")},
+        sortedBy(QStringLiteral("Gruppe"), d.table, listed, QStringLiteral("ORDER BY GRUPPE")),
+        sortedBy(QStringLiteral("Titel"), d.table, listed, QStringLiteral("ORDER BY TITEL")),
     };
     // Stored rows (list, new entry, copy) and the boxes (an edited entry) alike.
     d.listText = [](const RowValues &row, int sortOption) {
@@ -137,25 +109,21 @@ EditorDefinition MDATA::makeDefinition()
                QStringLiteral("&Internet"), QStringLiteral("&Multimedie")};
     d.tabGrows = true;
 
-    FieldDef spilletid = number("SPILLETID", "&Spilletid", MusicFrame, 4);
+    FieldDef spilletid = numberField("SPILLETID", "&Spilletid", MusicFrame, 4);
     spilletid.unit = QStringLiteral("min.");
-    FieldDef antal = number("ANTALNUMRE", "&Antal numre", MusicFrame, 2);
-    antal.sameRow = true;
-    FieldDef medie = text("MEDIE", "&Medie", MediaFrame, 20);
-    medie.sameRow = true;
     d.fields = {
-        text("TITEL", "&Titel", MusicFrame, 50),
+        textField("TITEL", "&Titel", MusicFrame, 50),
         // The group option buttons stand in for the labels of these two.
-        text("GRUPPE", "", MusicFrame, 50),
+        textField("GRUPPE", "", MusicFrame, 50),
         FieldDef{.control = QStringLiteral("txtGRUPPE"), .frame = MusicFrame, .maxLength = 30, .saveMode = std::nullopt,
                  .showMode = std::nullopt},
-        text("GENRE", "&Genre", MusicFrame, 30),
-        number("ARSTAL", "&Udg. år", MusicFrame, 4),
-        antal,
+        textField("GENRE", "&Genre", MusicFrame, 30),
+        numberField("ARSTAL", "&Udg. år", MusicFrame, 4),
+        sameRow(numberField("ANTALNUMRE", "&Antal numre", MusicFrame, 2)),
         spilletid,
-        text("PRODUCENT", "&Producent", MusicFrame, 50),
-        number("NUMMER", "&Plade-nr.", MediaFrame, 4),
-        medie,
+        textField("PRODUCENT", "&Producent", MusicFrame, 50),
+        numberField("NUMMER", "&Plade-nr.", MediaFrame, 4),
+        sameRow(textField("MEDIE", "&Medie", MediaFrame, 20)),
         FieldDef{.control = QStringLiteral("UDLNAVN"), .label = QStringLiteral("&Udlånt til"), .page = 2,
                  .maxLength = 50},
         FieldDef{.control = QStringLiteral("UDLDATO"), .label = QStringLiteral("&Udlåns-dato"), .page = 2,
@@ -171,17 +139,14 @@ EditorDefinition MDATA::makeDefinition()
     d.optionGroups = {
         {QStringLiteral("optGRUPPE"), MusicFrame, {QStringLiteral("Gruppe"), QStringLiteral("Blandet")},
          QStringLiteral("optGRUPPE"), false},
-        {QStringLiteral("STJERNER"), StarFrame,
-         {QStringLiteral("*"), QStringLiteral("* *"), QStringLiteral("* * *"), QStringLiteral("* * * *"),
-          QStringLiteral("* * * * *")},
-         QStringLiteral("STJERNER"), true},
+        {QStringLiteral("STJERNER"), StarFrame, starLabels(), QStringLiteral("STJERNER"), true},
     };
 
     d.lookups = {
         // The genre list opens unfiltered, whatever the box holds.
-        lookup("cmdGenreHent", "Hent genre", "GENRE", "MUSIKGENRE", "Genre", false),
-        lookup("cmdProducentHent", "Hent producent", "PRODUCENT", "MUSIKPRODUCENT", "Producent", true),
-        lookup("cmdMedieHent", "Hent medie", "MEDIE", "MUSIKMEDIE", "Medie", true),
+        lookupButton("cmdGenreHent", "Hent genre", "GENRE", "MUSIKGENRE", "Genre", false),
+        lookupButton("cmdProducentHent", "Hent producent", "PRODUCENT", "MUSIKPRODUCENT", "Producent"),
+        lookupButton("cmdMedieHent", "Hent medie", "MEDIE", "MUSIKMEDIE", "Medie"),
     };
 
     d.childGrids = {songsGrid(), soloistsGrid()};

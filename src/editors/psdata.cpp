@@ -8,47 +8,11 @@ const QString ItemFrame = QStringLiteral("Spil/program");
 const QString StarFrame = QStringLiteral("Stjerner");
 const QString MediaFrame = QStringLiteral("Medie");
 
-QString listQuery(const char *kind)
-{
-    return QStringLiteral("SELECT PSID ,TITEL FROM PPROGSPIL ") + QString::fromLatin1(kind)
-           + QStringLiteral("ORDER BY TITEL");
-}
-
-QString dynasetQuery(const char *kind)
-{
-    return QStringLiteral("SELECT * FROM PPROGSPIL ") + QString::fromLatin1(kind) + QStringLiteral("ORDER BY TITEL");
-}
-
-FieldDef text(const char *control, const char *label, const QString &frame, int maxLength, int page = -1)
-{
-    return FieldDef{.control = QString::fromLatin1(control), .label = QString::fromUtf8(label), .frame = frame,
-                    .page = page, .maxLength = maxLength};
-}
-
-FieldDef number(const char *control, const char *label, const QString &frame, int maxLength, int page = -1)
-{
-    return FieldDef{.control = QString::fromLatin1(control), .label = QString::fromUtf8(label), .frame = frame,
-                    .page = page, .maxLength = maxLength, .saveMode = ToField::Number, .showMode = ToText::Number, .keyFilter = KeyFilter::Digits};
-}
-
 FieldDef megabytes(const char *control, const char *label)
 {
-    FieldDef field = number(control, label, QString(), 4, 0);
+    FieldDef field = numberField(control, label, QString(), 4, 0);
     field.unit = QStringLiteral("mb.");
     return field;
-}
-
-LookupDef lookup(const char *button, const char *tooltip, const char *field, const char *category, const char *word)
-{
-    return LookupDef{.button = QString::fromLatin1(button), .tooltip = QString::fromUtf8(tooltip),
-                     .field = QString::fromLatin1(field), .category = QString::fromLatin1(category),
-                     .captionWord = QString::fromUtf8(word)};
-}
-
-QStringList starNames()
-{
-    return {QStringLiteral("1 stjerne"), QStringLiteral("2 stjerner"), QStringLiteral("3 stjerner"),
-            QStringLiteral("4 stjerner"), QStringLiteral("5 stjerner")};
 }
 
 } // namespace
@@ -67,9 +31,10 @@ EditorDefinition PSDATA::makeDefinition()
 
     // The pair chooses the kind shown, games (1) or programs (2).
     d.sortFrameTitle = QStringLiteral("Vis");
+    const QStringList listed = {d.keyColumn, QStringLiteral("TITEL")};
     d.sortOptions = {
-        {QStringLiteral("Spil"), listQuery("WHERE OPTTYPE = 1 "), dynasetQuery("WHERE optTYPE = 1 ")},
-        {QStringLiteral("Programmer"), listQuery("WHERE OPTTYPE = 2 "), dynasetQuery("WHERE optTYPE = 2 ")},
+        sortedBy(QStringLiteral("Spil"), d.table, listed, QStringLiteral("WHERE optTYPE = 1 ORDER BY TITEL")),
+        sortedBy(QStringLiteral("Programmer"), d.table, listed, QStringLiteral("WHERE optTYPE = 2 ORDER BY TITEL")),
     };
     d.kindColumn = QStringLiteral("optTYPE");
     d.listText = listTextOf({{QStringLiteral("TITEL")}});
@@ -78,33 +43,27 @@ EditorDefinition PSDATA::makeDefinition()
     d.pages = {QStringLiteral("&Minimumskrav til hard-/software"), QStringLiteral("&Udlån && note"),
                QStringLiteral("&Internet"), QStringLiteral("&Multimedie")};
 
-    FieldDef version = text("VERSION", "&Version", ItemFrame, 10);
-    FieldDef arstal = number("ARSTAL", "&Udg. år", ItemFrame, 4);
-    arstal.sameRow = true;
-    FieldDef medie = text("MEDIE", "&Medie", MediaFrame, 20);
-    medie.sameRow = true;
-    FieldDef antal = number("ANTAL", "&Antal", MediaFrame, 4);
-    antal.sameRow = true;
+    FieldDef version = textField("VERSION", "&Version", ItemFrame, 10);
     // The processor box comes first on the tab control and only gets the
     // focus with its own page in front: it turns no page.
-    FieldDef maskinkrav = text("MASKINKRAV", "&Processor", QString(), 50, 0);
+    FieldDef maskinkrav = textField("MASKINKRAV", "&Processor", QString(), 50, 0);
     maskinkrav.switchPage = false;
     d.fields = {
-        text("TITEL", "&Titel", ItemFrame, 50),
+        textField("TITEL", "&Titel", ItemFrame, 50),
         version,
-        arstal,
-        text("GENRE", "&Genre", ItemFrame, 50),
-        text("PRODUCENT", "&Producent", ItemFrame, 50),
-        number("NUMMER", "&Nummer", MediaFrame, 4),
-        medie,
-        antal,
+        sameRow(numberField("ARSTAL", "&Udg. år", ItemFrame, 4)),
+        textField("GENRE", "&Genre", ItemFrame, 50),
+        textField("PRODUCENT", "&Producent", ItemFrame, 50),
+        numberField("NUMMER", "&Nummer", MediaFrame, 4),
+        sameRow(textField("MEDIE", "&Medie", MediaFrame, 20)),
+        sameRow(numberField("ANTAL", "&Antal", MediaFrame, 4)),
         maskinkrav,
-        text("SKAERM", "&Skærm", QString(), 10, 0),
+        textField("SKAERM", "&Skærm", QString(), 10, 0),
         megabytes("RAM", "&Ram"),
         megabytes("HARDDISK", "&Harddisk plads"),
-        text("PLATFORM", "&Operativsyst.", QString(), 50, 0),
-        text("ANDETKRAV", "&Andet", QString(), 50, 0),
-        text("UDLNAVN", "&Udlånt til", QString(), 50, 1),
+        textField("PLATFORM", "&Operativsyst.", QString(), 50, 0),
+        textField("ANDETKRAV", "&Andet", QString(), 50, 0),
+        textField("UDLNAVN", "&Udlånt til", QString(), 50, 1),
         FieldDef{.control = QStringLiteral("UDLDATO"), .label = QStringLiteral("&Udlåns-dato"), .page = 1,
                  .maxLength = 10, .saveMode = ToField::Date, .showMode = ToText::Date, .keyFilter = KeyFilter::Date},
         // The note brings its page to the front but keeps its text unselected.
@@ -125,20 +84,18 @@ EditorDefinition PSDATA::makeDefinition()
         QStringLiteral("LYDREF"),     QStringLiteral("EMAIL"),     QStringLiteral("HJEMMESIDE"),
     };
 
-    d.optionGroups = {{QStringLiteral("STJERNER"), StarFrame,
-                       {QStringLiteral("*"), QStringLiteral("* *"), QStringLiteral("* * *"),
-                        QStringLiteral("* * * *"), QStringLiteral("* * * * *")},
-                       QStringLiteral("STJERNER"), false, starNames()}};
+    d.optionGroups = {{QStringLiteral("STJERNER"), StarFrame, starLabels(), QStringLiteral("STJERNER"), false,
+                       starNames()}};
 
-    LookupDef genre = lookup("cmdGenreHent", "Hent genre", "GENRE", "PSSPILGENRE", "Genre");
+    LookupDef genre = lookupButton("cmdGenreHent", "Hent genre", "GENRE", "PSSPILGENRE", "Genre");
     // Game genres while games are shown, program genres while programs are.
     genre.categoryByOption = {QStringLiteral("PSSPILGENRE"), QStringLiteral("PSPROGGENRE")};
     d.lookups = {
         genre,
-        lookup("cmdProducentHent", "Hent producent", "PRODUCENT", "PSPRODUCENT", "Producent"),
-        lookup("cmdMedieHent", "Hent medie", "MEDIE", "PROGRAMSPILMEDIE", "Medie"),
-        lookup("cmdMaskinkravHent", "Hent processor", "MASKINKRAV", "PSMASKINKRAV", "Maskinkrav"),
-        lookup("cmdPlatformHent", "Hent operativsystem", "PLATFORM", "PSPLATFORM", "Platform"),
+        lookupButton("cmdProducentHent", "Hent producent", "PRODUCENT", "PSPRODUCENT", "Producent"),
+        lookupButton("cmdMedieHent", "Hent medie", "MEDIE", "PROGRAMSPILMEDIE", "Medie"),
+        lookupButton("cmdMaskinkravHent", "Hent processor", "MASKINKRAV", "PSMASKINKRAV", "Maskinkrav"),
+        lookupButton("cmdPlatformHent", "Hent operativsystem", "PLATFORM", "PSPLATFORM", "Platform"),
     };
 
     d.redirects = {{QStringLiteral("MASKINKRAV"),

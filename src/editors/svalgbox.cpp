@@ -41,6 +41,16 @@ QString quotedText(const QString &text)
 
 } // namespace
 
+QWidget *SVALGBOX::openFor(AppContext &ctx, const QString &category)
+{
+    QWidget *window = ctx.openWindow ? ctx.openWindow(QStringLiteral("SVALGBOX")) : nullptr;
+    // Already the active window it is not activated again, and would still
+    // show the list of an earlier pick.
+    if (auto *lookup = qobject_cast<SVALGBOX *>(window); lookup && lookup->shownCategory() != category)
+        lookup->Form_Activate();
+    return window;
+}
+
 SVALGBOX::SVALGBOX(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("SVALGBOX"));

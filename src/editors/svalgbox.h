@@ -19,12 +19,15 @@ class GridModel;
 class SVALGBOX final : public QWidget
 {
     Q_OBJECT
-    Q_PROPERTY(QString shownCategory READ shownCategory)
 
 public:
     explicit SVALGBOX(AppContext &ctx, QWidget *parent = nullptr);
     ~SVALGBOX() override;
     Q_DISABLE_COPY_MOVE(SVALGBOX)
+
+    // How the lookup pick opens this window (registered as the lookup
+    // window): by its name through the host, then showing `category`.
+    static QWidget *openFor(AppContext &ctx, const QString &category);
 
     Q_INVOKABLE void MoveFirst();
     Q_INVOKABLE void MovePrevius();

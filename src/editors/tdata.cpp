@@ -13,23 +13,6 @@ const QString NameFrame = QStringLiteral("Navn && Adresse");
 const QString PrivateFrame = QStringLiteral("Privat");
 const QString WorkFrame = QStringLiteral("Firma");
 
-QString namesQuery(const char *order)
-{
-    return QStringLiteral("SELECT PERSONID ") + QStringLiteral(",FORNAVN ") + QStringLiteral(",EFTERNAVN ")
-           + QStringLiteral("FROM TPERSON ") + QString::fromLatin1(order);
-}
-
-QString recordsQuery(const char *order)
-{
-    return QStringLiteral("SELECT * ") + QStringLiteral("FROM TPERSON ") + QString::fromLatin1(order);
-}
-
-FieldDef text(const char *control, const char *label, const QString &frame, int maxLength)
-{
-    return FieldDef{.control = QString::fromLatin1(control), .label = QString::fromUtf8(label), .frame = frame,
-                    .maxLength = maxLength};
-}
-
 } // namespace
 
 EditorDefinition TDATA::makeDefinition()
@@ -45,9 +28,10 @@ EditorDefinition TDATA::makeDefinition()
     d.keyColumn = collection.key;
 
     d.sortFrameTitle = QStringLiteral("Sorter efter");
+    const QStringList listed = {d.keyColumn, QStringLiteral("FORNAVN"), QStringLiteral("EFTERNAVN")};
     d.sortOptions = {
-        {QStringLiteral("Fornavn"), namesQuery("ORDER BY FORNAVN"), recordsQuery("ORDER BY FORNAVN")},
-        {QStringLiteral("Efternavn"), namesQuery("ORDER BY EFTERNAVN"), recordsQuery("ORDER BY EFTERNAVN")},
+        sortedBy(QStringLiteral("Fornavn"), d.table, listed, QStringLiteral("ORDER BY FORNAVN")),
+        sortedBy(QStringLiteral("Efternavn"), d.table, listed, QStringLiteral("ORDER BY EFTERNAVN")),
     };
     d.listText = [](const RowValues &row, int) {
         return row(QStringLiteral("FORNAVN")).toString() + QLatin1Char(' ') + row(QStringLiteral("EFTERNAVN")).toString();
@@ -62,17 +46,17 @@ EditorDefinition TDATA::makeDefinition()
     d.pages = {QStringLiteral("&Fødselsdato && Note"), QStringLiteral("&Internet"), QStringLiteral("&Multimedie")};
 
     d.fields = {
-        text("FORNAVN", "&Fornavn", NameFrame, 50),
-        text("EFTERNAVN", "&Efternavn", NameFrame, 50),
-        text("ADRESSE", "&Adresse", NameFrame, 50),
-        text("POSTNR", "&Postnr.", NameFrame, 10),
-        text("LAND", "&Land", NameFrame, 50),
-        text("TLFNRPRIVAT", "&Telefon nr.", PrivateFrame, 20),
-        text("FAXNRPRIVAT", "&Fax nr.", PrivateFrame, 20),
-        text("MOBILNRPRIVAT", "&Mobil nr.", PrivateFrame, 20),
-        text("TLFNRFIRMA", "&Telefon nr.", WorkFrame, 20),
-        text("FAXNRFIRMA", "&Fax nr.", WorkFrame, 20),
-        text("MOBILNRFIRMA", "&Mobil nr.", WorkFrame, 20),
+        textField("FORNAVN", "&Fornavn", NameFrame, 50),
+        textField("EFTERNAVN", "&Efternavn", NameFrame, 50),
+        textField("ADRESSE", "&Adresse", NameFrame, 50),
+        textField("POSTNR", "&Postnr.", NameFrame, 10),
+        textField("LAND", "&Land", NameFrame, 50),
+        textField("TLFNRPRIVAT", "&Telefon nr.", PrivateFrame, 20),
+        textField("FAXNRPRIVAT", "&Fax nr.", PrivateFrame, 20),
+        textField("MOBILNRPRIVAT", "&Mobil nr.", PrivateFrame, 20),
+        textField("TLFNRFIRMA", "&Telefon nr.", WorkFrame, 20),
+        textField("FAXNRFIRMA", "&Fax nr.", WorkFrame, 20),
+        textField("MOBILNRFIRMA", "&Mobil nr.", WorkFrame, 20),
         FieldDef{.control = QStringLiteral("FODSELSDATO"), .label = QStringLiteral("&Fødselsdato"), .page = 0,
                  .maxLength = 10, .saveMode = ToField::Date, .showMode = ToText::Date, .keyFilter = KeyFilter::Date},
         // The note only brings its page to the front; its text is not selected.
@@ -85,10 +69,10 @@ EditorDefinition TDATA::makeDefinition()
                                 QStringLiteral("FODSELSDATO")});
     d.redirects = {{QStringLiteral("FODSELSDATO"), {QString(), QStringLiteral("EMAIL"), QStringLiteral("BILLEDREF")}}};
 
-    d.lookups = {LookupDef{.button = QStringLiteral("cmdPostnrHent"), .tooltip = QStringLiteral("Hent postnr."),
-                           .field = QStringLiteral("POSTNR"), .category = QStringLiteral("TLFPOSTNR"),
-                           .captionWord = QStringLiteral("Postnr."), .textLabel = QStringLiteral("BY"),
-                           .textLabelCaption = QStringLiteral("By")}};
+    LookupDef postnr = lookupButton("cmdPostnrHent", "Hent postnr.", "POSTNR", "TLFPOSTNR", "Postnr.");
+    postnr.textLabel = QStringLiteral("BY");
+    postnr.textLabelCaption = QStringLiteral("By");
+    d.lookups = {postnr};
     // Every contact carries the lookup category of its postal code.
     d.fixedColumns = {{QStringLiteral("VALGNAVN"), TextToField(QStringLiteral("TLFPOSTNR"), ToField::Text)}};
 

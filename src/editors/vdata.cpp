@@ -9,48 +9,6 @@ const QString StarFrame = QStringLiteral("Stjerner");
 const QString MediaFrame = QStringLiteral("Medie");
 const QString ActorsGrid = QStringLiteral("TDBGrid1");
 
-QString listQuery(const char *order)
-{
-    return QStringLiteral("SELECT VIDEOID ") + QStringLiteral(",TITEL ") + QStringLiteral(",NUMMER ")
-           + QStringLiteral("FROM VFILM ") + QString::fromLatin1(order);
-}
-
-QString dynasetQuery(const char *order)
-{
-    return QStringLiteral("SELECT * ") + QStringLiteral("FROM VFILM ") + QString::fromLatin1(order);
-}
-
-FieldDef text(const char *control, const char *label, const QString &frame, int maxLength)
-{
-    return FieldDef{.control = QString::fromLatin1(control), .label = QString::fromUtf8(label), .frame = frame,
-                    .maxLength = maxLength};
-}
-
-FieldDef number(const char *control, const char *label, const QString &frame, int maxLength)
-{
-    return FieldDef{.control = QString::fromLatin1(control), .label = QString::fromUtf8(label), .frame = frame,
-                    .maxLength = maxLength, .saveMode = ToField::Number, .showMode = ToText::Number, .keyFilter = KeyFilter::Digits};
-}
-
-FieldDef sameRow(FieldDef field)
-{
-    field.sameRow = true;
-    return field;
-}
-
-LookupDef lookup(const char *button, const char *tooltip, const char *field, const char *category, const char *word)
-{
-    return LookupDef{.button = QString::fromLatin1(button), .tooltip = QString::fromUtf8(tooltip),
-                     .field = QString::fromLatin1(field), .category = QString::fromLatin1(category),
-                     .captionWord = QString::fromUtf8(word)};
-}
-
-QStringList starNames()
-{
-    return {QStringLiteral("1 stjerne"), QStringLiteral("2 stjerner"), QStringLiteral("3 stjerner"),
-            QStringLiteral("4 stjerner"), QStringLiteral("5 stjerner")};
-}
-
 ChildGridDef actorsGrid()
 {
     ChildGridDef g;
@@ -85,9 +43,10 @@ EditorDefinition VDATA::makeDefinition()
     d.keyColumn = collection.key;
 
     d.sortFrameTitle = QStringLiteral("Sorter efter");
+    const QStringList listed = {d.keyColumn, QStringLiteral("TITEL"), QStringLiteral("NUMMER")};
     d.sortOptions = {
-        {QStringLiteral("Video nr."), listQuery("ORDER BY NUMMER, TITEL"), dynasetQuery("ORDER BY NUMMER, TITEL")},
-        {QStringLiteral("Titel"), listQuery("ORDER BY TITEL, NUMMER"), dynasetQuery("ORDER BY TITEL, NUMMER")},
+        sortedBy(QStringLiteral("Video nr."), d.table, listed, QStringLiteral("ORDER BY NUMMER, TITEL")),
+        sortedBy(QStringLiteral("Titel"), d.table, listed, QStringLiteral("ORDER BY TITEL, NUMMER")),
     };
     // In both orders the tape number comes first: stored rows and, after an
     // edit, the boxes alike.
@@ -102,19 +61,19 @@ EditorDefinition VDATA::makeDefinition()
                QStringLiteral("&Multimedie")};
     d.tabGrows = true;
 
-    FieldDef spilletid = sameRow(number("SPILLETID", "&Spilletid", FilmFrame, 4));
+    FieldDef spilletid = sameRow(numberField("SPILLETID", "&Spilletid", FilmFrame, 4));
     spilletid.unit = QStringLiteral("min.");
     d.fields = {
-        text("TITEL", "&Titel", FilmFrame, 50),
-        text("GENRE", "&Genre", FilmFrame, 50),
-        number("ARSTAL", "&Udg. år", FilmFrame, 4),
+        textField("TITEL", "&Titel", FilmFrame, 50),
+        textField("GENRE", "&Genre", FilmFrame, 50),
+        numberField("ARSTAL", "&Udg. år", FilmFrame, 4),
         spilletid,
-        text("INSTRUKTOR", "&Instruktør", FilmFrame, 50),
-        text("PRODUCENT", "&Producent", FilmFrame, 50),
-        text("MEDIE", "&Medie", MediaFrame, 20),
-        sameRow(number("NUMMER", "&Video nr.", MediaFrame, 4)),
-        number("STARTPOS", "&Start pos.", MediaFrame, 6),
-        sameRow(number("SLUTPOS", "&Slut pos.", MediaFrame, 6)),
+        textField("INSTRUKTOR", "&Instruktør", FilmFrame, 50),
+        textField("PRODUCENT", "&Producent", FilmFrame, 50),
+        textField("MEDIE", "&Medie", MediaFrame, 20),
+        sameRow(numberField("NUMMER", "&Video nr.", MediaFrame, 4)),
+        numberField("STARTPOS", "&Start pos.", MediaFrame, 6),
+        sameRow(numberField("SLUTPOS", "&Slut pos.", MediaFrame, 6)),
         sameRow(FieldDef{.control = QStringLiteral("LONGPLAY"), .label = QStringLiteral("Longplay"),
                          .frame = MediaFrame, .saveMode = ToField::Text, .showMode = ToText::YesNo, .kind = FieldDef::Kind::Check}),
         FieldDef{.control = QStringLiteral("UDLNAVN"), .label = QStringLiteral("&Udlånt til"), .page = 1,
@@ -128,16 +87,14 @@ EditorDefinition VDATA::makeDefinition()
     d.addMediaPage(3);
     d.addInternetPage(2);
 
-    d.optionGroups = {{QStringLiteral("STJERNER"), StarFrame,
-                       {QStringLiteral("*"), QStringLiteral("* *"), QStringLiteral("* * *"),
-                        QStringLiteral("* * * *"), QStringLiteral("* * * * *")},
-                       QStringLiteral("STJERNER"), false, starNames()}};
+    d.optionGroups = {{QStringLiteral("STJERNER"), StarFrame, starLabels(), QStringLiteral("STJERNER"), false,
+                       starNames()}};
 
     d.lookups = {
-        lookup("cmdGenreHent", "Hent genre", "GENRE", "VIDEOGENRE", "Genre"),
-        lookup("cmdInstruktorHent", "Hent instruktør", "INSTRUKTOR", "VIDEOINSTRUKTOR", "Instruktør"),
-        lookup("cmdProducentHent", "Hent producent", "PRODUCENT", "VIDEOPRODUCENT", "Producent"),
-        lookup("cmdMedieHent", "Hent medie", "MEDIE", "VIDEOMEDIE", "Medie"),
+        lookupButton("cmdGenreHent", "Hent genre", "GENRE", "VIDEOGENRE", "Genre"),
+        lookupButton("cmdInstruktorHent", "Hent instruktør", "INSTRUKTOR", "VIDEOINSTRUKTOR", "Instruktør"),
+        lookupButton("cmdProducentHent", "Hent producent", "PRODUCENT", "VIDEOPRODUCENT", "Producent"),
+        lookupButton("cmdMedieHent", "Hent medie", "MEDIE", "VIDEOMEDIE", "Medie"),
     };
 
     d.childGrids = {actorsGrid()};

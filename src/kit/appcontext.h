@@ -108,6 +108,11 @@ public:
     std::function<QWidget *(const QString &name)> openModeless;
     // The open window of that name, or null.
     std::function<QWidget *(const QString &name)> findWindow;
+    // Opens the lookup window (or brings it forward) showing the list
+    // `category` of the pending request in `lookup`; null when there is none.
+    // The lookup pick asks through this, never by a window name. Set by the
+    // main window from what the editors registered; tests may set their own.
+    std::function<QWidget *(const QString &category)> openLookupWindow;
 
     // Ends the program at once with the given exit code after closing the
     // database ("Afslut" in the error dialog). Tests replace it.

@@ -2,8 +2,13 @@
 
 #include "appcontext.h"
 #include "lookuptext.h"
+#include "style.h"
+#include "widgethelpers.h"
 
+#include <QAbstractButton>
 #include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
 
@@ -25,6 +30,21 @@ int transfers(const AppContext &ctx)
 }
 } // namespace
 
+QString LookupDef::categoryFor(int option) const
+{
+    if (option > 0 && option <= categoryByOption.size())
+        return categoryByOption.at(option - 1);
+    return category;
+}
+
+LookupDef lookupButton(const char *button, const char *tooltip, const char *field, const char *category,
+                       const char *word, bool passValue)
+{
+    return LookupDef{.button = QString::fromLatin1(button), .tooltip = QString::fromUtf8(tooltip),
+                     .field = QString::fromLatin1(field), .category = QString::fromLatin1(category),
+                     .captionWord = QString::fromUtf8(word), .passValue = passValue};
+}
+
 LookupResult askLookup(AppContext &ctx, QObject *asker, const LookupPick &pick)
 {
     LookupResult result;
@@ -39,17 +59,12 @@ LookupResult askLookup(AppContext &ctx, QObject *asker, const LookupPick &pick)
     const int ask = ctx.property(AskCount).toInt() + 1;
     ctx.setProperty(AskCount, ask);
 
-    QWidget *window = ctx.openWindow ? ctx.openWindow(QStringLiteral("SVALGBOX")) : nullptr;
+    QWidget *window = ctx.openLookupWindow ? ctx.openLookupWindow(pick.category) : nullptr;
     if (!window) {
         ctx.lookup.Category.clear();
         return result;
     }
     result.opened = true;
-    // Already the active window it is not activated again, and would still
-    // show the list of an earlier pick.
-    const QVariant shown = window->property("shownCategory");
-    if (shown.isValid() && shown.toString() != pick.category)
-        QMetaObject::invokeMethod(window, "Form_Activate");
 
     if (ctx.lookup.Category == pick.category && transfers(ctx) == before) {
         QEventLoop loop;
@@ -87,6 +102,57 @@ bool LookupText(AppContext &ctx, int listType, const QString &category, const QS
     const std::optional<QString> text = lookupListText(ctx.database(), category, value);
     ctx.lookup.Text = text.value_or(QString());
     return text.has_value();
+}
+
+void setUpLookupButton(QAbstractButton &button, const LookupDef &lookup)
+{
+    button.setObjectName(lookup.button);
+    button.setText(QStringLiteral("..."));
+    button.setToolTip(lookup.tooltip);
+    button.setAccessibleName(lookup.tooltip);
+}
+
+QLabel *makeLookupTextLabel(const LookupDef &lookup, QWidget *parent, QLabel **caption)
+{
+    if (lookup.textLabel.isEmpty())
+        return nullptr;
+    QLabel *text = Style::borderedLabel(parent, lookup.textLabel);
+    *caption = Style::fieldLabel(lookup.textLabelCaption, text, parent);
+    (*caption)->setObjectName(QStringLiteral("lbl") + lookup.textLabel);
+    return text;
+}
+
+LookupResult pickIntoBox(AppContext &ctx, QWidget *asker, const QString &caller, const LookupDef &lookup,
+                         int option, QLineEdit *box, QLabel *textLabel)
+{
+    QPointer<QLineEdit> boxAlive(box);
+    QPointer<QLabel> labelAlive(textLabel);
+    const LookupPick pick{caller, lookup.categoryFor(option), lookup.passValue && box ? box->text() : QString(),
+                          lookup.captionWord};
+    const LookupResult result = askLookup(ctx, asker, pick);
+    if (result.askerGone || !boxAlive)
+        return result;
+    if (result.transferred && !result.value.isEmpty()) {
+        setTextWhole(boxAlive, result.value);
+        if (labelAlive)
+            labelAlive->setText(result.text);
+    }
+    boxAlive->setFocus();
+    return result;
+}
+
+void showLookupText(AppContext &ctx, const LookupDef &lookup, int option, const QLineEdit *box, QLabel *textLabel)
+{
+    if (!textLabel)
+        return;
+    const QString value = box ? box->text() : QString();
+    // No value has no text: the list is not asked.
+    if (value.isEmpty()) {
+        textLabel->clear();
+        return;
+    }
+    LookupText(ctx, 1, lookup.categoryFor(option), value);
+    textLabel->setText(ctx.lookup.Text);
 }
 
 } // namespace fjk

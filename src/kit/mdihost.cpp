@@ -96,6 +96,7 @@ MdiHost::MdiHost(AppContext &ctx, const WindowRegistry &registry, QMdiArea *area
     m_ctx.findWindow = [this](const QString &name) { return find(name); };
     m_ctx.showWindow = [this](QWidget *window) { show(window); };
     m_ctx.openModeless = [this](const QString &name) { return openModeless(name); };
+    m_ctx.openLookupWindow = [this](const QString &category) { return m_registry.openLookupWindow(m_ctx, category); };
 }
 
 MdiHost::~MdiHost()
@@ -104,6 +105,7 @@ MdiHost::~MdiHost()
     m_ctx.findWindow = nullptr;
     m_ctx.showWindow = nullptr;
     m_ctx.openModeless = nullptr;
+    m_ctx.openLookupWindow = nullptr;
 }
 
 QWidget *MdiHost::find(const QString &name) const

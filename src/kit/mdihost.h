@@ -14,9 +14,10 @@ class AppContext;
 class WindowRegistry;
 
 // Hosts the program's child windows in an MDI area, made by name through the
-// registry: one window of each name at a time. It sets AppContext::openWindow
-// and findWindow, and tells the children about activation by calling their
-// operations by name (a child without them ignores it):
+// registry: one window of each name at a time. It sets AppContext::openWindow,
+// findWindow and openLookupWindow (the registry's lookup window), and tells
+// the children about activation by calling their operations by name (a child
+// without them ignores it):
 //  - "Form_Activate" whenever a child becomes the active child,
 //  - "Form_LostFocus" when the active child stops being active.
 // A child that is a QDialog is not put into the area: it runs modally through

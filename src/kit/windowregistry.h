@@ -22,6 +22,14 @@ public:
     using Factory = std::function<QWidget *(AppContext &ctx, QWidget *parent)>;
 
     void add(const QString &name, Factory factory) { m_factories.insert(name, std::move(factory)); }
+    // The library that has the lookup window says how it opens, for the
+    // list of a category (see AppContext::openLookupWindow).
+    using LookupOpener = std::function<QWidget *(AppContext &ctx, const QString &category)>;
+    void setLookupWindow(LookupOpener opener) { m_lookupOpener = std::move(opener); }
+    [[nodiscard]] QWidget *openLookupWindow(AppContext &ctx, const QString &category) const
+    {
+        return m_lookupOpener ? m_lookupOpener(ctx, category) : nullptr;
+    }
     [[nodiscard]] bool contains(const QString &name) const { return m_factories.contains(name); }
     // Every registered name, sorted (tests run their cases over each window).
     [[nodiscard]] QStringList names() const
@@ -38,6 +46,7 @@ public:
 
 private:
     QHash<QString, Factory> m_factories;
+    LookupOpener m_lookupOpener;
 };
 
 } // namespace fjk

@@ -25,16 +25,10 @@ SearchConfig picturesSearch()
     // boxes do: a longer value picked from the list would be cut and never match.
     SearchCriterion medie = text("MEDIE", "&Medie", 30, " MEDIE = ", ToField::SqlValue);
     medie.widthTwips = 1455;
-    medie.lookupButton = QStringLiteral("cmdMedieHent");
-    medie.lookupTooltip = QStringLiteral("Hent medie");
-    medie.lookupCategory = QStringLiteral("BILLEDMEDIE");
-    medie.lookupCaption = QStringLiteral("Medie");
+    medie.lookup = lookupButton("cmdMedieHent", "Hent medie", "MEDIE", "BILLEDMEDIE", "Medie");
     SearchCriterion oplosning = text("OPLOSNING", "&Opløsning", 30, " OPLOSNING = ", ToField::SqlValue);
     oplosning.widthTwips = 1455;
-    oplosning.lookupButton = QStringLiteral("cmdOplosningHent");
-    oplosning.lookupTooltip = QStringLiteral("Hent opløsning");
-    oplosning.lookupCategory = QStringLiteral("BILLEDOPLOSNING");
-    oplosning.lookupCaption = QStringLiteral("Opløsning");
+    oplosning.lookup = lookupButton("cmdOplosningHent", "Hent opløsning", "OPLOSNING", "BILLEDOPLOSNING", "Opløsning");
 
     c.criteria = {
         text("NAVN", "&Grp. navn", 50, " BBILLEDGRUPPE.NAVN LIKE ", ToField::SqlPattern),

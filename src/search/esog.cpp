@@ -44,11 +44,12 @@ SearchConfig ESOG::makeConfig(const OwnDbDefinition &own)
                                   .mode = ToField::SqlPattern,
                                   .widthTwips = boxWidthTwips(f.storedMax())};
         if (f.lookup) {
-            criterion.lookupButton = QStringLiteral("cmdFELT(%1)").arg(n);
-            criterion.lookupTooltip = QStringLiteral("Hent værdi");
-            criterion.lookupCategory = QStringLiteral("EDATA%1").arg(n);
-            criterion.lookupCaption = f.name;
-            criterion.lookupPassesText = false;
+            criterion.lookup = LookupDef{.button = QStringLiteral("cmdFELT(%1)").arg(n),
+                                         .tooltip = QStringLiteral("Hent værdi"),
+                                         .field = criterion.name,
+                                         .category = QStringLiteral("EDATA%1").arg(n),
+                                         .captionWord = f.name,
+                                         .passValue = false};
         }
         c.criteria.append(criterion);
         c.sorts.append({label, QStringLiteral(" ORDER BY FELT%1").arg(n), QStringLiteral("optSort(%1)").arg(n)});

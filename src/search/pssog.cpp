@@ -21,23 +21,20 @@ SearchConfig programsGamesSearch()
                         .pieces = {QStringLiteral(" optTYPE = 1"), QStringLiteral(" optTYPE = 2")},
                         .joiner = QStringLiteral(" AND")};
 
+    // Games and programs have genre lists of their own.
+    LookupDef genre = lookupButton("cmdGenreHent", "Hent genre", "GENRE", "PSSPILGENRE", "Genre");
+    genre.categoryByOption = {QStringLiteral("PSSPILGENRE"), QStringLiteral("PSPROGGENRE")};
     c.criteria = {
         {.name = QStringLiteral("TITEL"), .label = QStringLiteral("&Titel"), .maxLength = 50,
          .piece = QStringLiteral(" TITEL LIKE "), .mode = ToField::SqlPattern},
-        // Games and programs have genre lists of their own.
         {.name = QStringLiteral("GENRE"), .label = QStringLiteral("&Genre"), .maxLength = 50,
-         .piece = QStringLiteral(" GENRE LIKE "), .mode = ToField::SqlPattern, .lookupButton = QStringLiteral("cmdGenreHent"),
-         .lookupTooltip = QStringLiteral("Hent genre"),
-         .lookupCategoryByKind = {QStringLiteral("PSSPILGENRE"), QStringLiteral("PSPROGGENRE")},
-         .lookupCaption = QStringLiteral("Genre")},
+         .piece = QStringLiteral(" GENRE LIKE "), .mode = ToField::SqlPattern, .lookup = genre},
         {.name = QStringLiteral("PRODUCENT"), .label = QStringLiteral("&Producent"), .maxLength = 50,
          .piece = QStringLiteral(" PRODUCENT LIKE "), .mode = ToField::SqlPattern,
-         .lookupButton = QStringLiteral("cmdProducentHent"), .lookupTooltip = QStringLiteral("Hent producent"),
-         .lookupCategory = QStringLiteral("PSPRODUCENT"), .lookupCaption = QStringLiteral("Producent")},
+         .lookup = lookupButton("cmdProducentHent", "Hent producent", "PRODUCENT", "PSPRODUCENT", "Producent")},
         {.name = QStringLiteral("MEDIE"), .label = QStringLiteral("&Medie"), .maxLength = 20,
-         .piece = QStringLiteral(" MEDIE = "), .mode = ToField::SqlValue, .lookupButton = QStringLiteral("cmdMedieHent"),
-         .lookupTooltip = QStringLiteral("Hent medie"), .lookupCategory = QStringLiteral("PROGRAMSPILMEDIE"),
-         .lookupCaption = QStringLiteral("Medie")},
+         .piece = QStringLiteral(" MEDIE = "), .mode = ToField::SqlValue,
+         .lookup = lookupButton("cmdMedieHent", "Hent medie", "MEDIE", "PROGRAMSPILMEDIE", "Medie")},
         {.name = QStringLiteral("NUMMER"), .label = QStringLiteral("&Nummer"), .maxLength = 4,
          .piece = QStringLiteral(" NUMMER = "), .mode = ToField::Number, .keyFilter = KeyFilter::Digits, .widthTwips = 700},
         // The stars are joined by "AND" without the blank the others have.
@@ -46,8 +43,7 @@ SearchConfig programsGamesSearch()
          .joiner = QStringLiteral("AND")},
         {.name = QStringLiteral("MASKINKRAV"), .label = QStringLiteral("&Processor"), .maxLength = 50,
          .piece = QStringLiteral(" MASKINKRAV LIKE "), .mode = ToField::SqlPattern,
-         .lookupButton = QStringLiteral("cmdMaskinkravHent"), .lookupTooltip = QStringLiteral("Hent processor"),
-         .lookupCategory = QStringLiteral("PSMASKINKRAV"), .lookupCaption = QStringLiteral("Maskinkrav")},
+         .lookup = lookupButton("cmdMaskinkravHent", "Hent processor", "MASKINKRAV", "PSMASKINKRAV", "Maskinkrav")},
         {.name = QStringLiteral("UDLNAVN"), .label = QStringLiteral("&Udlånt til"), .maxLength = 50,
          .piece = QStringLiteral(" UDLNAVN LIKE "), .mode = ToField::SqlPattern},
     };

@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QPointer>
 #include <QRadioButton>
 #include <QToolBar>
 #include <QToolButton>
@@ -207,22 +206,15 @@ void SearchBase::buildCriteria(QGroupBox *frame)
             cellLayout->setContentsMargins(0, 0, 0, 0);
             cellLayout->setSpacing(twipsX(45));
             cellLayout->addWidget(box, c.widthTwips > 0 ? 0 : 1);
-            if (!c.lookupButton.isEmpty()) {
+            if (c.lookup) {
                 auto *button = new QToolButton(cell);
-                button->setObjectName(c.lookupButton);
-                button->setText(QStringLiteral("..."));
-                button->setToolTip(c.lookupTooltip);
-                button->setAccessibleName(c.lookupTooltip);
+                setUpLookupButton(*button, *c.lookup);
                 button->setFixedSize(twipsX(300), box->sizeHint().height());
                 connect(button, &QToolButton::clicked, this, [this, i] { lookupButton_Click(i); });
                 cellLayout->addWidget(button);
             }
-            if (!c.textLabel.isEmpty()) {
-                // The caption is the label's buddy, so a screen reader reads
-                // "By: Aarhus C".
-                QLabel *text = Style::borderedLabel(cell, c.textLabel);
-                QLabel *caption = Style::fieldLabel(c.textLabelCaption, text, cell);
-                caption->setObjectName(QStringLiteral("lbl") + c.textLabel);
+            QLabel *caption = nullptr;
+            if (QLabel *text = c.lookup ? makeLookupTextLabel(*c.lookup, cell, &caption) : nullptr) {
                 cellLayout->addWidget(caption);
                 cellLayout->addWidget(text, 1);
                 m_textLabels.insert(i, text);
@@ -510,42 +502,19 @@ void SearchBase::PrintReport()
 // A search window sets no SkipActivate: it has no activation handling.
 void SearchBase::lookupButton_Click(int index)
 {
-    const SearchCriterion &c = m_config.criteria.at(index);
-    QPointer<QLineEdit> box = m_boxes.at(index);
+    const LookupDef &lookup = *m_config.criteria.at(index).lookup;
     guarded(m_ctx, this, m_config.caption, [&](Procedure &) {
-        LookupPick pick;
-        pick.caller = m_config.name;
-        pick.category = lookupCategory(c);
-        pick.value = c.lookupPassesText ? box->text() : QString();
-        pick.caption = c.lookupCaption;
-        const LookupResult picked = askLookup(m_ctx, this, pick);
-        if (picked.askerGone || !box)
-            return;
-        if (picked.transferred && !picked.value.isEmpty()) {
-            box->setText(picked.value);
-            if (QLabel *label = m_textLabels.value(index))
-                label->setText(picked.text);
-        }
-        box->setFocus();
+        pickIntoBox(m_ctx, this, m_config.name, lookup, selectedKind(), m_boxes.at(index), m_textLabels.value(index));
     });
-}
-
-QString SearchBase::lookupCategory(const SearchCriterion &c) const
-{
-    if (!c.lookupCategoryByKind.isEmpty())
-        return c.lookupCategoryByKind.value(selectedKind() - 1, c.lookupCategoryByKind.first());
-    return c.lookupCategory;
 }
 
 // The text of the typed value in the criterion's lookup list; none (or no
 // value) empties the label.
 void SearchBase::refreshTextLabel(int index)
 {
-    QLabel *label = m_textLabels.value(index);
-    const SearchCriterion &c = m_config.criteria.at(index);
+    const LookupDef &lookup = *m_config.criteria.at(index).lookup;
     guarded(m_ctx, this, m_config.caption, [&](Procedure &) {
-        LookupText(m_ctx, 1, lookupCategory(c), m_boxes.at(index)->text());
-        label->setText(m_ctx.lookup.Text);
+        showLookupText(m_ctx, lookup, selectedKind(), m_boxes.at(index), m_textLabels.value(index));
     });
 }
 

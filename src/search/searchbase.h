@@ -4,6 +4,7 @@
 #include "convert.h"
 #include "gridmodel.h"
 #include "searchquery.h"
+#include "lookuppick.h"
 #include "widgethelpers.h"
 
 #include <QHash>
@@ -38,20 +39,12 @@ struct SearchCriterion
     KeyFilter keyFilter = KeyFilter::None; // Enter always starts the search
     int widthTwips = 0; // 0: the box fills its place
 
-    // Optional "..." button beside the box asking for a pick from a lookup list.
-    QString lookupButton{}; // objectName, e.g. "cmdPostnrHent"
-    QString lookupTooltip{};
-    QString lookupCategory{};
-    // The category by the kind option chosen at the moment of the click
-    // (first entry for the first option); empty: lookupCategory.
-    QStringList lookupCategoryByKind{};
-    QString lookupCaption{};      // the word naming the list: "Postnr."
-    bool lookupPassesText = true; // hand the box's text to the lookup window as its current value
-    // A bordered label after the box showing the text of the typed value in
-    // the lookup list (the town of a postal code): refreshed when the box
-    // loses the focus and when a pick comes back. "" for none.
-    QString textLabel{};        // objectName of the label ("BY")
-    QString textLabelCaption{}; // caption before it ("By")
+    // Optional "..." button beside the box asking for a pick from a lookup
+    // list; its field is the box. Its list may follow the kind chosen at the
+    // click (categoryByOption). Its text label, where it has one, shows the
+    // text of the typed value in the list (the town of a postal code),
+    // refreshed when the box loses the focus and when a pick comes back.
+    std::optional<LookupDef> lookup{};
 
     // Joining word written before this criterion when another one precedes it;
     // unset: the window's joining word.
@@ -185,7 +178,6 @@ private:
     void buildCriteria(QGroupBox *frame);
     void buildSorts(QGroupBox *frame);
     [[nodiscard]] QGroupBox *buildKind();
-    [[nodiscard]] QString lookupCategory(const SearchCriterion &c) const;
     void Form_Load();
     void Form_Resize();
     void Toolbar1_ButtonClick(const QString &key);

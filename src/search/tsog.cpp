@@ -15,6 +15,9 @@ SearchConfig contactsSearch()
     c.collection = Collection::Contacts;
     c.reportCaption = fjk::reportCaption(Collection::Contacts);
 
+    LookupDef postnr = lookupButton("cmdPostnrHent", "Hent postnr.", "POSTNR", "TLFPOSTNR", "Postnr.");
+    postnr.textLabel = QStringLiteral("BY");
+    postnr.textLabelCaption = QStringLiteral("By");
     c.criteria = {
         {.name = QStringLiteral("FORNAVN"), .label = QStringLiteral("&Fornavn"), .maxLength = 50,
          .piece = QStringLiteral(" FORNAVN LIKE "), .mode = ToField::SqlPattern},
@@ -23,10 +26,7 @@ SearchConfig contactsSearch()
         {.name = QStringLiteral("ADRESSE"), .label = QStringLiteral("&Adresse"), .maxLength = 50,
          .piece = QStringLiteral(" ADRESSE LIKE "), .mode = ToField::SqlPattern},
         {.name = QStringLiteral("POSTNR"), .label = QStringLiteral("&Postnr."), .maxLength = 10,
-         .piece = QStringLiteral(" POSTNR = "), .mode = ToField::SqlValue, .widthTwips = 900,
-         .lookupButton = QStringLiteral("cmdPostnrHent"), .lookupTooltip = QStringLiteral("Hent postnr."),
-         .lookupCategory = QStringLiteral("TLFPOSTNR"), .lookupCaption = QStringLiteral("Postnr."),
-         .textLabel = QStringLiteral("BY"), .textLabelCaption = QStringLiteral("By")},
+         .piece = QStringLiteral(" POSTNR = "), .mode = ToField::SqlValue, .widthTwips = 900, .lookup = postnr},
         {.name = QStringLiteral("FODSELSDATO"), .label = QStringLiteral("&Fødselsdato"), .maxLength = 10,
          .piece = QStringLiteral(" FODSELSDATO LIKE "), .mode = ToField::SqlPattern, .keyFilter = KeyFilter::Date, .widthTwips = 1300},
     };

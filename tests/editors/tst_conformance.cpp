@@ -518,7 +518,7 @@ private Q_SLOTS:
             if (l.button == button)
                 lookup = l;
         }
-        const QString category = lookup.categoryNow ? lookup.categoryNow() : lookup.category;
+        const QString category = lookup.categoryFor(1);
         f->db.exec(QStringLiteral("INSERT INTO SVALGBOX (VALGTYPE, VALGNAVN, VALGALFA, VALGTEKST) "
                                   "VALUES (1, '%1', '%2', 'Tekst')")
                        .arg(category, PickedValue));

@@ -268,14 +268,15 @@ void tst_MSOG::lookups()
     QFETCH(bool, pick);
     QFETCH(QString, after);
 
-    LookupStandIn lookup(*f->ctx, f->opened, pick, QStringLiteral("Sony"), QStringLiteral("Sony Music"));
+    LookupStandIn lookup(*f->ctx, pick, QStringLiteral("Sony"), QStringLiteral("Sony Music"));
     MSOG w(*f->ctx);
     QVERIFY(showAndActivate(w));
     typeInto(w, box, QStringLiteral("ro"));
     typeInto(w, QStringLiteral("TITEL"), QStringLiteral("a"));
     QTest::mouseClick(w.findChild<QToolButton *>(button), Qt::LeftButton);
 
-    QCOMPARE(f->opened, QStringList{QStringLiteral("SVALGBOX")});
+    QCOMPARE(lookup.opened, 1);
+    QCOMPARE(f->opened, QStringList());
     QCOMPARE(lookup.asked.Caller, QStringLiteral("MSØG"));
     QCOMPARE(lookup.asked.Category, category);
     QCOMPARE(lookup.asked.Value, QStringLiteral("ro"));

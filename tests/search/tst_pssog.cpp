@@ -254,7 +254,7 @@ void tst_PSSOG::genreLookupFollowsKind()
     QFETCH(bool, pick);
     QFETCH(QString, after);
 
-    LookupStandIn lookup(*f->ctx, f->opened, pick, QStringLiteral("Strategi"), QString());
+    LookupStandIn lookup(*f->ctx, pick, QStringLiteral("Strategi"), QString());
     PSSOG w(*f->ctx);
     QVERIFY(showAndActivate(w));
     clickOption(w, QStringLiteral("optTYPE%1").arg(3 - kind));
@@ -262,7 +262,8 @@ void tst_PSSOG::genreLookupFollowsKind()
     typeInto(w, QStringLiteral("GENRE"), QStringLiteral("gr"));
     QTest::mouseClick(w.findChild<QToolButton *>(QStringLiteral("cmdGenreHent")), Qt::LeftButton);
 
-    QCOMPARE(f->opened, QStringList{QStringLiteral("SVALGBOX")});
+    QCOMPARE(lookup.opened, 1);
+    QCOMPARE(f->opened, QStringList());
     QCOMPARE(lookup.asked.Caller, QStringLiteral("PSSØG"));
     QCOMPARE(lookup.asked.Category, category);
     QCOMPARE(lookup.asked.Value, QStringLiteral("gr"));
@@ -290,7 +291,7 @@ void tst_PSSOG::otherLookups()
     QFETCH(QString, category);
     QFETCH(QString, word);
 
-    LookupStandIn lookup(*f->ctx, f->opened, true, QStringLiteral("DVD"), QString());
+    LookupStandIn lookup(*f->ctx, true, QStringLiteral("DVD"), QString());
     PSSOG w(*f->ctx);
     QVERIFY(showAndActivate(w));
     clickOption(w, QStringLiteral("optTYPE2"));

@@ -463,8 +463,9 @@ void tst_Search::postalCodeLookup()
 
     LookupRequest asked;
     QWidget lookupWindow;
-    m_f->ctx->openWindow = [&](const QString &name) -> QWidget * {
-        m_f->opened.append(name);
+    int lookupsOpened = 0;
+    m_f->ctx->openLookupWindow = [&](const QString &) -> QWidget * {
+        ++lookupsOpened;
         asked = m_f->ctx->lookup;
         QTimer::singleShot(0, &lookupWindow, [this, pick] {
             if (pick)
@@ -480,7 +481,8 @@ void tst_Search::postalCodeLookup()
     fjk::test::fillBox(&w, QStringLiteral("FORNAVN"), QStringLiteral("an"));
     QTest::mouseClick(w.findChild<QToolButton *>(QStringLiteral("cmdPostnrHent")), Qt::LeftButton);
 
-    QCOMPARE(m_f->opened, QStringList{QStringLiteral("SVALGBOX")});
+    QCOMPARE(lookupsOpened, 1);
+    QCOMPARE(m_f->opened, QStringList());
     QCOMPARE(asked.Caller, QStringLiteral("TSØG"));
     QCOMPARE(asked.Category, QStringLiteral("TLFPOSTNR"));
     QCOMPARE(asked.Value, QStringLiteral("80"));

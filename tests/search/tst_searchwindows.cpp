@@ -2,7 +2,9 @@
 // them: opened from the main window's menu and from the editor's Search
 // button, with their captions, sizes, criteria, rows and sort options.
 
+#include "datagrid.h"
 #include "editorwindows.h"
+#include "guidrivers.h"
 #include "mdihost.h"
 #include "searchdriver.h"
 #include "searchwindows.h"
@@ -11,6 +13,7 @@
 #include "style.h"
 #include "windowregistry.h"
 
+#include <QAbstractButton>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMdiArea>
@@ -23,6 +26,20 @@ namespace {
 
 // "NAME|label|max length|key filter" per criterion, in query order.
 using Criteria = QStringList;
+
+// The main window over the editors and the search windows.
+struct Shell
+{
+    explicit Shell(AppContext &ctx)
+    {
+        registerEditorWindows(registry);
+        registerSearchWindows(registry);
+        main = std::make_unique<SMain>(ctx, registry);
+        main->resize(1500, 1100);
+    }
+    WindowRegistry registry;
+    std::unique_ptr<SMain> main;
+};
 
 } // namespace
 
@@ -37,6 +54,8 @@ private Q_SLOTS:
     void window_data();
     void window();
     void editorSearchButtonOpensMusicSearch();
+    void lookupButtonPicksIntoTheBox_data();
+    void lookupButtonPicksIntoTheBox();
 
 private:
     std::unique_ptr<SearchFixture> f;
@@ -123,11 +142,8 @@ void tst_SearchWindows::window()
     QFETCH(QString, reportCaption);
     QFETCH(QString, helpTopic);
 
-    WindowRegistry registry;
-    registerEditorWindows(registry);
-    registerSearchWindows(registry);
-    SMain main(*f->ctx, registry);
-    main.resize(1500, 1100);
+    Shell shell(*f->ctx);
+    SMain &main = *shell.main;
     QVERIFY(showAndActivate(main));
 
     auto *item = main.findChild<QAction *>(menuItem);
@@ -211,11 +227,8 @@ void tst_SearchWindows::editorSearchButtonOpensMusicSearch()
 {
     // With no album the editor waits for a new one, and its Search button is off.
     f->insert(QStringLiteral("INSERT INTO MMUSIK (TITEL, GRUPPE, optGRUPPE) VALUES ('Arrival', 'ABBA', 1)"));
-    WindowRegistry registry;
-    registerEditorWindows(registry);
-    registerSearchWindows(registry);
-    SMain main(*f->ctx, registry);
-    main.resize(1500, 1100);
+    Shell shell(*f->ctx);
+    SMain &main = *shell.main;
     QVERIFY(showAndActivate(main));
     main.findChild<QAction *>(QStringLiteral("mnuViewMusikData"))->trigger();
     QWidget *editor = main.host().activeChild();
@@ -223,6 +236,70 @@ void tst_SearchWindows::editorSearchButtonOpensMusicSearch()
     QCOMPARE(editor->objectName(), QStringLiteral("MDATA"));
     trigger(*editor, QStringLiteral("Search"));
     QCOMPARE(main.host().activeChild()->objectName(), QStringLiteral("MSØG"));
+
+    main.host().area()->closeAllSubWindows();
+    f->dialogs->answer(true);
+    main.close();
+}
+
+void tst_SearchWindows::lookupButtonPicksIntoTheBox_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("label"); // the text label's name, "" for none
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("contacts editor") << "TDATA" << "cmdPostnrHent" << "POSTNR" << "2000" << "BY" << "Frederiksberg";
+    QTest::newRow("contacts search") << "TSØG" << "cmdPostnrHent" << "POSTNR" << "2000" << "BY" << "Frederiksberg";
+    QTest::newRow("video editor") << "VDATA" << "cmdGenreHent" << "GENRE" << "Western" << "" << "";
+    QTest::newRow("video search") << "VSØG" << "cmdGenreHent" << "GENRE" << "Western" << "" << "";
+}
+
+// The "..." button of an editor and of a search window alike: a mouse click
+// brings the real lookup window forward with the box's list, a double click
+// on a row there puts its value into the box and its text into the label.
+void tst_SearchWindows::lookupButtonPicksIntoTheBox()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, button);
+    QFETCH(QString, box);
+    QFETCH(QString, value);
+    QFETCH(QString, label);
+    QFETCH(QString, text);
+
+    Shell shell(*f->ctx);
+    SMain &main = *shell.main;
+    QVERIFY(showAndActivate(main));
+    QWidget *w = main.host().open(window);
+    QVERIFY(w && QTest::qWaitForWindowExposed(w));
+    auto *field = w->findChild<QLineEdit *>(box);
+    QVERIFY(field);
+    auto *dots = w->findChild<QAbstractButton *>(button);
+    QVERIFY(dots);
+    QCOMPARE(dots->text(), QStringLiteral("..."));
+
+    bool lookupInFront = false;
+    QTimer::singleShot(0, &main, [&] {
+        QWidget *lookup = main.host().find(QStringLiteral("SVALGBOX"));
+        if (lookup) {
+            lookupInFront = main.host().activeChild() == lookup;
+            fillBox(lookup, QStringLiteral("SØGVÆRDI"), value);
+            auto *rows = lookup->findChild<DataGrid *>(QStringLiteral("TDBGrid1"));
+            doubleClickEntry(rows, rows->currentIndex());
+        }
+        // Never left waiting when the pick went wrong.
+        if (!f->ctx->lookup.Category.isEmpty())
+            f->ctx->setLookupCategory(QString());
+    });
+    QTest::mouseClick(dots, Qt::LeftButton);
+
+    QVERIFY2(lookupInFront, "the lookup window is in front while the pick waits");
+    QCOMPARE(field->text(), value);
+    if (!label.isEmpty())
+        QCOMPARE(w->findChild<QLabel *>(label)->text(), text);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
 
     main.host().area()->closeAllSubWindows();
     f->dialogs->answer(true);

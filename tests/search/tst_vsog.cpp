@@ -242,7 +242,7 @@ void tst_VSOG::lookups()
     QFETCH(bool, pick);
     QFETCH(QString, after);
 
-    LookupStandIn lookup(*f->ctx, f->opened, pick, QStringLiteral("Western"), QString());
+    LookupStandIn lookup(*f->ctx, pick, QStringLiteral("Western"), QString());
     VSOG w(*f->ctx);
     QVERIFY(showAndActivate(w));
     typeInto(w, box, QStringLiteral("dra"));
@@ -251,7 +251,8 @@ void tst_VSOG::lookups()
     QVERIFY(b);
     QTest::mouseClick(b, Qt::LeftButton);
 
-    QCOMPARE(f->opened, QStringList{QStringLiteral("SVALGBOX")});
+    QCOMPARE(lookup.opened, 1);
+    QCOMPARE(f->opened, QStringList());
     QCOMPARE(lookup.asked.Caller, QStringLiteral("VSØG"));
     QCOMPARE(lookup.asked.ListType, 1);
     QCOMPARE(lookup.asked.Category, category);

@@ -142,14 +142,15 @@ inline void verifySearch(SearchBase &w, const ScriptedDialogs &dialogs, const Ty
     QCOMPARE(dialogs.shown().size(), 0);
 }
 
-// The lookup window's part of a pick: it records what it was asked and,
+// The lookup window's part of a pick, installed as the context's lookup
+// window: it counts the times it is opened, records what it was asked and,
 // once the asker waits, hands back a row or is closed without one.
 struct LookupStandIn
 {
-    LookupStandIn(AppContext &ctx, QStringList &opened, bool pick, QString value = {}, QString text = {})
+    LookupStandIn(AppContext &ctx, bool pick, QString value = {}, QString text = {})
     {
-        ctx.openWindow = [&ctx, &opened, this, pick, value, text](const QString &name) -> QWidget * {
-            opened.append(name);
+        ctx.openLookupWindow = [&ctx, this, pick, value, text](const QString &) -> QWidget * {
+            ++opened;
             asked = ctx.lookup;
             QTimer::singleShot(0, &window, [&ctx, pick, value, text] {
                 if (pick)
@@ -161,6 +162,7 @@ struct LookupStandIn
         };
     }
     LookupRequest asked;
+    int opened = 0;
     QWidget window;
 };
 
