@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Benchmark: an e-mail with a 5 MB attachment encoded and a letter written as a document.
+
 // The e-mail message with a 5 MB attachment encoded, and the letter written
 // as an OpenDocument file.
 

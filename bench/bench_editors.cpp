@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Benchmark: the contacts editor opened over 100,000 contacts and its name list refilled.
+
 // The contacts editor over 100,000 contacts: opening the window (name list
 // filled in one pass, dynaset opened, first record shown) and filling the
 // list again in the other order (a click on "Efternavn"), shown offscreen.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Benchmark: backups, CSV export and vCard import over 100,000 contacts and films.
+
 // Backups and the exchange of contacts over a file of 100,000 contacts and
 // 100,000 films: a backup through the program's connection, a CSV export
 // and a vCard import (read, duplicate check and the one transaction); and a

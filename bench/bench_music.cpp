@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Benchmark: the music editor moving between albums until their songs and soloists are painted.
+
 // The music editor over 400 albums: selecting an album's list entry until its
 // songs (40) and soloists (10) are bound and painted in the two grids.
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Benchmark: the own database rebuilt by its wizard's build over 100,000 records.
+
 // The own database's build over 100,000 records: the definition row, the
 // report sort names and three fields that lose their names emptied in every
 // record, with the count of records that the warning names.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Benchmark: a large JPEG shown as a thumbnail and a group of 500 pictures opened.
+
 // The picture editor: a 6000 x 4000 JPEG decoded and shown as thumbnail, and
 // a group of 500 pictures opened with its grid painted, offscreen.
 

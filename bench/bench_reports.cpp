@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Benchmark: the phone list of 10,000 contacts printed to a PDF file through the report dialog.
+
 // The contacts list ("Telefonliste") of 10,000 contacts printed to a PDF file
 // through the report dialog: catalogue, layout, query, paging and the file.
 
@@ -64,7 +67,7 @@ struct Fixture : bench::WindowFixture
     {
         target.file = dir.filePath(QStringLiteral("telefonliste.pdf"));
         ctx->programFolder = QStringLiteral(FJK_DATA_DIR);
-        ctx->reportSystem = QStringLiteral("TDATA");
+        ctx->reportSystem = &describe(Collection::Contacts);
         ctx->reportCaption = QStringLiteral("Fjordkisten: Udskrivningslister til Telefon & Adresse databasen");
         window = host->open(QStringLiteral("SRAPPORT"));
         QApplication::processEvents();

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Benchmark: the search windows over large collections until the grid paints its first rows.
+
 // The search windows over large collections, through the real windows shown
 // offscreen, until the grid has painted its first rows:
 //  - the contacts search over 100,000 contacts, "an" in the first name;

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Benchmark: the data layer's name list, dynaset, search and save against a plain SQLite scan.
+
 // The data layer over 100,000 contacts: the editor's name list and dynaset,
 // the contacts search, and saving one row, against a plain SQLite scan.
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Benchmark: the video editor opened over 100,000 films and moved through them.
+
 // The video editor over 100,000 films: opening the window (the list filled
 // with "0012 Titel" entries in one pass, the dynaset opened, the first film
 // shown with its actors). The programs and games editor over 100,000 records,

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the benchmarks share: quiet dialogs, bulk inserts and a window fixture.
+
 #include "benchsupport.h"
 
 #include "dbbuilder.h"

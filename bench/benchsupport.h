@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Interface to what the benchmarks share: quiet dialogs, bulk inserts and a window fixture.
+
 #pragma once
 
 // What the window benchmarks share: a dialog seam that shows nothing, the

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Fuzz target: typed text through the box-to-field conversions and back.
+
 // What the user types in a box goes through TextToField and parseDate before
 // it reaches the file; stored values come back through FieldToText.
 #include "convert.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Fuzz target: the vCard and CSV readers must read any bytes or refuse them, never crash.
+
 // Contacts files come from other programs: the vCard and CSV readers must
 // read anything or refuse it with a DbError, never crash. The first byte
 // picks the reader.

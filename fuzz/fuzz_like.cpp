@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Fuzz target: the LIKE function and the text collation over any pattern and text.
+
 // LIKE patterns come from the search windows' boxes and texts from the file;
 // the input is "pattern NUL text". The collation sees the same bytes as
 // SQLite hands them over, which need not be valid UTF-8.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Fuzz target: the SQL dialect translator must give SQL or an error for any text.
+
 // The windows build their SQL from what the user types; the translator must
 // give SQL or a DbError for any text, never crash.
 #include "dberror.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program: makes the context, registers every window library and starts the shell.
+
 #include "appcontext.h"
 #include "appwindows.h"
 #include "communicationwindows.h"

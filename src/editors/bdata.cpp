@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The picture editor: picture groups with their pictures, thumbnail, viewer and slideshow.
+
 #include "bdata.h"
 
 #include "appcontext.h"

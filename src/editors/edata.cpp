@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The own database's editor: twelve fields under the names given in the wizard.
+
 #include "edata.h"
 
 #include "owndbload.h"

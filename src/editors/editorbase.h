@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Interface to the record editor every collection uses.
+
 #pragma once
 
 #include "editordefinition.h"

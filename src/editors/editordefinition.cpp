@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Helpers that build the parts of an editor's definition: fields, lists and queries.
+
 #include "editordefinition.h"
 
 #include "convert.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What an editor is made of: fields, frames, buttons, lookups, child grids and queries.
+
 #pragma once
 
 #include "appcontext.h"

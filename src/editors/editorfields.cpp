@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The record editor's boxes: showing a record's values, reading them back and checking them.
+
 // EditorBase: the record's boxes, their texts and checks.
 
 #include "editorbase.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The Internet page's two buttons (e-mail and web page), the same in every editor.
+
 // The Internet page's two buttons, the same in every editor.
 #include "editorbase.h"
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Registers the editors and the lookup window by their window names.
+
 #include "editorwindows.h"
 
 #include "bdata.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The music editor's definition and window: albums with their songs and soloists.
+
 #include "mdata.h"
 
 #include "appcontext.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The model behind an editor's name list: a text and a record key per entry.
+
 #include "namelistmodel.h"
 
 namespace fjk {

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Interface to the model behind an editor's name list.
+
 #pragma once
 
 #include <QAbstractListModel>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A text box of several lines with a scroll bar and a length limit, pasted text included.
+
 #include "notebox.h"
 
 #include <QTextCursor>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Interface to the many-line text box with a length limit.
+
 #pragma once
 
 #include <QPlainTextEdit>

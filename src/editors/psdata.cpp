@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The programs and games editor's definition and window, one kind at a time.
+
 #include "psdata.h"
 
 namespace fjk {

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Interface to the programs and games editor PSDATA.
+
 #pragma once
 
 #include "editorbase.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The lookup window SVALGBOX: the user's own lookup lists, edited and picked from.
+
 #include "svalgbox.h"
 
 #include "appcontext.h"

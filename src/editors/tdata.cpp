@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The contacts editor's definition: fields, lists and queries, and its window.
+
 #include "tdata.h"
 
 #include "communication.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The video editor's definition and window: films with their actors.
+
 #include "vdata.h"
 
 namespace fjk {

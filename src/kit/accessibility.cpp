@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What screen readers get from our data labels and buttons beyond Qt's defaults.
+
 #include "accessibility.h"
 
 #include <QAbstractButton>

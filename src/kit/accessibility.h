@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Interface to the screen reader support of the kit's controls.
+
 #pragma once
 
 #include <QString>

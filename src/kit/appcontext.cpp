@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The application context: shared values and requests handed to every window.
+
 #include "appcontext.h"
 
 #include "database.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Interface to the application context, the one object every window shares.
+
 #pragma once
 
 #include "collection.h"

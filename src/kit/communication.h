@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the editors ask of e-mail, the browser and the letter, implemented by the media library.
+
 #pragma once
 
 #include <QString>

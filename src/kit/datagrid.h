@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Interface to the data grid used by editors, searches and the lookup window.
+
 #pragma once
 
 #include <QTableView>

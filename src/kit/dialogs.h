@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The dialog seam: every message, question, file dialog and error dialog goes through it.
+
 #pragma once
 
 #include <QString>

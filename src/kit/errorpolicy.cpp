@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The error pattern: a failing step shows the error dialog, then retries, leaves or ends.
+
 #include "errorpolicy.h"
 
 #include "appcontext.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Interface to the error pattern and the hourglass.
+
 #pragma once
 
 #include "dialogs.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the windows ask of the system keyring that holds the mail password.
+
 #pragma once
 
 #include <QString>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Asking the lookup window for a value and waiting for the pick.
+
 #include "lookuppick.h"
 
 #include "appcontext.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Interface to a pick from a lookup list.
+
 #pragma once
 
 #include <QString>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The host of the child windows inside the main window's MDI area.
+
 #include "mdihost.h"
 
 #include "appcontext.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Interface to the host of the child windows in the MDI area.
+
 #pragma once
 
 #include <QObject>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the windows ask of the media component: the Multimedia page, the viewer and thumbnails.
+
 #pragma once
 
 #include "mediapage.h"

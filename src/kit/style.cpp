@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program's look: colours, fonts, frames, labels and toolbars, and twips to pixels.
+
 #include "style.h"
 
 #include "accessibility.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Key filters, length limits and select-on-focus for the windows' boxes.
+
 #include "widgethelpers.h"
 
 #include "appcontext.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The registry of windows by name, filled by each window library.
+
 #pragma once
 
 #include <QHash>

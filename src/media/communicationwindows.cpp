@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The e-mail window, the browser and the letter as the editors reach them.
+
 #include "communicationwindows.h"
 
 #include "appcontext.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Interface to installing the e-mail window, the browser and the letter.
+
 #pragma once
 
 #include "communication.h"

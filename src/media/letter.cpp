@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The letter to a contact, written as an OpenDocument text and opened.
+
 #include "letter.h"
 
 #include <QDir>

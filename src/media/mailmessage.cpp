@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// One e-mail: addresses checked and the message encoded for sending.
+
 #include "mailmessage.h"
 
 #include <QRandomGenerator>

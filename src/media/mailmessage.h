@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Interface to one e-mail as the e-mail window hands it over.
+
 #pragma once
 
 #include <QByteArray>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The media component: Multimedia pages, file dialogs, the viewer and thumbnails.
+
 #include "mediacomponent.h"
 
 #include "appcontext.h"

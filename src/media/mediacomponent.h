@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Interface to the media component installed in the context.
+
 #pragma once
 
 #include "mediaservices.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The media page of an editor: the player, picture and browser buttons beside a record.
+
 #include "multimediapage.h"
 
 #include "appcontext.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Interface to the media page an editor shows beside a record.
+
 #pragma once
 
 #include "mediaservices.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Picture files: whether a reference names a file, and pictures read and scaled.
+
 #include "picturefiles.h"
 
 #include <QColor>

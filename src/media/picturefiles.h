@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Interface to reading picture files.
+
 #pragma once
 
 #include <QImage>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// An editor's player: one sound or video clip at a time, through the media plugin.
+
 #include "player.h"
 
 #include "mediaplayback.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Interface to an editor's player.
+
 #pragma once
 
 #include "mediaservices.h"

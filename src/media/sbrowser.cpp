@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The browser window SBrowser: an editor's web page.
+
 #include "sbrowser.h"
 
 #include "appcontext.h"

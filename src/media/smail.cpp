@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The e-mail window SMAIL: writing and sending a message to a record's address.
+
 #include "smail.h"
 
 #include "appcontext.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Sending one message to an SMTP server over TLS, with its replies turned into Danish messages.
+
 #include "smtpsender.h"
 
 #include <QHostAddress>

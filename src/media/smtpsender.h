@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Interface to the SMTP sender used by the e-mail window.
+
 #pragma once
 
 #include <QByteArray>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The picture viewer SPICTURE and its slideshow.
+
 #include "spicture.h"
 
 #include "appcontext.h"

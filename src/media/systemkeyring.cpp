@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The desktop's secret service through QtKeychain.
+
 #include "systemkeyring.h"
 
 #include <QEventLoop>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Interface to the desktop's secret service.
+
 #pragma once
 
 #include "keyring.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The box that says the own database has been built and where to open it.
+
 #include "econfirm.h"
 
 #include "style.h"

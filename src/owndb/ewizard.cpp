@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The own database's wizard EWIZARD: the name and the twelve fields.
+
 #include "ewizard.h"
 
 #include "appcontext.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Interface to the own database's wizard EWIZARD.
+
 #pragma once
 
 #include "owndbbuild.h"

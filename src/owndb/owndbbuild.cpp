@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The own database's build: the input checked, tables and settings written.
+
 #include "owndbbuild.h"
 
 #include "convert.h"

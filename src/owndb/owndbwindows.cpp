@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Registers the own database's wizard by its window name.
+
 #include "owndbwindows.h"
 
 #include "appcontext.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Where reports go: the installed printers, their preview and PDF files.
+
 #include "printtarget.h"
 
 #include "dialogs.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Interface to where reports go.
+
 #pragma once
 
 #include <QPageLayout>

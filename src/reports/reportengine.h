@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Interface to the report engine: reading a report's rows and paging them.
+
 #pragma once
 
 #include "reportlayout.h"

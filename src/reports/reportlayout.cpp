@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Report layout files: reading and checking a layout and the report catalogue.
+
 #include "reportlayout.h"
 
 #include "database.h"

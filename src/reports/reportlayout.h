@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Interface to report layout files and the report catalogue.
+
 #pragma once
 
 #include <QHash>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Reading a report's rows: formula and sort fields checked, then one query.
+
 // Reading a report: the formula and sort fields checked against the layout,
 // then one query through the program's connection, the number bound.
 #include "reportengine.h"

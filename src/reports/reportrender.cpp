@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Paging a report: titles, captions, page numbers, rows and cards never split.
+
 // Paging a report: every page of a list or card gets the title, the date, the
 // column captions and "Side n af m"; a row or a card line is never split by a
 // page. Labels get nothing but the labels, where the sheet has them.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Registers the report dialog SRAPPORT by its window name.
+
 #include "reportwindows.h"
 
 #include "printtarget.h"

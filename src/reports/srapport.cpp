@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The report dialog SRAPPORT: choosing a list, its sort and where it goes.
+
 #include "srapport.h"
 
 #include "appcontext.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The picture search BSØG: groups by name, medium, resolution and their pictures.
+
 #include "bsog.h"
 
 namespace fjk {

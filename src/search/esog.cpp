@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The own database's search ESØG, under the names given in the wizard.
+
 #include "esog.h"
 
 #include "owndbload.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The music search MSØG: albums, also by song title and soloist.
+
 #include "msog.h"
 
 namespace fjk {

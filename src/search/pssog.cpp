@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The programs and games search PSSØG, within the kind chosen.
+
 #include "pssog.h"
 
 namespace fjk {

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The search window every collection uses: criteria, query, result grid and sort.
+
 #include "searchbase.h"
 
 #include "convert.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Registers the search windows by their window names.
+
 #include "searchwindows.h"
 
 #include "bsog.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The contacts search TSØG: name, address, postal code and birth date.
+
 #include "tsog.h"
 
 namespace fjk {

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Interface to the contacts search TSØG.
+
 #pragma once
 
 #include "searchbase.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The video search VSØG: title, genre, director, number, stars, actor, borrower.
+
 #include "vsog.h"
 
 namespace fjk {

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Registers the shell's own child windows; modal windows belong to the main window.
+
 #include "appwindows.h"
 
 #include "appcontext.h"

@@ -2,6 +2,11 @@
 // Small parts the backup, export and import windows are built of.
 #include "dialogparts.h"
 
+#include "appcontext.h"
+#include "dberror.h"
+#include "dialogs.h"
+#include "errorpolicy.h"
+
 #include <QDir>
 #include <QFormLayout>
 #include <QLabel>
@@ -29,6 +34,13 @@ void addLabelledRow(QFormLayout *form, const QString &caption, QWidget *field)
 QString shownPath(const QString &path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+void tellExchangeFailure(AppContext &ctx, const DbError &e)
+{
+    restorePointer();
+    ctx.dialogs().message(e.description(), e.number() == ErrorNo::FileDialogCancelled ? Dialogs::Icon::Information
+                                                                                        : Dialogs::Icon::Critical);
 }
 
 } // namespace fjk

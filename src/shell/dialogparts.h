@@ -12,6 +12,9 @@ class QWidget;
 
 namespace fjk {
 
+class AppContext;
+class DbError;
+
 // A button named `name` that Return presses only when the window names it
 // its default.
 [[nodiscard]] QPushButton *dialogButton(const char *name, const QString &caption, QWidget *parent);
@@ -20,5 +23,8 @@ namespace fjk {
 void addLabelledRow(QFormLayout *form, const QString &caption, QWidget *field);
 // A path as the user's system writes it, for messages.
 [[nodiscard]] QString shownPath(const QString &path);
+// What stopped an export or import, told as the windows tell it: a file
+// dialog the user closed is information, anything else an error.
+void tellExchangeFailure(AppContext &ctx, const DbError &e);
 
 } // namespace fjk

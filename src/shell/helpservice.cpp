@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The help service: which help page belongs to which window, and opening the help viewer on it.
+
 #include "helpservice.h"
 
 #include "appcontext.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Interface to the help service that F1 and the Help menu use.
+
 #pragma once
 
 #include <QObject>

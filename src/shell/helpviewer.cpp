@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The help viewer: pages, contents and keyword search.
+
 #include "helpviewer.h"
 
 #include "style.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The real dialog seam: message boxes, questions, file dialogs and the error dialog in Qt.
+
 #include "qtdialogs.h"
 
 #include "serror.h"

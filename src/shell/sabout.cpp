@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The about box SABOUT.
+
 #include "sabout.h"
 
 #include "appcontext.h"

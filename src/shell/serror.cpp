@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The error dialog SERROR: number, description, place and the three answers.
+
 #include "serror.h"
 
 #include "style.h"

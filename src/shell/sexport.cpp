@@ -254,9 +254,7 @@ void SExport::run()
         m_ctx.dialogs().message(QStringLiteral("Eksporten er gemt i %1.").arg(files.join(QStringLiteral(" og "))),
                                 Dialogs::Icon::Information);
     } catch (const DbError &e) {
-        restorePointer();
-        m_ctx.dialogs().message(e.description(), e.number() == ErrorNo::FileDialogCancelled ? Dialogs::Icon::Information
-                                                                                            : Dialogs::Icon::Critical);
+        tellExchangeFailure(m_ctx, e);
     }
 }
 

@@ -224,9 +224,7 @@ void SImport::run()
                                         : QStringLiteral("%1 kontakter er importeret.").arg(written),
                                 Dialogs::Icon::Information);
     } catch (const DbError &e) {
-        restorePointer();
-        m_ctx.dialogs().message(e.description(), e.number() == ErrorNo::FileDialogCancelled ? Dialogs::Icon::Information
-                                                                                            : Dialogs::Icon::Critical);
+        tellExchangeFailure(m_ctx, e);
     }
 }
 

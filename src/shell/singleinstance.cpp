@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Keeps a second copy of the program from running, with a lock file.
+
 #include "singleinstance.h"
 
 #include <QDir>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window SMain: MDI area, toolbar, status bar and child operations by name.
+
 #include "smain.h"
 
 #include "dialogs.h"
@@ -268,9 +271,7 @@ void SMain::cutCommand()
     const TextControl control(focusedControl());
     if (!control.valid())
         return;
-    QClipboard *clipboard = QApplication::clipboard();
-    clipboard->clear();
-    clipboard->setText(control.selected());
+    copyCommand();
     control.replaceSelection(QString());
 }
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window's menus, with the names, captions and shortcuts others refer to.
+
 // The main window's menus: built once, with the names, captions and shortcuts
 // the rest of the program and its help refer to.
 #include "smain.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The start menu SMenu: a button per collection and the start-up choice.
+
 #include "smenu.h"
 
 #include "appcontext.h"

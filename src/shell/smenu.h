@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Interface to the start menu SMenu.
+
 #pragma once
 
 #include <QWidget>

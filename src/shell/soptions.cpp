@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The settings window SOptions: folders, letter, e-mail and start-up choices.
+
 #include "soptions.h"
 
 #include "appcontext.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The splash screen shown while the program starts.
+
 #include "ssplash.h"
 
 #include "style.h"

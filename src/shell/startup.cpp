@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program's start: one copy, splash screen, database, help and main window.
+
 #include "startup.h"
 
 #include "appcontext.h"
@@ -163,6 +166,31 @@ bool Startup::run()
 
 // ---- backups at start and at the end ----
 
+namespace {
+
+// Restores the newest good backup over the damaged file and says what became
+// of both; a failure is told, and the damaged file stays where it was.
+void restoreAndTell(AppContext &ctx, const QString &path, const QString &good, const QString &folder,
+                    const QString &password)
+{
+    try {
+        Backup::Restored restored;
+        {
+            BusyCursor busy;
+            restored = Backup::restore(ctx.database(), path, good, folder, password);
+        }
+        ctx.dialogs().message(QStringLiteral("Databasen er gendannet fra '%1'.\nDen beskadigede fil er gemt som '%2'.")
+                                      .arg(shownPath(good), shownPath(restored.kept))
+                                  + movedAsideNote(restored),
+                              Dialogs::Icon::Information);
+    } catch (const DbError &e) {
+        restorePointer();
+        ctx.dialogs().message(e.description(), Dialogs::Icon::Critical, {}, e.details());
+    }
+}
+
+} // namespace
+
 void offerRestoreOfDamagedFile(AppContext &ctx, const QString &path, const QString &details)
 {
     Database &db = ctx.database();
@@ -182,21 +210,7 @@ void offerRestoreOfDamagedFile(AppContext &ctx, const QString &path, const QStri
                                "fil, som den er.")
                     .arg(shownPath(path), backupCaption(good).trimmed()),
                 Dialogs::Icon::Critical, {}, details)) {
-            try {
-                Backup::Restored restored;
-                {
-                    BusyCursor busy;
-                    restored = Backup::restore(db, path, good, folder, password);
-                }
-                ctx.dialogs().message(QStringLiteral("Databasen er gendannet fra '%1'.\nDen beskadigede fil er gemt "
-                                                     "som '%2'.")
-                                              .arg(shownPath(good), shownPath(restored.kept))
-                                          + movedAsideNote(restored),
-                                      Dialogs::Icon::Information);
-            } catch (const DbError &e) {
-                restorePointer();
-                ctx.dialogs().message(e.description(), Dialogs::Icon::Critical, {}, e.details());
-            }
+            restoreAndTell(ctx, path, good, folder, password);
             return;
         }
         openAsIs = true;
@@ -246,20 +260,7 @@ void offerRestoreAfterFailedOpen(AppContext &ctx, const QString &path)
                                     .arg(shownPath(path), backupCaption(good).trimmed()),
                                 Dialogs::Icon::Critical, {}, details.isEmpty() ? fault : details))
         return;
-    try {
-        Backup::Restored restored;
-        {
-            BusyCursor busy;
-            restored = Backup::restore(db, path, good, folder, password);
-        }
-        ctx.dialogs().message(QStringLiteral("Databasen er gendannet fra '%1'.\nDen beskadigede fil er gemt som '%2'.")
-                                      .arg(shownPath(good), shownPath(restored.kept))
-                                  + movedAsideNote(restored),
-                              Dialogs::Icon::Information);
-    } catch (const DbError &e) {
-        restorePointer();
-        ctx.dialogs().message(e.description(), Dialogs::Icon::Critical, {}, e.details());
-    }
+    restoreAndTell(ctx, path, good, folder, password);
 }
 
 void automaticBackupAtExit(AppContext &ctx)

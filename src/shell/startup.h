@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Interface to the program's start and the steps a test can replace.
+
 #pragma once
 
 #include "datalocation.h"

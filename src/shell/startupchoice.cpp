@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Which collection opens at start, shared by the start menu and the settings.
+
 #include "startupchoice.h"
 
 #include <array>

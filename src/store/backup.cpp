@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Backups of the database file: consistent copies, checked before they are put back.
+
 #include "backup.h"
 
 #include "database.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Interface to backups of the database file.
+
 #pragma once
 
 #include <QDateTime>

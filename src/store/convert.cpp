@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// How a box's text becomes a stored value or a piece of SQL, and back.
+
 #include "convert.h"
 
 #include <QRegularExpression>

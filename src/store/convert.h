@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Interface to the conversions between box texts, stored values and SQL.
+
 #pragma once
 
 #include <QDate>

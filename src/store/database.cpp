@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The database connection: opening, password check, lock, collation and functions.
+
 #include "database.h"
 
 #include "convert.h"

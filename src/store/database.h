@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Interface to the database connection and its transactions.
+
 #pragma once
 
 #include "dberror.h"

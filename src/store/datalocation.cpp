@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Where the program finds its database file and its own files.
+
 #include "datalocation.h"
 
 #include "database.h"

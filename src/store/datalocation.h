@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Interface to where the database file and the program's files are found.
+
 #pragma once
 
 #include <QString>

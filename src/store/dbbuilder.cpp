@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Makes a database file from the data folder: schema, seed rows and postal codes.
+
 #include "dbbuilder.h"
 
 #include "database.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Interface to making a database file from the data folder.
+
 #pragma once
 
 #include <QString>

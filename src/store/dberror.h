@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The error numbers the program raises and the DbError exception.
+
 #pragma once
 
 #include <QString>

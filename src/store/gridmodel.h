@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Interface to the grid model behind every data grid.
+
 #pragma once
 
 #include "database.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The text a lookup list holds for a value.
+
 #include "lookuptext.h"
 
 #include "convert.h"

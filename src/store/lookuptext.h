@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Interface to the text a lookup list holds for a value.
+
 #pragma once
 
 #include <QString>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The own database's definition as the settings hold it, read and checked.
+
 #include "owndbdefinition.h"
 
 #include "dberror.h"

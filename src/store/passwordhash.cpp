@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The salted password verifier kept in the database file.
+
 #include "passwordhash.h"
 
 #include <QLocale>

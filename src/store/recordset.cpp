@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Record sets: the forward-only snapshot and the updatable dynaset.
+
 #include "recordset.h"
 
 #include "sqldialect.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Interface to the snapshot and dynaset record sets.
+
 #pragma once
 
 #include "database.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Brings a file made by an earlier version of the program up to this one.
+
 #include "schemaupgrade.h"
 
 #include "collection.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Interface to the schema upgrade and the version number it writes.
+
 #pragma once
 
 #include <QString>

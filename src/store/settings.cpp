@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The per-user settings store: sections, keys and their defaults.
+
 #include "settings.h"
 
 #include "dberror.h"

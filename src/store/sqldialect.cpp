@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The translator from the windows' SQL dialect to SQLite's, token by token.
+
 #include "sqldialect.h"
 
 #include "dberror.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Interface to the SQL dialect translator.
+
 #pragma once
 
 #include <QList>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Small RAII helpers over the SQLite C API, shared by the store's classes.
+
 #include "sqlstatement.h"
 
 #include <QDate>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Interface to the RAII helpers over the SQLite C API.
+
 #pragma once
 
 #include "dberror.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program's text order: Unicode case folding and Danish letters after z.
+
 #include "textcompare.h"
 
 #include <QChar>

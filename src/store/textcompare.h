@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Interface to the program's text order and LIKE matching.
+
 #pragma once
 
 #include <QString>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tests: the music editor through its real window.
+
 // The music editor driven through its real window in an MDI area.
 
 #include "appcontext.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tests: the picture editor through its real window with the media component.
+
 // The picture editor BDATA driven through its real window with the media
 // component installed.
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tests: the programs and games editor through its real window.
+
 // The programs and games editor driven through its real window in an MDI area.
 
 #include "editorharness.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tests: the lookup window, its grid, and the lookup texts.
+
 // The lookup window SVALGBOX, its data-bound grid, and LookupText.
 
 #include "editorharness.h"

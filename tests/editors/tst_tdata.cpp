@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tests: the contacts editor and with it the record editor framework.
+
 // The contacts editor TDATA driven through its widgets, and with it the
 // record editor framework every editor shares.
 

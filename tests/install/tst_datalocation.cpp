@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tests: where the database file is found, from the build folder, a copy and an install.
+
 #include "database.h"
 #include "datalocation.h"
 #include "testdb.h"

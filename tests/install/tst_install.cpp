@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tests: the program installed into a temporary prefix and started there.
+
 #include "database.h"
 #include "recordset.h"
 #include "settings.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tests: the host of the child windows in the MDI area.
+
 #include "appcontext.h"
 #include "database.h"
 #include "guidrivers.h"

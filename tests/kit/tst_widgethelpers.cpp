@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tests: key filters, box helpers, accessible names and twips.
+
 #include "appcontext.h"
 #include "database.h"
 #include "guidrivers.h"

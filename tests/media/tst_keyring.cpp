@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tests: the mail password through the real desktop keyring.
+
 // The mail password through the real desktop keyring (gnome-keyring's Secret
 // Service in a D-Bus session of the test's own, see withkeyring.sh). The
 // script runs it twice: with an unlocked keyring, and with the service running

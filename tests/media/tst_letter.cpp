@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tests: the contacts editor's letter, written as a document and opened.
+
 // The letter of the contacts editor's "Overfør adresse til Word": written as
 // an OpenDocument text into the letter folder and handed to xdg-open.
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tests: the Multimedia page, the player seam and the picture viewer.
+
 // The "&Multimedie" page of the editors, the player seam and the picture
 // viewer SPICTURE, driven through the real windows.
 
@@ -376,7 +379,7 @@ void tst_Media::slideshowWithDelay()
 {
     const QStringList slides = {h->png(QStringLiteral("1.png")), h->file(QStringLiteral("2-mangler.png")),
                                 h->png(QStringLiteral("3.png"))};
-    h->ctx.viewer = {1, QString(), slides, 3, 1};
+    h->ctx.viewer = {ViewerShows::Slideshow, QString(), slides, 3, 1};
     SPICTURE viewer(h->ctx);
     viewer.show();
     QCOMPARE(viewer.objectName(), QStringLiteral("SPICTURE"));
@@ -408,7 +411,7 @@ void tst_Media::slideshowWithDelay()
 void tst_Media::slideshowOnClicks()
 {
     const QStringList slides = {h->png(QStringLiteral("a.png")), h->png(QStringLiteral("b.png"))};
-    h->ctx.viewer = {1, QString(), slides, 2, 0};
+    h->ctx.viewer = {ViewerShows::Slideshow, QString(), slides, 2, 0};
     SPICTURE viewer(h->ctx);
     viewer.show();
     QVERIFY(QTest::qWaitForWindowExposed(&viewer));
@@ -428,7 +431,7 @@ void tst_Media::slideshowOnClicks()
 void tst_Media::singlePictureIgnoresClicks()
 {
     const QString picture = h->png(QStringLiteral("en.png"));
-    h->ctx.viewer = {0, picture, {h->png(QStringLiteral("anden.png"))}, 1, 0};
+    h->ctx.viewer = {ViewerShows::OnePicture, picture, {h->png(QStringLiteral("anden.png"))}, 1, 0};
     SPICTURE viewer(h->ctx);
     viewer.show();
     QTest::mouseClick(viewer.image(), Qt::LeftButton);
@@ -441,7 +444,7 @@ void tst_Media::largePictureFitsTheViewer()
 {
     const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
     const QString big = h->png(QStringLiteral("stor.png"), screen * 3, Qt::blue);
-    h->ctx.viewer = {0, big, {}, 0, 0};
+    h->ctx.viewer = {ViewerShows::OnePicture, big, {}, 0, 0};
     SPICTURE viewer(h->ctx);
     const QSize shown = viewer.image()->pixmap().size();
     QVERIFY(!viewer.showsErrorPicture());

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tests: the browser window over pages a local server serves.
+
 // The editors' browser window SBrowser over pages a local HTTP server serves,
 // its page view made by the web engine plugin as in the program.
 

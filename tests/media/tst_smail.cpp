@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tests: the e-mail window sending through a local SMTP server.
+
 // The e-mail window SMAIL, reached through the editors' "Send E-mail", sending
 // through an SMTP server the test runs on 127.0.0.1.
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tests: the own database's wizard, its build, and its editor and search.
+
 // The own database from the user's side: the wizard opened from the start
 // menu and the main menu, its build, and the editor and search window that
 // read the definition it stores.

@@ -165,7 +165,7 @@ void tst_CupsPrint::cleanup()
 
 SRAPPORT *tst_CupsPrint::openDialog()
 {
-    m_ctx->reportSystem = QStringLiteral("TDATA");
+    m_ctx->reportSystem = &describe(Collection::Contacts);
     m_ctx->reportCaption = Caption;
     return qobject_cast<SRAPPORT *>(m_host->open(QStringLiteral("SRAPPORT")));
 }

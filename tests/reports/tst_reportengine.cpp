@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tests: the report engine's layouts, queries and paging, read back from PDF files.
+
 #include "pdftarget.h"
 #include "printtarget.h"
 #include "recordset.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tests: the report dialog opened from the real windows and menus.
+
 #include "appcontext.h"
 #include "datagrid.h"
 #include "gridmodel.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tests: the picture search through its real window.
+
 // The picture search BSØG driven through its real window: the query it
 // builds, what it finds, and the picture editor it opens.
 

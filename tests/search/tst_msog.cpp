@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tests: the music search through its real window.
+
 #include "editorwindows.h"
 #include "mdihost.h"
 #include "msog.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tests: the programs and games search through its real window.
+
 #include "mdihost.h"
 #include "pssog.h"
 #include "searchdriver.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tests: the search framework through the contacts search.
+
 #include "appcontext.h"
 #include "datagrid.h"
 #include "editorwindows.h"

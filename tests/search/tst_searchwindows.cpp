@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tests: the search windows opened from the main window and from the editors.
+
 // The video, music and programs & games search windows as the user meets
 // them: opened from the main window's menu and from the editor's Search
 // button, with their captions, sizes, criteria, rows and sort options.

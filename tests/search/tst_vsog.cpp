@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tests: the video search through its real window.
+
 #include "mdihost.h"
 #include "searchdriver.h"
 #include "searchwindows.h"

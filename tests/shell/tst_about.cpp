@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tests: the about box.
+
 // The about box SABOUT: what it shows, and starting the system information program.
 
 #include "appcontext.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tests: the error pattern and the error dialog.
+
 #include "appcontext.h"
 #include "database.h"
 #include "dberror.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tests: the help pages, contents, keyword search and a missing help file.
+
 // The help: topics by name, the contents, the keyword search, and a missing help file.
 
 #include "appcontext.h"

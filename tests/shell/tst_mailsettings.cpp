@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tests: the settings window's e-mail page and letter folder.
+
 // The settings window's "E-mail" page and letter folder: the mail password
 // goes to the keyring only.
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tests: the export, import and backup windows.
+
 #include "appcontext.h"
 #include "backup.h"
 #include "editorbase.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tests: the main window, its menus and child operations.
+
 #include "appcontext.h"
 #include "database.h"
 #include "guidrivers.h"

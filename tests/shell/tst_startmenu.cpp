@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tests: the start menu and the settings window.
+
 // The start menu SMenu and the settings window SOptions: what they show from
 // the settings, what they write, and when.
 

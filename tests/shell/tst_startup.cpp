@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tests: the program's start, from one copy to the main window.
+
 #include "appcontext.h"
 #include "backup.h"
 #include "database.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Test helper program: saves contacts in a loop until it is killed.
+
 // fjk_crashwriter <database file> <password>
 // Saves contacts through the store in a loop, one transaction each, and
 // prints the key of every contact once its transaction has committed. It

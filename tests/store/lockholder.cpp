@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Test helper program: holds a database file open as the program does.
+
 // fjk_lockholder <database file> <password>
 // Opens the file as the program does, prints "open" (or the error number),
 // and keeps it open until its standard input closes.

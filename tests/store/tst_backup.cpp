@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tests: backups of the database file and putting them back.
+
 #include "backup.h"
 #include "database.h"
 #include "recordset.h"

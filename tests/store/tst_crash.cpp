@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tests: a writer killed at random moments leaves the file whole.
+
 #include "database.h"
 #include "recordset.h"
 #include "testdb.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tests: the database connection, its password, lock, collation and functions.
+
 #include "convert.h"
 #include "database.h"
 #include "dbbuilder.h"

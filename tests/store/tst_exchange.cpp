@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tests: CSV and vCard export, and contacts imported from other programs' files.
+
 #include "exchange.h"
 #include "database.h"
 #include "testdb.h"

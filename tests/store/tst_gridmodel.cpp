@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tests: the grid model over dynasets and snapshots.
+
 #include "gridmodel.h"
 #include "testdb.h"
 

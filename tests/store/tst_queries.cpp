@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tests: the SQL the editors and searches assemble, run against a small collection.
+
 // The SQL texts the editors and search windows assemble, run against a small
 // collection: each must be accepted and give exactly the right rows.
 #include "convert.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tests: the snapshot and dynaset record sets.
+
 #include "convert.h"
 #include "recordset.h"
 #include "testdb.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tests: the SQL dialect translator.
+
 #include "dberror.h"
 #include "sqldialect.h"
 

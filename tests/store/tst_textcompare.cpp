@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tests: the program's text order and LIKE matching.
+
 #include "textcompare.h"
 
 #include <QTest>

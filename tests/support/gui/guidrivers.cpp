@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Drivers the window tests share: buttons, boxes, grid cells and list entries as a user uses them.
+
 #include "guidrivers.h"
 
 #include "datagrid.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Interface to the drivers the window tests share.
+
 #pragma once
 
 // Drivers the window tests share: they act on the real widgets as a user

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The tests' dialog seam: records what was shown and answers from a queue.
+
 #include "scripteddialogs.h"
 
 #include <QDialog>

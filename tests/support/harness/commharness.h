@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Test harness: the editors with the e-mail window, browser and letter installed.
+
 #pragma once
 
 // The editors in an MDI area with the e-mail window, the browser and the

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Test harness: the editors and lookup window in an MDI area over a fresh database.
+
 #pragma once
 
 #include "appcontext.h"

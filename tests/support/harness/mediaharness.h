@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Test harness: the editors with the media component and a recording player.
+
 #pragma once
 
 #include "editorharness.h"

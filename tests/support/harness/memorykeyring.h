@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Test stand-in: a keyring that keeps passwords in memory.
+
 #pragma once
 
 #include "keyring.h"

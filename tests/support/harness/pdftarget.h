@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Test print target: every print written as a PDF file, and readers of those files.
+
 #pragma once
 
 // A print target for tests: writes every print, preview and PDF as a PDF file

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Test driver: a search window driven as a user does, over a fresh database.
+
 #pragma once
 
 // Drives a search window as a person does, for the tests of the collection

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Test driver: an editor opened through the main window's menu, start menu or start-up.
+
 #pragma once
 
 // How an editor is reached through the main window: its "Vis" menu item,

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Test stand-ins: plain windows that record the operations called on them.
+
 #pragma once
 
 #include "appcontext.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Test SMTP server: a scripted server on the loopback that records what it was told.
+
 #include "smtpresponder.h"
 
 #include <QFile>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Test fixture: a fresh database from data/ and fixtures that fill or damage it.
+
 #include "testdb.h"
 
 #include "dbbuilder.h"

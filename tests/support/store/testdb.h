@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Interface to the tests' fresh database and its fixtures.
+
 #pragma once
 
 #include "database.h"
