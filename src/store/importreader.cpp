@@ -15,6 +15,18 @@ const QList<const ImportReader *> &importReaders()
     return list;
 }
 
+const QList<const RecordReader *> &recordReaders()
+{
+    static const QList<const RecordReader *> list = {};
+    return list;
+}
+
+const QList<const FolderReader *> &folderReaders()
+{
+    static const QList<const FolderReader *> list = {};
+    return list;
+}
+
 const ImportReader &importReaderFor(const QString &path, const QByteArray &bytes)
 {
     for (const ImportReader *reader : importReaders())
