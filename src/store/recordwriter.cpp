@@ -35,6 +35,8 @@ QVariant boundValue(const StoredColumn &column, const QString &text, const QStri
         return n;
     }
     case ColumnKind::Boolean: {
+        if (trimmed.isEmpty())
+            return {};
         const QString lower = trimmed.toLower();
         return lower == QLatin1String("1") || lower == QLatin1String("ja") || lower == QLatin1String("true") ? 1 : 0;
     }
