@@ -4,6 +4,7 @@
 
 #include "collectionimport.h"
 #include "csvmapping.h"
+#include "contactvcardreader.h"
 #include "csvrecords.h"
 #include "database.h"
 #include "exchange.h"
@@ -477,6 +478,36 @@ private Q_SLOTS:
         QStringList cleaned = import.records.at(0).cleaned;
         cleaned.sort();
         QCOMPARE(cleaned, (QStringList{"NOTER", "TITEL"}));
+    }
+
+    // Hostile cards are read in time proportional to their size or refused
+    // with the line; the benchmark measures the megabyte cases.
+    void hostileVcards_data()
+    {
+        QTest::addColumn<QByteArray>("card");
+        QTest::addColumn<QString>("result"); // the note read, or the start of the message
+        QByteArray bare = "BEGIN:VCARD\r\nN:Bo;Anne\r\nNOTE;ENCODING=QUOTED-PRINTABLE:";
+        for (int i = 0; i < 100000; ++i)
+            bare += "=\r\n";
+        bare += "x\r\nEND:VCARD\r\n";
+        QTest::newRow("100.000 bløde linjeskift") << bare << "x";
+        QTest::newRow("NUL i noten") << QByteArray("BEGIN:VCARD\r\nN:Bo;Anne\r\nNOTE:a\0b\r\nEND:VCARD\r\n", 40) << "ab";
+        QTest::newRow("quoted-printable i stykker") << QByteArray("BEGIN:VCARD\r\nN:Bo;Anne\r\nNOTE;QUOTED-PRINTABLE:=ZZ\r\nEND:VCARD\r\n")
+                                                   << "Linje 3 i 'h.vcf': værdien er ikke gyldig quoted-printable.";
+        QTest::newRow("kun BEGIN") << QByteArray(50000, '\n') + "BEGIN:VCARD\r\n" << "Linje 50001 i 'h.vcf': vCard'et slutter aldrig";
+    }
+    void hostileVcards()
+    {
+        QFETCH(QByteArray, card);
+        QFETCH(QString, result);
+        QString got;
+        try {
+            got = Exchange::VcardRecordReader().read(card, QStringLiteral("h.vcf"), std::nullopt)
+                      .records.value(0).fields.value(QStringLiteral("NOTER"));
+        } catch (const DbError &e) {
+            got = e.description();
+        }
+        QVERIFY2(got.startsWith(result), qPrintable(got));
     }
 
     void onlyRegularFilesAreRead()
