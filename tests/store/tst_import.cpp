@@ -277,6 +277,20 @@ private Q_SLOTS:
         QCOMPARE(import.records.at(0).fields.value(column), value);
     }
 
+    // Someone known only by an e-mail address is kept by it, not refused.
+    void contactWithoutNameIsKeptByItsAddress()
+    {
+        test::TestDb t;
+        const QString path = QDir(t.folder()).filePath(QStringLiteral("andre.csv"));
+        writeFile(path, "First Name,Last Name,E-mail 1 - Label,E-mail 1 - Value,Phone 1 - Label,Phone 1 - Value\n"
+                        ",,* Other,ukendt@example.dk,,\n,,,,Mobile,+45 20 20 20 20\n");
+        const CollectionImport import = Exchange::readImport(path);
+        QCOMPARE(import.records.size(), 2);
+        QCOMPARE(import.records.at(0).fields.value("FORNAVN"), QStringLiteral("ukendt@example.dk"));
+        QCOMPARE(import.records.at(1).fields.value("FORNAVN"), QStringLiteral("+45 20 20 20 20"));
+        QCOMPARE(import.records.at(1).fields.value("MOBILNRPRIVAT"), QStringLiteral("+45 20 20 20 20"));
+    }
+
     // Where a file has both, the home address is the contact's.
     void homeAddressWinsOverWork()
     {
