@@ -4,6 +4,10 @@
 
 #include "contactcsvreader.h"
 #include "contactvcardreader.h"
+#include "datacrowreader.h"
+#include "gcstarreader.h"
+#include "griffithreader.h"
+#include "tellicoreader.h"
 
 namespace fjk::Exchange {
 
@@ -17,7 +21,11 @@ const QList<const ImportReader *> &importReaders()
 
 const QList<const RecordReader *> &recordReaders()
 {
-    static const QList<const RecordReader *> list = {};
+    static const TellicoReader tellico;
+    static const GcstarReader gcstar;
+    static const DataCrowReader dataCrow;
+    static const GriffithReader griffith;
+    static const QList<const RecordReader *> list = {&tellico, &gcstar, &dataCrow, &griffith};
     return list;
 }
 
