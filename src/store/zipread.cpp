@@ -27,11 +27,13 @@ struct MemberCloser
     fail(QStringLiteral("'%1' kan ikke læses som zip-arkiv: %2 Der er intet importeret.").arg(native(file), why));
 }
 
-QString whyNotOpened(int code)
+QString whyNotOpened(int code, const QByteArray &zip)
 {
     switch (code) {
     case ZIP_ER_NOZIP:
-        return QStringLiteral("filen er ikke et zip-arkiv.");
+        // A file that starts as an archive but has no directory at its end was cut short.
+        return looksLikeZip(zip) ? QStringLiteral("arkivet er ødelagt eller afkortet.")
+                                 : QStringLiteral("filen er ikke et zip-arkiv.");
     case ZIP_ER_INCONS:
     case ZIP_ER_EOF:
     case ZIP_ER_READ:
@@ -58,14 +60,14 @@ QByteArray readZipMember(const QByteArray &zip, const QStringList &members, cons
     if (!source) {
         const int code = zip_error_code_zip(&error);
         zip_error_fini(&error);
-        unreadable(file, whyNotOpened(code));
+        unreadable(file, whyNotOpened(code, zip));
     }
     std::unique_ptr<zip_t, ArchiveCloser> archive(zip_open_from_source(source, ZIP_RDONLY, &error));
     if (!archive) {
         zip_source_free(source); // not taken over when the open fails
         const int code = zip_error_code_zip(&error);
         zip_error_fini(&error);
-        unreadable(file, whyNotOpened(code));
+        unreadable(file, whyNotOpened(code, zip));
     }
     zip_error_fini(&error);
 
@@ -93,10 +95,14 @@ QByteArray readZipMember(const QByteArray &zip, const QStringList &members, cons
     if (!member)
         unreadable(file, QStringLiteral("%1 kan ikke pakkes ud.").arg(found));
 
-    // The claimed size only sizes the buffer; the cap holds for what really comes out.
+    // A member never unpacks to more than the archive claims: one that does
+    // is damaged or made to hurt, and reading stops there, not at the cap.
     QByteArray bytes;
-    if (stat.valid & ZIP_STAT_SIZE)
-        bytes.reserve(static_cast<qsizetype>(stat.size));
+    qint64 claimed = -1;
+    if (stat.valid & ZIP_STAT_SIZE) {
+        claimed = static_cast<qint64>(stat.size);
+        bytes.reserve(static_cast<qsizetype>(claimed));
+    }
     char chunk[64 * 1024];
     for (;;) {
         const zip_int64_t got = zip_fread(member.get(), chunk, sizeof chunk);
@@ -106,6 +112,8 @@ QByteArray readZipMember(const QByteArray &zip, const QStringList &members, cons
             break;
         if (bytes.size() + got > maxBytes)
             unreadable(file, tooLarge);
+        if (claimed >= 0 && bytes.size() + got > claimed)
+            unreadable(file, QStringLiteral("%1 fylder udpakket mere, end arkivet siger; arkivet er ødelagt.").arg(found));
         bytes.append(chunk, static_cast<qsizetype>(got));
     }
     return bytes;
