@@ -104,11 +104,17 @@ void refuse(benchmark::State &state, const QByteArray &file)
     }
 }
 
+// A zip whose one member unpacks to more than the cap and says so.
+const QByteArray &zipBomb()
+{
+    static const QByteArray bomb = zipped(QByteArray(static_cast<qsizetype>(ZipMemberLimit + 1), '\0'));
+    return bomb;
+}
+
 void BM_RefuseZipBomb(benchmark::State &state)
 {
-    // Unpacks to more than the cap and says so: refused from the archive's directory.
-    static const QByteArray bomb = zipped(QByteArray(static_cast<qsizetype>(ZipMemberLimit + 1), '\0'));
-    refuse(state, bomb);
+    // Refused from the archive's directory.
+    refuse(state, zipBomb());
 }
 BENCHMARK(BM_RefuseZipBomb)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(3));
 
@@ -116,7 +122,7 @@ void BM_RefuseZipBombHidingSize(benchmark::State &state)
 {
     // The same bomb claiming 4 kB: refused as soon as more comes out.
     static const QByteArray bomb = [] {
-        QByteArray zip = zipped(QByteArray(static_cast<qsizetype>(ZipMemberLimit + 1), '\0'));
+        QByteArray zip = zipBomb();
         const auto put = [&zip](qsizetype at) {
             zip[at] = 0;
             zip[at + 1] = 0x10;
