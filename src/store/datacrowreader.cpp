@@ -268,7 +268,8 @@ CollectionImport DataCrowReader::read(const QByteArray &bytes, const QString &fi
         reader.fail(QStringLiteral("Filen indeholder hverken film, musik eller software fra Data Crow."));
     fill.finish();
     if (otherKinds > 0)
-        import.unused << QStringLiteral("%1 poster af en anden slags").arg(otherKinds);
+        import.unused << (otherKinds == 1 ? QStringLiteral("1 post af en anden slags")
+                                          : QStringLiteral("%1 poster af en anden slags").arg(otherKinds));
     return import;
 }
 

@@ -318,6 +318,18 @@ void TestImportPrograms::dataCrow()
                           "PRODUCENT=The Document Foundation", "STJERNER=5", "TITEL=LibreOffice", "VERSION=7.4",
                           "optTYPE=2"}));
     QCOMPARE(software.records.at(1).fields.value(QStringLiteral("optTYPE")), QStringLiteral("1"));
+
+    // Films and albums in one file: the user's choice takes the albums, the film is counted aside.
+    QByteArray both = fixture(QStringLiteral("datacrow-movies.xml"));
+    const QByteArray album = fixture(QStringLiteral("datacrow-music5.xml"));
+    const qsizetype from = album.indexOf("<music-album>");
+    const qsizetype to = album.indexOf("</music-album>") + 14;
+    both.insert(both.indexOf("</data-crow-objects>"), album.mid(from, to - from));
+    const CollectionImport chosen = readAs(QStringLiteral("export.xml"), both, Collection::Music);
+    QCOMPARE(chosen.collection, Collection::Music);
+    QCOMPARE(chosen.records.size(), 1);
+    QCOMPARE(chosen.records.at(0).fields.value(QStringLiteral("GRUPPE")), QStringLiteral("Tina Dickow"));
+    QVERIFY(chosen.unused.contains(QStringLiteral("1 post af en anden slags")));
 }
 
 void TestImportPrograms::griffith()
