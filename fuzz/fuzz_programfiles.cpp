@@ -6,8 +6,11 @@
 // The first byte picks the reader; for Tellico its low bit also chooses
 // whether the rest is the XML itself or is packed into a one-member zip
 // first (so that the fuzzer reaches the XML behind libzip too).
+#include "datacrowreader.h"
 #include "dberror.h"
-#include "importreader.h"
+#include "gcstarreader.h"
+#include "griffithreader.h"
+#include "tellicoreader.h"
 
 #include <QByteArray>
 
@@ -62,12 +65,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == 0)
         return 0;
     QByteArray bytes(reinterpret_cast<const char *>(data + 1), static_cast<qsizetype>(size - 1));
-    const auto &readers = fjk::Exchange::recordReaders();
-    const int pick = (data[0] >> 1) % 4; // Tellico, GCstar, Data Crow, Griffith in their list order
+    static const fjk::Exchange::TellicoReader tellico;
+    static const fjk::Exchange::GcstarReader gcstar;
+    static const fjk::Exchange::DataCrowReader dataCrow;
+    static const fjk::Exchange::GriffithReader griffith;
+    static const fjk::Exchange::RecordReader *const readers[] = {&tellico, &gcstar, &dataCrow, &griffith};
+    const int pick = (data[0] >> 1) % 4;
     if (pick == 0 && (data[0] & 1))
         bytes = packed(bytes);
     try {
-        (void)readers.at(pick)->read(bytes, QStringLiteral("fuzz"), std::nullopt);
+        (void)readers[pick]->read(bytes, QStringLiteral("fuzz"), std::nullopt);
     } catch (const fjk::DbError &) {
     }
     return 0;
