@@ -134,6 +134,7 @@ private slots:
     void gcstar();
     void dataCrow();
     void griffith();
+    void lineBreaksInOneLineFields();
     void conversions_data();
     void conversions();
     void hostile_data();
@@ -350,6 +351,22 @@ void TestImportPrograms::griffith()
     // No title of its own: the original title stands in.
     QCOMPARE(import.records.at(1).fields.value(QStringLiteral("TITEL")), QStringLiteral("Adams æbler"));
     QVERIFY(import.unused.contains(QStringLiteral("country")));
+}
+
+void TestImportPrograms::lineBreaksInOneLineFields()
+{
+    // A title broken over lines (as &#10; or a tab) becomes one line and is
+    // noted; a note keeps its lines.
+    const QByteArray gcs = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<collection type=\"GCfilms\">\n"
+                           " <item title=\"Den&#10;skaldede&#9;frække\" director=\"Bo\">\n"
+                           "  <comment>Første linje\nAnden linje</comment>\n  <actors><line><col>Ib\nHansen</col>"
+                           "<col>Far</col></line></actors>\n </item>\n</collection>\n";
+    const CollectionImport import = readAs(QStringLiteral("brud.gcs"), gcs);
+    const ImportRecord &film = import.records.at(0);
+    QCOMPARE(film.fields.value(QStringLiteral("TITEL")), QStringLiteral("Den skaldede frække"));
+    QCOMPARE(film.fields.value(QStringLiteral("NOTER")), QStringLiteral("Første linje\nAnden linje"));
+    QCOMPARE(childrenOf(film, QStringLiteral("VMEDVIRK")), QStringList{QStringLiteral("KOMMENTAR=Far|NAVN=Ib Hansen")});
+    QCOMPARE(film.cleaned, (QStringList{QStringLiteral("TITEL"), QStringLiteral("VMEDVIRK.NAVN")}));
 }
 
 void TestImportPrograms::conversions_data()
