@@ -110,7 +110,7 @@ void readAlbum(const XmlElement &item, RecordFiller &fill)
     if (!tracks)
         tracks = item.child(u"music-track-children");
     QStringList songArtists;
-    int seconds = 0;
+    qint64 seconds = 0;
     int count = 0;
     if (tracks) {
         for (const XmlElement &track : tracks->children) {

@@ -125,7 +125,7 @@ void readAlbum(const XmlElement &item, RecordFiller &fill)
 
     // Each track is a row of number, title and length.
     const QList<QStringList> tracks = rows(item, QStringLiteral("tracks"));
-    int seconds = 0;
+    qint64 seconds = 0;
     int position = 0;
     for (const QStringList &track : tracks) {
         ++position;

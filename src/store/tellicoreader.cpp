@@ -155,7 +155,7 @@ void readAlbum(const XmlElement &entry, Reading &r)
 
     const QList<QStringList> tracks = tableRows(entry, QStringLiteral("track"));
     QStringList songArtists;
-    int seconds = 0;
+    qint64 seconds = 0;
     int number = 0;
     for (const QStringList &track : tracks) {
         const QString songArtist = track.value(1).trimmed();

@@ -219,6 +219,9 @@ QString yearOf(const QString &text)
 
 namespace {
 
+// A playing time beyond this (about 19 years) is no playing time.
+constexpr qint64 MaxMinutes = 10'000'000;
+
 // "h:mm:ss" or "m:ss" as seconds; -1 for anything else.
 int clockSeconds(const QString &text)
 {
@@ -238,9 +241,11 @@ QString minutesOf(const QString &text, bool bareSeconds)
     if (t.isEmpty())
         return {};
     bool number = false;
-    const int bare = t.toInt(&number);
+    const qint64 bare = t.toLongLong(&number);
+    if (number && bare > 0 && bare < MaxMinutes * 60)
+        return QString::number(bareSeconds ? (bare + 30) / 60 : bare);
     if (number)
-        return bare <= 0 ? QString() : QString::number(bareSeconds ? (bare + 30) / 60 : bare);
+        return {};
     if (const int seconds = clockSeconds(t); seconds >= 0) {
         // "1:42:00" is hours; "52:18" is an album's minutes and seconds.
         return seconds > 0 ? QString::number((seconds + 30) / 60) : QString();
@@ -251,8 +256,8 @@ QString minutesOf(const QString &text, bool bareSeconds)
     const QRegularExpressionMatch m = spelled.match(t);
     if (!m.hasMatch() || (m.captured(1).isEmpty() && m.captured(2).isEmpty()))
         return {};
-    const int minutes = m.captured(1).toInt() * 60 + m.captured(2).toInt();
-    return minutes > 0 ? QString::number(minutes) : QString();
+    const qint64 minutes = m.captured(1).toLongLong() * 60 + m.captured(2).toLongLong();
+    return minutes > 0 && minutes < MaxMinutes ? QString::number(minutes) : QString();
 }
 
 int songSeconds(const QString &text)
@@ -261,7 +266,7 @@ int songSeconds(const QString &text)
     bool number = false;
     const int bare = t.toInt(&number);
     if (number)
-        return bare >= 0 ? bare : -1;
+        return bare >= 0 && bare < MaxMinutes * 60 ? bare : -1;
     return clockSeconds(t);
 }
 
@@ -288,7 +293,7 @@ QString starsOf(const QString &text, double maximum)
     const double value = t.toDouble(&ok);
     if (!ok || value <= 0 || maximum <= 0 || !std::isfinite(value))
         return {};
-    const int stars = std::clamp(static_cast<int>(std::lround(value / maximum * 5.0)), 1, 5);
+    const int stars = static_cast<int>(std::lround(std::clamp(value / maximum * 5.0, 1.0, 5.0)));
     return QString::number(stars);
 }
 
