@@ -385,7 +385,9 @@ void TestImportPrograms::conversions_data()
     QTest::newRow("h:mm:ss") << "minutes" << "1:42:00" << "102";
     QTest::newRow("album m:ss") << "minutes" << "52:18" << "52";
     QTest::newRow("not a time") << "minutes" << "lang" << "";
+    QTest::newRow("minutes out of range") << "minutes" << "99999999999h 5m" << "";
     QTest::newRow("seconds") << "seconds" << "10140" << "169";
+    QTest::newRow("seconds out of range") << "seconds" << "9223372036854775807" << "";
     QTest::newRow("length m:ss") << "length" << "5:17" << "5:17";
     QTest::newRow("length h:mm:ss") << "length" << "0:03:27" << "3:27";
     QTest::newRow("length seconds") << "length" << "207" << "3:27";
@@ -398,6 +400,7 @@ void TestImportPrograms::conversions_data()
     QTest::newRow("stars with scale") << "stars10" << "8 / 10" << "4";
     QTest::newRow("stars of 5") << "stars5" << "3" << "3";
     QTest::newRow("stars too high") << "stars5" << "9" << "5";
+    QTest::newRow("stars far too high") << "stars5" << "1e308" << "5";
     QTest::newRow("date iso") << "date" << "2012-10-12" << "2012-10-12";
     QTest::newRow("date gcstar") << "date" << "14/03/2024" << "2024-03-14";
     QTest::newRow("date danish") << "date" << "1.5.2024" << "2024-05-01";
