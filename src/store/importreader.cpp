@@ -5,6 +5,10 @@
 #include "contactcsvreader.h"
 #include "contactvcardreader.h"
 #include "csvrecords.h"
+#include "datacrowreader.h"
+#include "gcstarreader.h"
+#include "griffithreader.h"
+#include "tellicoreader.h"
 
 namespace fjk::Exchange {
 
@@ -18,10 +22,14 @@ const QList<const ImportReader *> &importReaders()
 
 const QList<const RecordReader *> &recordReaders()
 {
+    static const TellicoReader tellico;
+    static const GcstarReader gcstar;
+    static const DataCrowReader dataCrow;
+    static const GriffithReader griffith;
     static const VcardRecordReader vcard;
     static const CsvRecordReader csv;
     // CSV last: it takes any file.
-    static const QList<const RecordReader *> list = {&vcard, &csv};
+    static const QList<const RecordReader *> list = {&tellico, &gcstar, &dataCrow, &griffith, &vcard, &csv};
     return list;
 }
 
