@@ -8,6 +8,7 @@
 #include "editorwindows.h"
 #include "helpservice.h"
 #include "mediacomponent.h"
+#include "overviewwindows.h"
 #include "owndbwindows.h"
 #include "qtdialogs.h"
 #include "reportwindows.h"
@@ -37,6 +38,7 @@ int main(int argc, char *argv[])
     fjk::registerSearchWindows(registry);
     fjk::registerReportWindows(registry);
     fjk::registerOwnDbWindows(registry);
+    fjk::registerOverviewWindows(registry);
 
     fjk::Database db;
     fjk::QtDialogs dialogs;
