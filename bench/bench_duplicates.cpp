@@ -7,7 +7,6 @@
 // the search, the list of groups filled and the first group shown side by side.
 
 #include "benchsupport.h"
-#include "overviewwindows.h"
 #include "sdubletter.h"
 
 #include <benchmark/benchmark.h>
@@ -53,7 +52,7 @@ struct Fixture : bench::WindowFixture
 {
     Fixture()
         : WindowFixture([](Database &db) { fillFilms(db, bench::records(bench::scaled(100000))); },
-                        [](WindowRegistry &registry) { registerOverviewWindows(registry); })
+                        [](WindowRegistry &registry) { registerDuplicatesWindow(registry); })
     {
         window = qobject_cast<SDubletter *>(host->open(QStringLiteral("SDubletter")));
         if (window) {

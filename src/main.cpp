@@ -8,10 +8,10 @@
 #include "editorwindows.h"
 #include "helpservice.h"
 #include "mediacomponent.h"
-#include "overviewwindows.h"
 #include "owndbwindows.h"
 #include "qtdialogs.h"
 #include "reportwindows.h"
+#include "sdubletter.h"
 #include "searchwindows.h"
 #include "smain.h"
 #include "startreport.h"
@@ -38,7 +38,7 @@ int main(int argc, char *argv[])
     fjk::registerSearchWindows(registry);
     fjk::registerReportWindows(registry);
     fjk::registerOwnDbWindows(registry);
-    fjk::registerOverviewWindows(registry);
+    fjk::registerDuplicatesWindow(registry);
 
     fjk::Database db;
     fjk::QtDialogs dialogs;

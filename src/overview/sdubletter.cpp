@@ -13,6 +13,7 @@
 #include "recordmerge.h"
 #include "style.h"
 #include "widgethelpers.h"
+#include "windowregistry.h"
 
 #include <QAbstractTableModel>
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -28,6 +30,8 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace fjk {
 
@@ -433,6 +437,12 @@ void SDubletter::MergeGroup()
     done += QStringLiteral(".\nSikkerhedskopien fra før fletningen er gemt som '%1'.").arg(QDir::toNativeSeparators(backupFile));
     m_ctx.dialogs().message(done, Dialogs::Icon::Information);
     FindDuplicates();
+}
+
+void registerDuplicatesWindow(WindowRegistry &registry)
+{
+    registry.add(QStringLiteral("SDubletter"),
+                 [](AppContext &ctx, QWidget *parent) -> QWidget * { return new SDubletter(ctx, parent); });
 }
 
 } // namespace fjk

@@ -18,6 +18,7 @@ namespace fjk {
 
 class AppContext;
 class RecordSheetModel;
+class WindowRegistry;
 
 // "Find dubletter": the groups of records of one collection that look the
 // same, each group's records side by side; the user opens a record in its
@@ -73,5 +74,8 @@ private:
     bool m_searched = false;
     bool m_placed = false;
 };
+
+// Registers SDubletter.
+void registerDuplicatesWindow(WindowRegistry &registry);
 
 } // namespace fjk

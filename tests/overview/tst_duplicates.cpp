@@ -6,7 +6,6 @@
 #include "backup.h"
 #include "editorwindows.h"
 #include "guidrivers.h"
-#include "overviewwindows.h"
 #include "recordset.h"
 #include "scripteddialogs.h"
 #include "sdubletter.h"
@@ -39,7 +38,7 @@ struct Shell
     Shell()
     {
         registerEditorWindows(registry);
-        registerOverviewWindows(registry);
+        registerDuplicatesWindow(registry);
         ctx = std::make_unique<AppContext>(db.db(), dialogs);
         main = std::make_unique<SMain>(*ctx, registry);
         main->show();
@@ -148,7 +147,7 @@ private Q_SLOTS:
         // The first group's records side by side, the first one marked as kept.
         auto *sheet = window->findChild<QTableView *>(QStringLiteral("grdPoster"));
         QAbstractItemModelTester tester(sheet->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QCOMPARE(sheet->model()->columnCount(), window->groups().first().keys.size());
+        QCOMPARE(sheet->model()->columnCount(), static_cast<int>(window->groups().first().keys.size()));
         QCOMPARE(sheet->model()->headerData(0, Qt::Horizontal).toString(),
                  QStringLiteral("Nr. %1 (beholdes)").arg(window->groups().first().keys.first()));
         QVERIFY(s.dialogs.shown().isEmpty());
