@@ -47,8 +47,8 @@ bool isBlank(char c)
 // do not count, nor do case and accents. Empty for a blank text.
 QByteArray nameKey(std::string_view text)
 {
-    std::string simple;
-    simple.reserve(text.size());
+    thread_local std::string simple;
+    simple.clear();
     bool blank = false;
     for (const char c : text) {
         if (isBlank(c)) {
@@ -82,12 +82,6 @@ private:
     std::vector<int> m_parent;
 };
 
-struct Bucket
-{
-    QString caption;
-    QList<int> keys;
-};
-
 QList<DuplicateGroup> sorted(QList<DuplicateGroup> groups)
 {
     for (DuplicateGroup &g : groups)
@@ -99,29 +93,29 @@ QList<DuplicateGroup> sorted(QList<DuplicateGroup> groups)
     return groups;
 }
 
-QList<DuplicateGroup> groupsOf(const QHash<QByteArray, Bucket> &buckets)
-{
-    QList<DuplicateGroup> groups;
-    for (const Bucket &b : buckets) {
-        if (b.keys.size() > 1)
-            groups.append({b.caption, b.keys});
-    }
-    return sorted(std::move(groups));
-}
-
-// Films, albums and programs: a title and one more column; the caption is
-// made by `caption` from the first record's title and that column.
-QList<DuplicateGroup> byTitleAnd(Database &db, const QString &sqliteSql, bool secondIsText,
+// Films, albums and programs: a title and one more column (`second`). One
+// key per record, sorted, and the runs of equal keys are the groups: a
+// hundred thousand films make no more than that many small allocations.
+// The caption is made by `caption` from the first record's title and column.
+QList<DuplicateGroup> byTitleAnd(Database &db, Collection collection, const QString &second, bool secondIsText,
                                  const std::function<QString(const QString &, const QString &)> &caption)
 {
+    const CollectionDescriptor &c = describe(collection);
     sqlite3 *h = db.handle();
-    const sql::StatementPtr stmt = sql::prepare(h, sqliteSql);
-    QHash<QByteArray, Bucket> buckets;
+    // Names from our own descriptor table and the fixed list of callers.
+    const sql::StatementPtr stmt =
+        sql::prepare(h, QStringLiteral("SELECT %1, TITEL, %2 FROM %3").arg(c.key, second, c.table));
+    struct Entry
+    {
+        size_t hash; // sorted on first: keys mostly differ there, without comparing bytes
+        QByteArray key;
+        int id;
+    };
+    std::vector<Entry> entries;
     while (sql::step(h, stmt.get())) {
-        const QByteArray title = nameKey(columnText(stmt.get(), 1));
-        if (title.isEmpty())
+        QByteArray key = nameKey(columnText(stmt.get(), 1));
+        if (key.isEmpty())
             continue;
-        QByteArray key = title;
         key.append('\0');
         if (sqlite3_column_type(stmt.get(), 2) == SQLITE_NULL)
             key.append('-');
@@ -129,15 +123,37 @@ QList<DuplicateGroup> byTitleAnd(Database &db, const QString &sqliteSql, bool se
             key.append(nameKey(columnText(stmt.get(), 2)));
         else
             key.append(QByteArray::number(sqlite3_column_int64(stmt.get(), 2)));
-        Bucket &bucket = buckets[key];
-        if (bucket.keys.isEmpty()) {
-            const QString second = sqlite3_column_type(stmt.get(), 2) == SQLITE_NULL ? QString()
-                                                                                      : columnString(stmt.get(), 2);
-            bucket.caption = caption(columnString(stmt.get(), 1).simplified(), second.simplified());
-        }
-        bucket.keys.append(sqlite3_column_int(stmt.get(), 0));
+        const size_t hash = qHash(key);
+        entries.push_back({hash, std::move(key), sqlite3_column_int(stmt.get(), 0)});
     }
-    return groupsOf(buckets);
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        if (a.hash != b.hash)
+            return a.hash < b.hash;
+        if (a.key != b.key)
+            return a.key < b.key;
+        return a.id < b.id;
+    });
+
+    const sql::StatementPtr first =
+        sql::prepare(h, QStringLiteral("SELECT TITEL, %1 FROM %2 WHERE %3 = ?").arg(second, c.table, c.key));
+    QList<DuplicateGroup> groups;
+    for (size_t i = 0; i < entries.size();) {
+        size_t end = i + 1;
+        while (end < entries.size() && entries[end].hash == entries[i].hash && entries[end].key == entries[i].key)
+            ++end;
+        if (end - i > 1) {
+            DuplicateGroup group;
+            for (size_t k = i; k < end; ++k)
+                group.keys.append(entries[k].id);
+            sqlite3_reset(first.get());
+            sqlite3_bind_int(first.get(), 1, group.keys.first());
+            if (sql::step(h, first.get()))
+                group.caption = caption(columnString(first.get(), 0).simplified(), columnString(first.get(), 1).simplified());
+            groups.append(std::move(group));
+        }
+        i = end;
+    }
+    return sorted(std::move(groups));
 }
 
 QList<DuplicateGroup> contacts(Database &db)
@@ -310,17 +326,17 @@ QList<DuplicateGroup> findDuplicates(Database &db, Collection collection)
     case Collection::Contacts:
         return contacts(db);
     case Collection::Video:
-        return byTitleAnd(db, QStringLiteral("SELECT VIDEOID, TITEL, ARSTAL FROM VFILM"), false,
+        return byTitleAnd(db, collection, QStringLiteral("ARSTAL"), false,
                           [](const QString &title, const QString &year) {
                               return year.isEmpty() ? title : QStringLiteral("%1 (%2)").arg(title, year);
                           });
     case Collection::Music:
-        return byTitleAnd(db, QStringLiteral("SELECT MUSIKID, TITEL, GRUPPE FROM MMUSIK"), true,
+        return byTitleAnd(db, collection, QStringLiteral("GRUPPE"), true,
                           [](const QString &title, const QString &artist) {
                               return artist.isEmpty() ? title : QStringLiteral("%1 - %2").arg(title, artist);
                           });
     case Collection::ProgramsGames:
-        return byTitleAnd(db, QStringLiteral("SELECT PSID, TITEL, VERSION FROM PPROGSPIL"), true,
+        return byTitleAnd(db, collection, QStringLiteral("VERSION"), true,
                           [](const QString &title, const QString &version) {
                               return version.isEmpty() ? title : QStringLiteral("%1 %2").arg(title, version);
                           });
