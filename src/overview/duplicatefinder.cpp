@@ -38,6 +38,12 @@ QString columnString(sqlite3_stmt *stmt, int column)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+void requireOpen(const Database &db)
+{
+    if (!db.isOpen())
+        throw DbError(ErrorNo::EngineError, QStringLiteral("Databasen er ikke åben."));
+}
+
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -322,6 +328,7 @@ QString pictureKey(const QString &reference)
 
 QList<DuplicateGroup> findDuplicates(Database &db, Collection collection)
 {
+    requireOpen(db);
     switch (collection) {
     case Collection::Contacts:
         return contacts(db);
@@ -361,6 +368,7 @@ QString childCaption(const QString &childTable)
 
 RecordSheet readRecords(Database &db, Collection collection, const QList<int> &keys)
 {
+    requireOpen(db);
     const CollectionDescriptor &c = describe(collection);
     RecordSheet sheet;
     sheet.keys = keys;

@@ -156,6 +156,8 @@ void fillEmptyFields(Database &db, const CollectionDescriptor &c, int keep, cons
 MergeOutcome mergeRecords(Database &db, Collection collection, int keep, const QList<int> &others)
 {
     const CollectionDescriptor &c = describe(collection);
+    if (!db.isOpen())
+        throw DbError(ErrorNo::EngineError, QStringLiteral("Databasen er ikke åben."));
     if (others.contains(keep) || keep == 0)
         throw DbError(ErrorNo::InvalidPropertyValue,
                       QStringLiteral("Den post, der skal beholdes, kan ikke også slettes. Intet er flettet."));

@@ -160,6 +160,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("keep");
         QTest::addColumn<QStringList>("queries");
         QTest::addColumn<QStringList>("expected");
+        QTest::newRow("kontakter")
+            << "TDATA"
+            << "INSERT INTO TPERSON (PERSONID, FORNAVN, EFTERNAVN, TLFNRPRIVAT, ADRESSE, LAND) VALUES "
+               "(1, 'Åse', 'Bødker', '12345678', 'Vej 1', ''), (2, 'ÅSE', 'Bødker', '12 34 56 78', NULL, 'Danmark')"
+            << 2 << QStringList{"SELECT group_concat(PERSONID || ':' || ADRESSE || ':' || LAND) FROM TPERSON"}
+            << QStringList{"2:Vej 1:Danmark"};
         QTest::newRow("film og skuespillere")
             << "VDATA"
             << "INSERT INTO VFILM (VIDEOID, TITEL, ARSTAL, GENRE) VALUES (1, 'Cirkus', 1998, 'Drama'),"
