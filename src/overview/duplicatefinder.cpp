@@ -373,16 +373,19 @@ RecordSheet readRecords(Database &db, Collection collection, const QList<int> &k
     RecordSheet sheet;
     sheet.keys = keys;
     QStringList columns = db.columns(c.table);
-    // The lookup category the contacts editor writes on every save says nothing to the user.
-    columns.removeIf([](const QString &column) { return column.compare(QLatin1String("VALGNAVN"), Qt::CaseInsensitive) == 0; });
-    for (const QString &column : std::as_const(columns)) {
-        sheet.fieldCaptions << Exchange::columnCaption(column);
-        sheet.values.append(QStringList());
-    }
-    for (const CollectionChild &child : c.children) {
+    // The key is in the headings; the lookup category the contacts editor
+    // writes on every save says nothing to the user.
+    columns.removeIf([&c](const QString &column) {
+        return column.compare(c.key, Qt::CaseInsensitive) == 0
+               || column.compare(QLatin1String("VALGNAVN"), Qt::CaseInsensitive) == 0;
+    });
+    // The counts of child rows first: they tell most about which copy to keep.
+    const qsizetype childRows = c.children.size();
+    for (const CollectionChild &child : c.children)
         sheet.fieldCaptions << childCaption(child.table);
-        sheet.values.append(QStringList());
-    }
+    for (const QString &column : std::as_const(columns))
+        sheet.fieldCaptions << Exchange::columnCaption(column);
+    sheet.values = QList<QStringList>(sheet.fieldCaptions.size());
 
     sqlite3 *h = db.handle();
     // Table and column names come from our own schema and descriptor table; the keys are bound.
@@ -401,7 +404,7 @@ RecordSheet readRecords(Database &db, Collection collection, const QList<int> &k
         for (int row = 0; row < columns.size(); ++row) {
             const int i = place.value(columns.at(row).toUpper(), -1);
             const ColumnKind kind = db.columnKind(c.table, columns.at(row));
-            sheet.values[row] << (i < 0 ? QString()
+            sheet.values[childRows + row] << (i < 0 ? QString()
                                         : shownValue(sql::column(record.get(), i, kind == ColumnKind::Date), kind));
         }
         for (size_t n = 0; n < counts.size(); ++n) {
@@ -409,7 +412,7 @@ RecordSheet readRecords(Database &db, Collection collection, const QList<int> &k
             sqlite3_reset(count);
             sqlite3_bind_int(count, 1, key);
             const qint64 number = sql::step(h, count) ? sqlite3_column_int64(count, 0) : 0;
-            sheet.values[columns.size() + static_cast<qsizetype>(n)] << QString::number(number);
+            sheet.values[static_cast<qsizetype>(n)] << QString::number(number);
         }
     }
     return sheet;
