@@ -227,7 +227,7 @@ void SDubletter::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!m_placed) {
         m_placed = true;
-        placeOnFirstShow(this, m_ctx, 11000, 7000);
+        placeOnFirstShow(this, m_ctx, 12000, 8400);
         // Opened from the menu the collection is set at once; opened by name
         // only, the first collection is searched once the window is up.
         QTimer::singleShot(0, this, [this] {

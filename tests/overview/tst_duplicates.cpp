@@ -4,6 +4,7 @@
 // a merge that keeps every child row once, after a backup.
 #include "appcontext.h"
 #include "backup.h"
+#include "backupcaptions.h"
 #include "editorwindows.h"
 #include "guidrivers.h"
 #include "recordset.h"
@@ -254,6 +255,8 @@ private Q_SLOTS:
         const QStringList backups = Backup::list(Backup::folder(s.db.path()));
         QCOMPARE(backups.size(), 1);
         QVERIFY2(backups.first().endsWith(QLatin1String("-foer-fletning.MDB")), qPrintable(backups.first()));
+        QVERIFY2(backupCaption(backups.first()).endsWith(QStringLiteral("(før fletning)")),
+                 qPrintable(backupCaption(backups.first())));
         QVERIFY2(s.dialogs.shown().at(1).text.contains(QFileInfo(backups.first()).fileName()),
                  qPrintable(s.dialogs.shown().at(1).text));
         const QString password = Settings::read(Settings::DatabasePassword);
