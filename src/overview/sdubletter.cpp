@@ -120,6 +120,12 @@ private:
 
 namespace {
 
+// "1 række", "3 rækker".
+QString rowsText(int n)
+{
+    return n == 1 ? QStringLiteral("1 række") : QStringLiteral("%1 rækker").arg(n);
+}
+
 QPushButton *button(const QString &name, const QString &caption, QWidget *parent)
 {
     auto *b = new QPushButton(caption, parent);
@@ -393,15 +399,20 @@ void SDubletter::MergeGroup()
     for (const CollectionChild &child : d.children)
         children << childCaption(child.table).toLower();
     QString text = QStringLiteral("Gruppen \"%1\" flettes til posten nr. %2. ").arg(m_groups.at(row).caption).arg(keep);
-    text += others.size() == 1 ? QStringLiteral("Den anden post slettes") : QStringLiteral("De %1 andre poster slettes").arg(others.size());
+    const bool one = others.size() == 1;
+    text += one ? QStringLiteral("Den anden post slettes") : QStringLiteral("De %1 andre poster slettes").arg(others.size());
     if (!children.isEmpty())
-        text += QStringLiteral(", og deres %1 flyttes til nr. %2").arg(children.join(QStringLiteral(" og ")), QString::number(keep));
-    text += QStringLiteral(". Tomme felter i nr. %1 udfyldes fra de andre.\n\n").arg(keep);
+        text += QStringLiteral(", og %1 %2 flyttes til nr. %3")
+                    .arg(one ? QStringLiteral("dens") : QStringLiteral("deres"), children.join(QStringLiteral(" og ")),
+                         QString::number(keep));
+    text += QStringLiteral(". Tomme felter i nr. %1 udfyldes fra %2.\n\n")
+                .arg(QString::number(keep), one ? QStringLiteral("den anden post") : QStringLiteral("de andre"));
     const bool windowsOpen =
         m_ctx.findWindow && (m_ctx.findWindow(d.editorWindow) || m_ctx.findWindow(d.searchWindow));
     if (windowsOpen)
         text += QStringLiteral("Vinduerne for %1 lukkes først.\n").arg(d.name);
-    text += QStringLiteral("Der tages en sikkerhedskopi først; kun den kan gøre fletningen om.\n\nVil du flette gruppen?");
+    text += QStringLiteral("Der tages en sikkerhedskopi, før der flettes; kun den kan gøre fletningen om.\n\n"
+                           "Vil du flette gruppen?");
     if (!m_ctx.dialogs().question(text, Dialogs::Icon::Question))
         return;
     if (!closeCollectionWindows())
@@ -433,7 +444,8 @@ void SDubletter::MergeGroup()
         m_ctx.setCurrentKey(c, keep);
     QString done = QStringLiteral("Gruppen er flettet til posten nr. %1").arg(keep);
     if (outcome.childRowsMoved + outcome.childRowsDropped > 0)
-        done += QStringLiteral(": %1 rækker flyttet, %2 ens rækker fjernet").arg(outcome.childRowsMoved).arg(outcome.childRowsDropped);
+        done += QStringLiteral(": %1 flyttet, %2 fjernet, fordi posten havde dem i forvejen")
+                    .arg(rowsText(outcome.childRowsMoved), rowsText(outcome.childRowsDropped));
     done += QStringLiteral(".\nSikkerhedskopien fra før fletningen er gemt som '%1'.").arg(QDir::toNativeSeparators(backupFile));
     m_ctx.dialogs().message(done, Dialogs::Icon::Information);
     FindDuplicates();
