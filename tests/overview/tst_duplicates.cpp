@@ -19,6 +19,8 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -281,6 +283,55 @@ private Q_SLOTS:
         QCOMPARE(s.db.count(QStringLiteral("VMEDVIRK"), QStringLiteral("VIDEOID = 2")), 1);
         QVERIFY(Backup::list(Backup::folder(s.db.path())).isEmpty());
         QVERIFY(s.main->host().find(QStringLiteral("VDATA")));
+    }
+
+    // No backup, no merge: a folder that cannot be made stops it with a
+    // message, and every record and child row stays where it was.
+    void noBackupNoMerge()
+    {
+        Shell s;
+        s.db.exec(QStringLiteral("INSERT INTO VFILM (VIDEOID, TITEL, ARSTAL) VALUES (1, 'Cirkus', 1998), (2, 'Cirkus', 1998);"
+                                 "INSERT INTO VMEDVIRK (VIDEOID, NAVN) VALUES (2, 'Ib')"));
+        QFile blocker(QDir(s.db.folder()).filePath(QStringLiteral("fil")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        Backup::setFolder(blocker.fileName() + QStringLiteral("/kopier"));
+        SDubletter *window = s.findFrom(QStringLiteral("VDATA"));
+        QVERIFY(window);
+        s.dialogs.answer(true);
+        QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("cmdFlet")), Qt::LeftButton);
+        QCOMPARE(s.dialogs.shown().size(), 2);
+        QVERIFY2(s.dialogs.shown().at(1).text.startsWith(
+                     QStringLiteral("Sikkerhedskopien før fletningen kunne ikke tages, så intet er flettet.")),
+                 qPrintable(s.dialogs.shown().at(1).text));
+        QCOMPARE(s.db.count(QStringLiteral("VFILM")), 2);
+        QCOMPARE(s.db.count(QStringLiteral("VMEDVIRK"), QStringLiteral("VIDEOID = 2")), 1);
+        QCOMPARE(window->groups().size(), 1);
+    }
+
+    // A merge that fails half way (the delete refused) is undone whole: the
+    // actors moved before it are back with their film. "Luk funktion" closes the window.
+    void aFailedMergeChangesNothing()
+    {
+        Shell s;
+        s.db.exec(QStringLiteral("INSERT INTO VFILM (VIDEOID, TITEL, ARSTAL, GENRE) VALUES (1, 'Cirkus', 1998, NULL),"
+                                 "(2, 'Cirkus', 1998, 'Drama');"
+                                 "INSERT INTO VMEDVIRK (VIDEOID, NAVN) VALUES (2, 'Ib'), (2, 'Ole');"
+                                 "CREATE TRIGGER NEJ BEFORE DELETE ON VFILM BEGIN SELECT RAISE(ABORT, 'nej'); END"));
+        SDubletter *window = s.findFrom(QStringLiteral("VDATA"));
+        QVERIFY(window);
+        s.dialogs.answer(true);
+        s.dialogs.answerError(ErrorAnswer::Close);
+        QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("cmdFlet")), Qt::LeftButton);
+        QVERIFY2(s.dialogs.unexpected().isEmpty(), qPrintable(s.dialogs.unexpected().join(u'|')));
+        QCOMPARE(s.dialogs.shown().last().kind, QStringLiteral("error"));
+        QCOMPARE(s.dialogs.shown().last().error.place, QStringLiteral("Find dubletter"));
+        QCOMPARE(s.db.scalar(QStringLiteral("SELECT group_concat(VIDEOID || NAVN) FROM "
+                                            "(SELECT * FROM VMEDVIRK ORDER BY NAVN)")).toString(),
+                 QStringLiteral("2Ib,2Ole"));
+        QVERIFY(s.db.scalar(QStringLiteral("SELECT GENRE FROM VFILM WHERE VIDEOID = 1")).isNull());
+        QCOMPARE(s.db.count(QStringLiteral("VFILM")), 2);
+        QTRY_VERIFY(!s.main->host().find(QStringLiteral("SDubletter")));
     }
 
     // Enter on a record's column opens it in its editor, which shows it.
