@@ -43,9 +43,9 @@ struct DuplicateGroup
 // A picture file's path as compared: trimmed, "/" for "\", "." and ".." resolved.
 [[nodiscard]] QString pictureKey(const QString &reference);
 
-// The records of a group as a user compares them: one row per field of the
-// main table (its caption and each record's value as shown), then one row
-// per child table with the number of each record's child rows.
+// The records of a group as a user compares them: one row per child table
+// with the number of each record's child rows, then one row per field of
+// the main table but its key (its caption and each record's value as shown).
 struct RecordSheet
 {
     QList<int> keys;           // one column per record
