@@ -2,8 +2,10 @@
 // The readers the import chooses from.
 #include "importreader.h"
 
+#include "albumfolderreader.h"
 #include "contactcsvreader.h"
 #include "contactvcardreader.h"
+#include "picturefolderreader.h"
 
 namespace fjk::Exchange {
 
@@ -23,7 +25,9 @@ const QList<const RecordReader *> &recordReaders()
 
 const QList<const FolderReader *> &folderReaders()
 {
-    static const QList<const FolderReader *> list = {};
+    static const AlbumFolderReader album;
+    static const PictureFolderReader pictures;
+    static const QList<const FolderReader *> list = {&album, &pictures};
     return list;
 }
 
