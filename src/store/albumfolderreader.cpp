@@ -120,7 +120,8 @@ CollectionImport AlbumFolderReader::read(const QString &folder, const Progress &
                  .arg(native(folder)));
     QList<Track> tracks = readTracks(files, progress, import.unused);
     if (tracks.isEmpty())
-        fail(QStringLiteral("Ingen af musikfilerne i mappen '%1' kan læses. Der er intet importeret.").arg(native(folder)));
+        fail(QStringLiteral("Ingen af musikfilerne i mappen '%1' kan læses. Der er intet importeret.")
+                 .arg(native(folder)));
 
     // Disc by disc, track by track; files without a number after the
     // numbered ones, in name order (the order they came in).

@@ -117,9 +117,11 @@ CollectionImport PictureFolderReader::read(const QString &folder, const Progress
     if (progress && !progress(total, total))
         cancelled();
     if (pictures.isEmpty())
-        fail(QStringLiteral("Ingen af billederne i mappen '%1' kan læses. Der er intet importeret.").arg(native(folder)));
+        fail(QStringLiteral("Ingen af billederne i mappen '%1' kan læses. Der er intet importeret.")
+                 .arg(native(folder)));
 
-    group.fields[QStringLiteral("NAVN")] = oneLine(QDir(QFileInfo(folder).absoluteFilePath()).dirName(), QStringLiteral("NAVN"), group.cleaned);
+    const QString name = QDir(QFileInfo(folder).absoluteFilePath()).dirName();
+    group.fields[QStringLiteral("NAVN")] = oneLine(name, QStringLiteral("NAVN"), group.cleaned);
     if (earliest.isValid())
         group.fields[QStringLiteral("BILLEDDATO")] = earliest.toString(Qt::ISODate);
     group.fields[QStringLiteral("OPLOSNING")] = commonSize;

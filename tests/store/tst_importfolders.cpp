@@ -119,7 +119,8 @@ QByteArray ogg(int milliseconds)
     const QByteArray id = QByteArray("\x01vorbis", 7) + le(0, 4) + QByteArray(1, 2) + le(44100, 4) + le(0, 4)
                           + le(128000, 4) + le(0, 4) + QByteArray(1, char(0xb8)) + QByteArray(1, 1);
     const QByteArray vendor("Xiph.Org libVorbis I 20200704 (Reducing Environment)");
-    const QByteArray comment = QByteArray("\x03vorbis", 7) + le(vendor.size(), 4) + vendor + le(0, 4) + QByteArray(1, 1);
+    const QByteArray comment =
+        QByteArray("\x03vorbis", 7) + le(vendor.size(), 4) + vendor + le(0, 4) + QByteArray(1, 1);
     const QByteArray setup = QByteArray("\x05vorbis", 7) + QByteArray(40, '\x11');
     const quint64 samples = quint64(milliseconds) * 44100 / 1000;
     return oggPage({id}, 2, 0, 0) + oggPage({comment, setup}, 0, 0, 1) + oggPage({QByteArray(20, '\0')}, 4, samples, 2);
@@ -256,9 +257,9 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(folder));
         const QStringList common = {QStringLiteral("ALBUM=Forklædt som voksen"), QStringLiteral("ARTIST=Kim Larsen"),
                                     QStringLiteral("DATE=1986"), QStringLiteral("GENRE=Rock")};
-        writeSong(folder, {QStringLiteral("b.mp3"), 65000, common + QStringList{"TITLE=Susan Himmelblå", "TRACKNUMBER=2/4"}});
-        writeSong(folder, {QStringLiteral("a.flac"), 125400, common + QStringList{"TITLE=Jacob den glade", "TRACKNUMBER=1"}});
-        writeSong(folder, {QStringLiteral("c.ogg"), 59600, common + QStringList{"TITLE=Hvor små de er", "TRACKNUMBER=3"}});
+        writeSong(folder, {"b.mp3", 65000, common + QStringList{"TITLE=Susan Himmelblå", "TRACKNUMBER=2/4"}});
+        writeSong(folder, {"a.flac", 125400, common + QStringList{"TITLE=Jacob den glade", "TRACKNUMBER=1"}});
+        writeSong(folder, {"c.ogg", 59600, common + QStringList{"TITLE=Hvor små de er", "TRACKNUMBER=3"}});
         writeSong(folder, {QStringLiteral("d.m4a"), 3000,
                            {"ALBUM=Forklædt som voksen", "ARTIST=Kim Larsen & Gasolin'", "DATE=1987", "GENRE=Pop",
                             "TITLE=Fødselsdag\nekstra linje", "TRACKNUMBER=4/4"}});
@@ -346,8 +347,10 @@ private Q_SLOTS:
         QStringList extra;
         if (!albumArtist.isEmpty())
             extra << QStringLiteral("ALBUMARTIST=") + albumArtist;
-        writeSong(dir.path(), {"1.mp3", 2000, QStringList{"TITLE=Vågner i natten", "ARTIST=TV-2", "TRACKNUMBER=1"} + extra});
-        writeSong(dir.path(), {"2.mp3", 2000, QStringList{"TITLE=Kvinde min", "ARTIST=Gnags", "TRACKNUMBER=2"} + extra});
+        const QStringList first = {"TITLE=Vågner i natten", "ARTIST=TV-2", "TRACKNUMBER=1"};
+        const QStringList second = {"TITLE=Kvinde min", "ARTIST=Gnags", "TRACKNUMBER=2"};
+        writeSong(dir.path(), {"1.mp3", 2000, first + extra});
+        writeSong(dir.path(), {"2.mp3", 2000, second + extra});
         const ImportRecord album = AlbumFolderReader().read(dir.path()).records.first();
         QCOMPARE(album.fields.value("optGRUPPE"), QStringLiteral("2"));
         QVERIFY(!album.fields.contains("GRUPPE"));
@@ -360,7 +363,8 @@ private Q_SLOTS:
         const QString folder = dir.filePath(QStringLiteral("Skagen 2021"));
         QVERIFY(QDir().mkpath(folder));
         writePicture(folder, {QStringLiteral("IMG_0002.jpg"), QSize(64, 48), QStringLiteral("2021:06:03 18:30:05"),
-                              {{"Xmp.dc.title", "Grenen ved solnedgang"}, {"Exif.Image.ImageDescription", "beskrivelse"}}});
+                              {{"Xmp.dc.title", "Grenen ved solnedgang"},
+                               {"Exif.Image.ImageDescription", "beskrivelse"}}});
         writePicture(folder, {QStringLiteral("IMG_0010.jpg"), QSize(48, 64), QStringLiteral("2021:05:30 10:00:00"),
                               {{"Exif.Image.ImageDescription", "OLYMPUS DIGITAL CAMERA         "}}});
         writePicture(folder, {QStringLiteral("IMG_0001.jpg"), QSize(32, 32), QString(),
@@ -410,8 +414,8 @@ private Q_SLOTS:
         const CollectionImport import = AlbumFolderReader().read(folder);
         QVERIFY(timer.elapsed() < 5000);
         QCOMPARE(songsText(import.records.first()), QStringLiteral("1|Inde||0:02\n2|Inde||0:02"));
-        QCOMPARE(import.unused, (QStringList{QStringLiteral("2 link ud.mp3 (en genvej, der ikke peger på en fil i mappen)"),
-                                             QStringLiteral("4 nul.mp3 (en genvej, der ikke peger på en fil i mappen)"),
+        const QString outside = QStringLiteral(" (en genvej, der ikke peger på en fil i mappen)");
+        QCOMPARE(import.unused, (QStringList{"2 link ud.mp3" + outside, "4 nul.mp3" + outside,
                                              QStringLiteral("5 rør.mp3 (ikke en almindelig fil)")}));
     }
 
@@ -434,8 +438,8 @@ private Q_SLOTS:
         QTest::newRow("kun ødelagte billeder")
             << 1 << QStringLiteral("x.png")
             << QStringLiteral("Ingen af billederne i mappen '%1' kan læses. Der er intet importeret.") << true;
-        QTest::newRow("ingen mappe") << 0 << QStringLiteral("/") << QStringLiteral("Mappen '%1' findes ikke. Der er intet importeret.")
-                                     << false;
+        QTest::newRow("ingen mappe") << 0 << QStringLiteral("/")
+                                     << QStringLiteral("Mappen '%1' findes ikke. Der er intet importeret.") << false;
     }
     void nothingToReadIsAMessage()
     {
