@@ -156,6 +156,41 @@ QByteArray m4a(int milliseconds)
            + atom("mdat", QByteArray(16, '\0'));
 }
 
+// An ID3v2.3 tag as Windows Media Player and older taggers write it: text in
+// Latin-1 or UTF-16 with a byte order mark, the year in TYER, a genre by its
+// number, and an ID3v1 tag at the end of the file.
+QByteArray id3v23Frame(const char *id, const QString &text, bool utf16)
+{
+    QByteArray data;
+    if (utf16) {
+        data = QByteArray("\x01\xff\xfe", 3);
+        for (const QChar c : text)
+            data += le(c.unicode(), 2);
+        data += QByteArray(2, '\0');
+    } else {
+        data = QByteArray(1, '\0') + text.toLatin1();
+    }
+    return QByteArray(id, 4) + be(data.size(), 4) + be(0, 2) + data;
+}
+
+QByteArray id3v23(const QByteArray &frames)
+{
+    const QByteArray body = frames + QByteArray(64, '\0'); // padding, as taggers leave room
+    const qsizetype n = body.size();
+    QByteArray size;
+    for (int shift = 21; shift >= 0; shift -= 7)
+        size += char((n >> shift) & 0x7f);
+    return QByteArray("ID3\x03\x00\x00", 6) + size + body;
+}
+
+QByteArray id3v1(const QByteArray &title, const QByteArray &artist, const QByteArray &album, const QByteArray &year,
+                 int track, int genre)
+{
+    auto field = [](const QByteArray &text, int width) { return text.left(width).leftJustified(width, '\0'); };
+    return "TAG" + field(title, 30) + field(artist, 30) + field(album, 30) + field(year, 4) + field({}, 28)
+           + QByteArray(1, '\0') + QByteArray(1, char(track)) + QByteArray(1, char(genre));
+}
+
 struct Song
 {
     QString file;
@@ -332,6 +367,32 @@ private Q_SLOTS:
         const CollectionImport import = AlbumFolderReader().read(folder);
         QCOMPARE(songsText(import.records.first()), expected);
         QCOMPARE(import.records.first().fields.value("TITEL"), album);
+    }
+
+    void id3v23AsOlderTaggersWriteIt()
+    {
+        QTemporaryDir dir;
+        const QByteArray first = id3v23(id3v23Frame("TIT2", QStringLiteral("Århus Stiftstidende"), true)
+                                        + id3v23Frame("TPE1", QStringLiteral("Tøger Bånd"), false)
+                                        + id3v23Frame("TPE2", QStringLiteral("Tøger Bånd"), false)
+                                        + id3v23Frame("TALB", QStringLiteral("Søndag på Ærø"), true)
+                                        + id3v23Frame("TYER", QStringLiteral("1999"), false)
+                                        + id3v23Frame("TRCK", QStringLiteral("05/12"), false)
+                                        + id3v23Frame("TPOS", QStringLiteral("1/1"), false)
+                                        + id3v23Frame("TCON", QStringLiteral("(17)"), false))
+                                 + mp3(4000);
+        writeFile(dir.filePath(QStringLiteral("05 Århus.mp3")), first);
+        // Only an ID3v1 tag, as old rippers left them.
+        writeFile(dir.filePath(QStringLiteral("06.mp3")),
+                  mp3(2000) + id3v1("Vejle Amts Folkeblad", QStringLiteral("Tøger Bånd").toLatin1(),
+                                    QStringLiteral("Søndag på Ærø").toLatin1(), "1999", 6, 17));
+        const CollectionImport import = AlbumFolderReader().read(dir.path());
+        const ImportRecord &album = import.records.first();
+        QCOMPARE(album.fields.value("TITEL"), QStringLiteral("Søndag på Ærø"));
+        QCOMPARE(album.fields.value("GRUPPE"), QStringLiteral("Tøger Bånd"));
+        QCOMPARE(album.fields.value("ARSTAL"), QStringLiteral("1999"));
+        QCOMPARE(album.fields.value("GENRE"), QStringLiteral("Rock"));
+        QCOMPARE(songsText(album), QStringLiteral("5|Århus Stiftstidende||0:04\n6|Vejle Amts Folkeblad||0:02"));
     }
 
     void mixedArtists_data()
