@@ -34,7 +34,7 @@ void put(QByteArray &b, quint64 v, int bytes, bool bigEndian)
 {
     for (int i = 0; i < bytes; ++i) {
         const int shift = bigEndian ? 8 * (bytes - 1 - i) : 8 * i;
-        b.append(char((v >> shift) & 0xff));
+        b.append(shift < 64 ? char((v >> shift) & 0xff) : '\0');
     }
 }
 QByteArray be(quint64 v, int bytes)
