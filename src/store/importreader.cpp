@@ -2,6 +2,7 @@
 // The readers the import chooses from.
 #include "importreader.h"
 
+#include "albumfolderreader.h"
 #include "contactcsvreader.h"
 #include "contactvcardreader.h"
 #include "csvrecords.h"
@@ -9,6 +10,7 @@
 #include "gcstarreader.h"
 #include "griffithreader.h"
 #include "tellicoreader.h"
+#include "picturefolderreader.h"
 
 namespace fjk::Exchange {
 
@@ -35,7 +37,9 @@ const QList<const RecordReader *> &recordReaders()
 
 const QList<const FolderReader *> &folderReaders()
 {
-    static const QList<const FolderReader *> list = {};
+    static const AlbumFolderReader album;
+    static const PictureFolderReader pictures;
+    static const QList<const FolderReader *> list = {&album, &pictures};
     return list;
 }
 
