@@ -9,8 +9,8 @@
 #include "datacrowreader.h"
 #include "gcstarreader.h"
 #include "griffithreader.h"
-#include "tellicoreader.h"
 #include "picturefolderreader.h"
+#include "tellicoreader.h"
 
 namespace fjk::Exchange {
 
