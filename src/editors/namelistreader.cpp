@@ -233,6 +233,11 @@ void appendPart(QByteArray &out, sqlite3_stmt *stmt, int column, bool date, cons
 
 } // namespace
 
+bool sortsNamesItself(Database &db, const QString &query)
+{
+    return planSort(db, db.translate(query)).has_value();
+}
+
 NameListModel::Entries readNameEntries(Database &db, const NameListSource &source)
 {
     const QString translated = db.translate(source.query);

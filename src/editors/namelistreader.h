@@ -31,5 +31,7 @@ struct NameListSource
 // for the editor's keyset, so the records are not sorted a second time.
 // A query the reader cannot order itself is run as it is.
 [[nodiscard]] NameListModel::Entries readNameEntries(Database &db, const NameListSource &source);
+// Whether the reader orders the rows of this query itself.
+[[nodiscard]] bool sortsNamesItself(Database &db, const QString &query);
 
 } // namespace fjk

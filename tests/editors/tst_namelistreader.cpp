@@ -43,12 +43,15 @@ void TstNameListReader::orderAndTextsAsTheDatabaseGivesThem()
     const QString query = QStringLiteral("SELECT VIDEOID ,TITEL ,NUMMER FROM VFILM ORDER BY ") + order;
     const QList<ListTextPart> parts = {{QStringLiteral("NUMMER"), QStringLiteral("000#")}, {QStringLiteral("TITEL")}};
 
+    QVERIFY(sortsNamesItself(t.db(), query));
     QStringList expected;
     {
         // The same query with an expression in its order, which the reader
         // leaves to SQLite, gives the reference.
         const auto text = listTextOf(parts);
-        Snapshot rows(t.db(), query + QStringLiteral(", VIDEOID * 1"));
+        const QString reference = query + QStringLiteral(", VIDEOID * 1");
+        QVERIFY(!sortsNamesItself(t.db(), reference));
+        Snapshot rows(t.db(), reference);
         const RowValues row = [&rows](const QString &column) { return rows.value(column); };
         for (; !rows.eof(); rows.moveNext())
             expected << rows.value(0).toString() + QLatin1Char(':') + text(row, 0);
