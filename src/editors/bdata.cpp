@@ -71,7 +71,7 @@ EditorDefinition BDATA::makeDefinition()
     // One fixed order; no optTYPE pair.
     d.listQuery = namesQuery(d.table, {d.keyColumn, QStringLiteral("NAVN")}, QStringLiteral("ORDER BY NAVN"));
     d.dynasetQuery = recordsQuery(d.table, QStringLiteral("ORDER BY NAVN"));
-    d.listText = [](const RowValues &row, int) { return row(QStringLiteral("NAVN")).toString(); };
+    d.listedAs({{.column = QStringLiteral("NAVN"), .asStored = true}});
 
     d.frames = {{GroupFrame, -1, 0, 0}, {MediaFrame, -1, 0, 1}};
     d.pages = {QStringLiteral("&Billeder"), QStringLiteral("&Note"), QStringLiteral("&Internet"),

@@ -36,7 +36,7 @@ EditorDefinition EDATA::makeDefinition(const OwnDbDefinition &own, const QString
     d.keyColumn = collection.key;
     d.listQuery = namesQuery(d.table, {d.keyColumn, QStringLiteral("FELT1")}, QStringLiteral("ORDER BY FELT1"));
     d.dynasetQuery = recordsQuery(d.table, QStringLiteral("ORDER BY FELT1"));
-    d.listText = listTextOf({{QStringLiteral("FELT1")}});
+    d.listedAs({{QStringLiteral("FELT1")}});
 
     const QString fieldsFrame;
     d.frames = {{fieldsFrame, -1, 0, 0}};

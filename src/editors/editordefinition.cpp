@@ -5,6 +5,8 @@
 
 #include "convert.h"
 
+#include <charconv>
+
 namespace fjk {
 
 ValidationRule ValidationRule::required(const QString &control, const QString &message)
@@ -35,6 +37,36 @@ QString formatDigits(qint64 number, const QString &pattern)
     return text + digits;
 }
 
+void appendDigits(QByteArray &out, qint64 number, QByteArrayView pattern)
+{
+    // As formatDigits, without a string on the way: a name list makes one per entry.
+    char digits[24];
+    char *end = digits;
+    if (number != 0) {
+        const auto magnitude = number < 0 ? 0 - static_cast<quint64>(number) : static_cast<quint64>(number);
+        end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+    }
+    const qsizetype count = end - digits;
+    if (number < 0)
+        out.append('-');
+    for (qsizetype place = 0; place < pattern.size() - count; ++place) {
+        if (pattern.at(place) == '0')
+            out.append('0');
+    }
+    out.append(digits, count);
+}
+
+QString listPartText(const ListTextPart &part, const QVariant &value)
+{
+    if (part.asStored)
+        return value.toString();
+    if (part.numberPattern.isEmpty())
+        return FieldToText(value, ToText::Text).toString();
+    // A stored number or a box's text; what is not a number counts as 0.
+    const qint64 number = FieldToText(value, ToText::TextOrZero).toString().trimmed().toLongLong();
+    return formatDigits(number, part.numberPattern);
+}
+
 std::function<QString(const RowValues &, int)> listTextOf(const QList<ListTextPart> &parts,
                                                           const QString &separator)
 {
@@ -43,14 +75,7 @@ std::function<QString(const RowValues &, int)> listTextOf(const QList<ListTextPa
         for (const ListTextPart &part : parts) {
             if (&part != &parts.first())
                 text += separator;
-            const QVariant value = row(part.column);
-            if (part.numberPattern.isEmpty()) {
-                text += FieldToText(value, ToText::Text).toString();
-            } else {
-                // A stored number or a box's text; what is not a number counts as 0.
-                const qint64 number = FieldToText(value, ToText::TextOrZero).toString().trimmed().toLongLong();
-                text += formatDigits(number, part.numberPattern);
-            }
+            text += listPartText(part, row(part.column));
         }
         return text;
     };
@@ -104,6 +129,13 @@ EditorSortOption sortedBy(const QString &label, const QString &table, const QStr
                           const QString &rest)
 {
     return {label, namesQuery(table, columns, rest), recordsQuery(table, rest)};
+}
+
+void EditorDefinition::listedAs(const QList<ListTextPart> &parts, const QString &separator)
+{
+    listParts = parts;
+    listSeparator = separator;
+    listText = listTextOf(parts, separator);
 }
 
 void EditorDefinition::addInternetPage(int page, const QString &emailBox, const QString &homeBox,

@@ -109,10 +109,15 @@ struct ListTextPart
 {
     QString column{};
     QString numberPattern{};
+    bool asStored = false; // the text with its blanks, as stored
 };
 
 // The number in a pattern of "0" and "#" digit places (see ListTextPart).
 [[nodiscard]] QString formatDigits(qint64 number, const QString &pattern);
+// The same, appended to UTF-8 text (the pattern in Latin-1).
+void appendDigits(QByteArray &out, qint64 number, QByteArrayView pattern);
+// A part's text of a value: a stored one or a box's.
+[[nodiscard]] QString listPartText(const ListTextPart &part, const QVariant &value);
 // A list text of the parts joined by the separator, for stored rows and boxes alike.
 [[nodiscard]] std::function<QString(const RowValues &row, int sortOption)>
 listTextOf(const QList<ListTextPart> &parts, const QString &separator = QStringLiteral(" "));
@@ -204,6 +209,10 @@ struct EditorDefinition
     QString kindColumn{};
 
     std::function<QString(const RowValues &row, int sortOption)> listText{};
+    // The parts listText is made of, when it is (see listedAs): the name list
+    // reads them straight from its rows.
+    QList<ListTextPart> listParts{};
+    QString listSeparator{};
     EntryText newEntryText{};    // entry after saving a new record; default: listText of the stored row
     EntryText copyEntryText{};   // entry after a copy; default: newEntryText
     EntryText editedEntryText{}; // entry after saving an edit; default: listText of the boxes
@@ -240,6 +249,8 @@ struct EditorDefinition
     LostFocus onLostFocus = LostFocus::ToggleButtonsSave;
     bool cancelOnUnload = false;
 
+    // The list text of these parts, for stored rows and boxes alike.
+    void listedAs(const QList<ListTextPart> &parts, const QString &separator = QStringLiteral(" "));
     // The common "&Internet" page: e-mail and home page, each in its frame with its button.
     void addInternetPage(int page, const QString &emailBox = QStringLiteral("EMAIL"),
                          const QString &homeBox = QStringLiteral("HJEMMESIDE"),

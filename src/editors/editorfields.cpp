@@ -69,7 +69,7 @@ void EditorBase::setFieldText(const QString &name, const QString &text)
     if (auto *line = qobject_cast<QLineEdit *>(box))
         setTextWhole(line, text);
     else if (auto *note = qobject_cast<NoteBox *>(box))
-        note->setPlainText(text);
+        note->setTextWhole(text);
     else if (auto *check = qobject_cast<QCheckBox *>(box))
         check->setChecked(text == QLatin1String("1"));
 }
@@ -145,9 +145,9 @@ void EditorBase::ClearRecord()
     for (const FieldDef &field : std::as_const(m_def.fields)) {
         QWidget *box = control(field.control);
         if (auto *line = qobject_cast<QLineEdit *>(box))
-            line->clear();
+            setTextWhole(line, {}); // and the room of a long value shown before goes
         else if (auto *note = qobject_cast<NoteBox *>(box))
-            note->clear();
+            note->setTextWhole({});
         else if (auto *check = qobject_cast<QCheckBox *>(box))
             check->setChecked(false);
     }

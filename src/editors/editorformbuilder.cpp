@@ -318,12 +318,13 @@ void EditorFormBuilder::addField(const FieldDef &field)
     case FieldDef::Kind::Line: {
         auto *line = new QLineEdit(parent);
         line->setFixedHeight(rowHeight());
-        if (field.maxLength > 0)
-            line->setMaxLength(field.maxLength);
         if (field.keyFilter != KeyFilter::None)
             installKeyFilter(line, field.keyFilter);
-        if (field.typingLimit > 0)
-            limitTyping(line, field.typingLimit);
+        // The limit holds back what is typed or pasted; a stored value longer
+        // than it is shown and saved whole (the boxes are filled through
+        // setTextWhole), else opening and saving a record would cut it.
+        if (const int limit = field.typingLimit > 0 ? field.typingLimit : field.maxLength; limit > 0)
+            limitTyping(line, limit);
         if (field.selectAll)
             installSelectAllOnFocus(line);
         if (field.widthTwips > 0) {

@@ -8,6 +8,7 @@
 #include "dialogs.h"
 #include "errorpolicy.h"
 #include "namelistmodel.h"
+#include "namelistreader.h"
 #include "recordset.h"
 #include "widgethelpers.h"
 
@@ -40,15 +41,9 @@ void EditorBase::readNameList()
 {
     // The whole collection is read at every start: its texts go end to end
     // into one buffer rather than one string each.
-    NameListModel::Entries entries;
-    {
-        Snapshot rows(m_ctx.database(), currentListQuery());
-        const int keyColumn = rows.columnIndex(m_def.keyColumn);
-        const int option = sortOption();
-        const RowValues row = [&rows](const QString &column) { return rows.value(column); };
-        for (; !rows.eof(); rows.moveNext())
-            entries.add(m_def.listText(row, option), rows.value(keyColumn).toInt());
-    }
+    NameListModel::Entries entries = readNameEntries(
+        m_ctx.database(),
+        {currentListQuery(), m_def.keyColumn, m_def.listParts, m_def.listSeparator, m_def.listText, sortOption()});
     QScopedValueRollback inCode(m_listInCode, true);
     m_names->setEntries(std::move(entries));
     m_list->selectionModel()->clear();

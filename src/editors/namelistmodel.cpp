@@ -13,7 +13,11 @@ constexpr qsizetype BlockBytes = 64 * 1024;
 
 NameListModel::Span NameListModel::TextBlocks::append(QStringView text)
 {
-    const QByteArray utf8 = text.toUtf8();
+    return appendUtf8(text.toUtf8());
+}
+
+NameListModel::Span NameListModel::TextBlocks::appendUtf8(QByteArrayView utf8)
+{
     if (m_blocks.isEmpty() || m_blocks.last().size() + utf8.size() > m_blocks.last().capacity()) {
         squeezeLast();
         QByteArray block;
@@ -48,6 +52,27 @@ void NameListModel::Entries::add(QStringView text, int key)
 {
     m_spans.append(m_texts.append(text));
     m_keys.append(key);
+}
+
+void NameListModel::Entries::addUtf8(QByteArrayView text, int key)
+{
+    m_spans.append(m_texts.appendUtf8(text));
+    m_keys.append(key);
+}
+
+void NameListModel::Entries::reorder(const std::vector<quint32> &order)
+{
+    Q_ASSERT(order.size() == static_cast<size_t>(m_keys.size()));
+    QList<Span> spans;
+    QList<int> keys;
+    spans.reserve(m_spans.size());
+    keys.reserve(m_keys.size());
+    for (const quint32 i : order) {
+        spans.append(m_spans.at(i));
+        keys.append(m_keys.at(i));
+    }
+    m_spans = std::move(spans);
+    m_keys = std::move(keys);
 }
 
 void NameListModel::setEntries(Entries entries)

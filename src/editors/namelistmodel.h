@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <vector>
+
 namespace fjk {
 
 // The entries of an editor's name list: a text and a record key each, in
@@ -34,6 +36,7 @@ public:
     {
     public:
         Span append(QStringView text);
+        Span appendUtf8(QByteArrayView text);
         [[nodiscard]] QString text(const Span &span) const;
         void squeezeLast();
 
@@ -46,6 +49,9 @@ public:
     public:
         void reserve(qsizetype count);
         void add(QStringView text, int key);
+        void addUtf8(QByteArrayView text, int key);
+        // Puts the entries in another order: entry i becomes the one that was at order[i].
+        void reorder(const std::vector<quint32> &order);
         [[nodiscard]] qsizetype size() const { return m_keys.size(); }
 
     private:

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A text box of several lines with a scroll bar and a length limit, pasted text included.
+// A text box of several lines with a scroll bar and a length limit on typing and pasting.
 
 #include "notebox.h"
 
@@ -21,6 +21,15 @@ void NoteBox::setMaxLength(int length)
     enforceLimit();
 }
 
+void NoteBox::setTextWhole(const QString &text)
+{
+    m_cutting = true;
+    setPlainText(text);
+    m_cutting = false;
+    m_accepted = toPlainText();
+    m_wholeLength = static_cast<int>(m_accepted.size());
+}
+
 // What was just typed or pasted gives way, as in a one-line box: the text
 // already there stays whole, also the part after the cursor.
 void NoteBox::enforceLimit()
@@ -28,7 +37,8 @@ void NoteBox::enforceLimit()
     if (m_cutting)
         return;
     const QString text = toPlainText();
-    const qsizetype excess = text.size() - m_maxLength;
+    const int room = qMax(m_maxLength, m_wholeLength);
+    const qsizetype excess = text.size() - room;
     if (m_maxLength <= 0 || excess <= 0) {
         m_accepted = text;
         return;
@@ -48,7 +58,7 @@ void NoteBox::enforceLimit()
         cut.setPosition(static_cast<int>(addedEnd - excess));
         cut.setPosition(static_cast<int>(addedEnd), QTextCursor::KeepAnchor);
     } else {
-        cut.setPosition(m_maxLength);
+        cut.setPosition(room);
         cut.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     }
     m_cutting = true;

@@ -40,7 +40,7 @@ EditorDefinition PSDATA::makeDefinition()
         sortedBy(QStringLiteral("Programmer"), d.table, listed, QStringLiteral("WHERE optTYPE = 2 ORDER BY TITEL")),
     };
     d.kindColumn = QStringLiteral("optTYPE");
-    d.listText = listTextOf({{QStringLiteral("TITEL")}});
+    d.listedAs({{QStringLiteral("TITEL")}});
 
     d.frames = {{ItemFrame, -1, 0, 0}, {StarFrame, -1, 0, 1}, {MediaFrame, -1, 1, 0, 1, 2}};
     d.pages = {QStringLiteral("&Minimumskrav til hard-/software"), QStringLiteral("&Udlån && note"),

@@ -36,9 +36,8 @@ EditorDefinition TDATA::makeDefinition()
         sortedBy(QStringLiteral("Fornavn"), d.table, listed, QStringLiteral("ORDER BY FORNAVN")),
         sortedBy(QStringLiteral("Efternavn"), d.table, listed, QStringLiteral("ORDER BY EFTERNAVN")),
     };
-    d.listText = [](const RowValues &row, int) {
-        return row(QStringLiteral("FORNAVN")).toString() + QLatin1Char(' ') + row(QStringLiteral("EFTERNAVN")).toString();
-    };
+    d.listedAs({{.column = QStringLiteral("FORNAVN"), .asStored = true},
+                {.column = QStringLiteral("EFTERNAVN"), .asStored = true}});
     // A new entry: the first name as stored, the last name as typed.
     d.newEntryText = [](const RowValues &stored, const RowValues &boxes, int) {
         return stored(QStringLiteral("FORNAVN")).toString() + QLatin1Char(' ')

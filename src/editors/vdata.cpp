@@ -53,7 +53,7 @@ EditorDefinition VDATA::makeDefinition()
     };
     // In both orders the tape number comes first: stored rows and, after an
     // edit, the boxes alike.
-    d.listText = listTextOf({{QStringLiteral("NUMMER"), QStringLiteral("000#")}, {QStringLiteral("TITEL")}});
+    d.listedAs({{QStringLiteral("NUMMER"), QStringLiteral("000#")}, {QStringLiteral("TITEL")}});
     // A copy is listed by its title alone until the list is filled again.
     d.copyEntryText = [](const RowValues &stored, const RowValues &, int) {
         return stored(QStringLiteral("TITEL")).toString();

@@ -582,6 +582,48 @@ private Q_SLOTS:
         QCOMPARE(note->toPlainText().size(), 255);
     }
 
+    // A stored value longer than its box (a long note, a name from another
+    // program) is shown and saved whole; the limits hold back typing only,
+    // also in the next new record.
+    void longStoredValuesShowAndSaveWhole()
+    {
+        QString note;
+        for (int i = 0; note.size() < 2000; ++i)
+            note += QStringLiteral("Linje %1 med æøå og mere tekst.").arg(i) + (i % 5 == 4 ? u'\n' : u' ');
+        note.truncate(2000);
+        const QString first = QString(50, QLatin1Char('F')) + QStringLiteral(" Ærbødigst");
+        h->db.exec(QStringLiteral("INSERT INTO TPERSON (FORNAVN, EFTERNAVN, NOTER, VALGNAVN) "
+                                  "VALUES ('%1', 'Lang', '%2', 'TLFPOSTNR')")
+                       .arg(first, note));
+        TDATA *w = openEditor();
+        auto *noteBox = w->findChild<QPlainTextEdit *>(QStringLiteral("NOTER"));
+        QCOMPARE(box(w, "FORNAVN")->text(), first);
+        QCOMPARE(noteBox->toPlainText(), note);
+
+        // Typed at the end of the long texts: nothing is added.
+        box(w, "FORNAVN")->setFocus();
+        box(w, "FORNAVN")->end(false);
+        QTest::keyClicks(box(w, "FORNAVN"), QStringLiteral("xyz"));
+        QCOMPARE(box(w, "FORNAVN")->text(), first);
+        noteBox->moveCursor(QTextCursor::End);
+        QTest::keyClicks(noteBox, QStringLiteral("xyz"));
+        QCOMPARE(noteBox->toPlainText(), note);
+
+        QTest::keyClicks(box(w, "ADRESSE"), QStringLiteral("Vejen 1"));
+        w->SaveRecord();
+        QCOMPARE(scalar(QStringLiteral("SELECT FORNAVN FROM TPERSON")), first);
+        QCOMPARE(scalar(QStringLiteral("SELECT NOTER FROM TPERSON")), note);
+        QCOMPARE(scalar(QStringLiteral("SELECT ADRESSE FROM TPERSON")), QStringLiteral("Vejen 1"));
+
+        // A new record after the long one: the boxes are back at their limits.
+        QVERIFY(QMetaObject::invokeMethod(w, "NewRecord"));
+        QTest::keyClicks(box(w, "FORNAVN"), QString(60, QLatin1Char('a')));
+        QCOMPARE(box(w, "FORNAVN")->text().size(), 50);
+        noteBox->setFocus();
+        QTest::keyClicks(noteBox, QString(260, QLatin1Char('n')));
+        QCOMPARE(noteBox->toPlainText().size(), 255);
+    }
+
     void activationSelectsTheCurrentKey()
     {
         addPerson(QStringLiteral("Anne"), QString());
