@@ -73,7 +73,7 @@ QString duplicatesCaption(Collection c)
     case Collection::Pictures:
         return QStringLiteral("Mulige du&bletter (samme navn):");
     case Collection::Own:
-        break;
+        return QStringLiteral("Mulige du&bletter (alle felter ens):");
     }
     return QStringLiteral("Mulige du&bletter:");
 }

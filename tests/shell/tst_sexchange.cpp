@@ -451,12 +451,12 @@ private Q_SLOTS:
     }
 
     // Only a regular file of a sane size is read; anything else gets a
-    // message at once (a FIFO used to hang the window, a device to fill the memory).
+    // message at once (a FIFO used to hang the window, a device to fill the
+    // memory). A folder is read as an album or a picture group.
     void importRefusesWhatIsNotARegularFile_data()
     {
         QTest::addColumn<test::OddFile>("kind");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("mappe") << test::OddFile::Folder << "er en mappe, ikke en fil.";
         QTest::newRow("enhed") << test::OddFile::Device << "er ikke en almindelig fil og kan ikke læses.";
         QTest::newRow("fifo") << test::OddFile::Fifo << "er ikke en almindelig fil og kan ikke læses.";
         QTest::newRow("findes ikke") << test::OddFile::Missing << "kan ikke læses: filen findes ikke.";
