@@ -4,6 +4,7 @@
 
 #include "contactcsvreader.h"
 #include "contactvcardreader.h"
+#include "csvrecords.h"
 
 namespace fjk::Exchange {
 
@@ -17,7 +18,10 @@ const QList<const ImportReader *> &importReaders()
 
 const QList<const RecordReader *> &recordReaders()
 {
-    static const QList<const RecordReader *> list = {};
+    static const VcardRecordReader vcard;
+    static const CsvRecordReader csv;
+    // CSV last: it takes any file.
+    static const QList<const RecordReader *> list = {&vcard, &csv};
     return list;
 }
 
