@@ -6,6 +6,7 @@
 #include "editorwindows.h"
 #include "guidrivers.h"
 #include "mdihost.h"
+#include "namelistmodel.h"
 #include "scripteddialogs.h"
 #include "settings.h"
 #include "smain.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
@@ -134,7 +136,9 @@ private Q_SLOTS:
                 const QStringList faults = test::unnamedControls(&window) + test::unreachableControls(&window);
                 QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String(", "))));
             }();
+            // The access key clicks the button a moment later, as a user sees it pressed.
             QTest::keyClick(&window, Qt::Key_I, Qt::AltModifier);
+            [&] { QTRY_COMPARE(said(m_dialogs).size(), 1); }();
             return 1;
         };
         main.findChild<QAction *>(QStringLiteral("mnuFileImport"))->trigger();
@@ -165,8 +169,9 @@ private Q_SLOTS:
             QVERIFY(columns && columns->isVisible());
             QCOMPARE(previewColumn(window, QStringLiteral("Efternavn")),
                      (QStringList{QStringLiteral("Kjær"), QStringLiteral("Ølgaard")}));
-            QCOMPARE(previewColumn(window, QStringLiteral("Note")), QStringList{QStringLiteral("Har nøglen til bådhallen"), {}});
-            QVERIFY2(entries(window, "lstColumns").contains(QStringLiteral("Organization Name: ignorer")),
+            QCOMPARE(previewColumn(window, QStringLiteral("Note")),
+                     (QStringList{QStringLiteral("Har nøglen til bådhallen"), QString()}));
+            QVERIFY2(entries(window, "lstColumns").contains(QStringLiteral("Nickname: ignorer")),
                      qPrintable(entries(window, "lstColumns").join(u'|')));
 
             // The notes stay out: the column is found by typing its name, its field set to "ignorer".
@@ -180,21 +185,22 @@ private Q_SLOTS:
             QCOMPARE(columns->currentItem()->text(), QStringLiteral("Notes: ignorer"));
             QCOMPARE(previewColumn(window, QStringLiteral("Note")), QStringList());
 
-            // The club goes to the note instead.
+            // The nickname goes to the note instead.
             QTest::keyClick(&window, Qt::Key_K, Qt::AltModifier);
-            QTest::keyClicks(columns, QStringLiteral("Organization N"));
-            QCOMPARE(columns->currentItem()->text(), QStringLiteral("Organization Name: ignorer"));
+            for (int up = 0; up < 10 && !columns->currentItem()->text().startsWith(QLatin1String("Nickname")); ++up)
+                QTest::keyClick(columns, Qt::Key_Up);
+            QCOMPARE(columns->currentItem()->text(), QStringLiteral("Nickname: ignorer"));
             QTest::keyClick(&window, Qt::Key_T, Qt::AltModifier);
             QVERIFY(field->hasFocus());
             QTest::keyClicks(field, QStringLiteral("Note"));
-            QCOMPARE(columns->currentItem()->text(), QStringLiteral("Organization Name: Note"));
-            QCOMPARE(previewColumn(window, QStringLiteral("Note")), (QStringList{QStringLiteral("Ry Roklub"), {}}));
+            QCOMPARE(columns->currentItem()->text(), QStringLiteral("Nickname: Note"));
+            QCOMPARE(previewColumn(window, QStringLiteral("Note")), (QStringList{QStringLiteral("Mette K"), QString()}));
             QCOMPARE(t.count(QStringLiteral("TPERSON")), 0);
             QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("cmdImport")), Qt::LeftButton);
         });
         QCOMPARE(said(m_dialogs), QStringList{QStringLiteral("2 kontakter er importeret.")});
         QCOMPARE(t.count(QStringLiteral("TPERSON"), QStringLiteral("FORNAVN = 'Mette' AND EFTERNAVN = 'Kjær' "
-                                                                   "AND NOTER = 'Ry Roklub'")),
+                                                                   "AND NOTER = 'Mette K'")),
                  1);
         QCOMPARE(t.count(QStringLiteral("TPERSON"), QStringLiteral("NOTER LIKE '%bådhallen%'")), 0);
     }
