@@ -393,11 +393,23 @@ void SImport::showLists()
         auto *entry = new QListWidgetItem(shortenedEntry(value), m_shortened);
         entry->setToolTip(QStringLiteral("Hele teksten: %1").arg(value.before));
     }
+    // The cleaned fields in the order the window shows them.
+    const QStringList order = m_ctx.database().isOpen() ? m_ctx.database().columns(describe(m_read.collection).table)
+                                                        : QStringList();
+    const auto place = [&order](const QString &column) {
+        const auto at = std::find_if(order.cbegin(), order.cend(), [&column](const QString &c) {
+            return c.compare(column, Qt::CaseInsensitive) == 0;
+        });
+        return at - order.cbegin();
+    };
     for (const Exchange::ImportRecord &record : std::as_const(m_read.records)) {
         if (record.cleaned.isEmpty())
             continue;
+        QStringList columns = record.cleaned;
+        std::stable_sort(columns.begin(), columns.end(),
+                         [&](const QString &a, const QString &b) { return place(a) < place(b); });
         QStringList fields;
-        for (const QString &column : record.cleaned)
+        for (const QString &column : std::as_const(columns))
             fields << Exchange::columnCaption(column);
         const QString name = recordName(m_read.collection, record);
         auto *entry = new QListWidgetItem(record.line > 0 ? QStringLiteral("Linje %1: %2 (%3)")
