@@ -203,6 +203,11 @@ CsvTable readCsvTable(const QByteArray &bytes, const QString &file)
     return table;
 }
 
+CsvTable readCsvFile(const QString &path)
+{
+    return readCsvTable(readImportFile(path), path);
+}
+
 QList<CsvTarget> csvTargets(Collection collection)
 {
     QList<CsvTarget> out{{QString(), csvTargetCaption(collection, QString())}};

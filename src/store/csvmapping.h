@@ -29,6 +29,8 @@ struct CsvTable
 // decodeAnyText, detectSeparator). Throws DbError naming the file and the
 // line for what cannot be read, and for a file without a header.
 [[nodiscard]] CsvTable readCsvTable(const QByteArray &bytes, const QString &file);
+// The same for a file by its name: only a regular file of a sane size.
+[[nodiscard]] CsvTable readCsvFile(const QString &path);
 
 // What a column of the file can fill: a stored column of the collection's
 // main table ("TITEL"), or one of the parts a contact is put together from

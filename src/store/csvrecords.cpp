@@ -53,7 +53,7 @@ std::optional<QString> yesNo(const QString &value)
     static const QStringList yes = {QStringLiteral("ja"), QStringLiteral("1"), QStringLiteral("sand"),
                                     QStringLiteral("true"), QStringLiteral("yes"), QStringLiteral("x")};
     static const QStringList no = {QStringLiteral("nej"), QStringLiteral("0"), QStringLiteral("falsk"),
-                                   QStringLiteral("false"), QStringLiteral("no"), QString()};
+                                   QStringLiteral("false"), QStringLiteral("no")};
     if (yes.contains(text))
         return QStringLiteral("1");
     if (no.contains(text))
@@ -91,6 +91,10 @@ void storedValues(const QString &table, ImportFields &fields, QStringList &clean
             break;
         }
         case ColumnKind::Boolean: {
+            if (trimSpaces(value).isEmpty()) {
+                value.clear();
+                break;
+            }
             const auto flag = yesNo(value);
             if (!flag)
                 badLine(file, line, QStringLiteral("'%1' i kolonnen \"%2\" er hverken ja eller nej.")

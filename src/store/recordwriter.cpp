@@ -35,6 +35,8 @@ QVariant boundValue(const StoredColumn &column, const QString &text, const QStri
         return n;
     }
     case ColumnKind::Boolean: {
+        if (trimmed.isEmpty())
+            return {};
         const QString lower = trimmed.toLower();
         return lower == QLatin1String("1") || lower == QLatin1String("ja") || lower == QLatin1String("true") ? 1 : 0;
     }
@@ -88,8 +90,10 @@ void run(Database &db, Insert &insert, const ImportFields &fields, const QVarian
     int index = 1;
     for (const StoredColumn &c : *insert.columns) {
         const auto it = fields.constFind(c.name);
+        // A text left out is stored as the windows store an empty box: "".
+        const QVariant empty = c.kind == ColumnKind::Text ? QVariant(QString(QLatin1String(""))) : QVariant();
         sql::bind(db.handle(), insert.stmt.get(), index++,
-                  it == fields.cend() ? QVariant() : boundValue(c, it.value(), file, line));
+                  it == fields.cend() ? empty : boundValue(c, it.value(), file, line));
     }
     if (extra.isValid())
         sql::bind(db.handle(), insert.stmt.get(), index, extra);

@@ -61,6 +61,9 @@ QString decodeCharset(const QByteArray &bytes, const VcardProperty &property, bo
     if (charset.isEmpty() || charset == QLatin1String("utf-8") || charset == QLatin1String("us-ascii")) {
         QStringDecoder decoder(QStringDecoder::Utf8);
         QString value = decoder.decode(bytes);
+        // Older Windows address books write their code page and name none.
+        if (decoder.hasError() && charset.isEmpty())
+            return fromWindows1252(bytes);
         if (decoder.hasError())
             badLine(file, property.line, QStringLiteral("teksten er ikke UTF-8."));
         return value;
