@@ -346,8 +346,11 @@ private:
     {
         m_dialogs.onModal = [&](QDialog &window) {
             window.show();
-            [&] { QVERIFY(QTest::qWaitForWindowExposed(&window)); }();
-            window.activateWindow();
+            [&] {
+                QVERIFY(QTest::qWaitForWindowExposed(&window));
+                window.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&window));
+            }();
             auto *file = window.findChild<QLineEdit *>(QStringLiteral("txtFile"));
             file->setFocus();
             QTest::keyClicks(file, path);
