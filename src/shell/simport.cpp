@@ -46,7 +46,6 @@ QListWidget *labelledList(QWidget *parent, QVBoxLayout *column, const char *name
                           QLabel **labelOut = nullptr)
 {
     auto *label = new QLabel(caption, parent);
-    label->setWordWrap(true);
     auto *list = new QListWidget(parent);
     list->setObjectName(QLatin1String(name));
     list->setAccessibleName(QString(caption).remove(QLatin1Char('&')).remove(QLatin1Char(':')));
@@ -63,7 +62,7 @@ QString duplicatesCaption(Collection c)
 {
     switch (c) {
     case Collection::Contacts:
-        return QStringLiteral("Mulige du&bletter (samme navn og et fælles telefonnummer, eller samme navn og ingen numre):");
+        return QStringLiteral("Mulige du&bletter (navn og telefon):");
     case Collection::Video:
         return QStringLiteral("Mulige du&bletter (samme titel og år):");
     case Collection::Music:
@@ -133,7 +132,7 @@ SImport::SImport(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
 
     m_mapping = new CsvMappingPanel(this);
     m_mapping->setVisible(false);
-    layout->addWidget(m_mapping, 1);
+    layout->addWidget(m_mapping, 3);
 
     auto *previewLabel = new QLabel(QStringLiteral("&De første poster:"), this);
     m_preview = new QTableWidget(this);
@@ -143,7 +142,7 @@ SImport::SImport(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
     m_preview->setTabKeyNavigation(false); // Tab leaves the preview for the next control
     previewLabel->setBuddy(m_preview);
     layout->addWidget(previewLabel);
-    layout->addWidget(m_preview, 2);
+    layout->addWidget(m_preview, 3);
 
     // The possible duplicates, the shortened values and the cleaned fields
     // side by side: short lists, and the preview keeps its height.
@@ -154,15 +153,24 @@ SImport::SImport(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
     m_duplicates = labelledList(this, dupColumn, "lstDuplicates", duplicatesCaption(Collection::Contacts),
                                 &m_duplicatesLabel);
     m_duplicates->setAccessibleName(QStringLiteral("Mulige dubletter"));
+    m_duplicates->setToolTip(QStringLiteral("Kontakter med samme navn og et fælles telefonnummer, eller samme navn og "
+                                            "ingen numre; film med samme titel og år; album med samme titel og kunstner; "
+                                            "programmer med samme titel og version; billedgrupper med samme navn."));
+    m_duplicates->setAccessibleDescription(m_duplicates->toolTip());
     m_shortened = labelledList(this, shortColumn, "lstShortened",
-                               QStringLiteral("For lange og forkortet ved et ord (&værdier):"));
+                               QStringLiteral("&Værdier forkortet ved et ord:"));
     m_shortened->setAccessibleName(QStringLiteral("Forkortede værdier"));
+    m_shortened->setToolTip(QStringLiteral("Værdier på én linje, der er længere end deres felt. En note beholder hele "
+                                           "sin tekst."));
+    m_shortened->setAccessibleDescription(m_shortened->toolTip());
     m_cleaned = labelledList(this, cleanedColumn, "lstCleaned",
-                             QStringLiteral("&Rensede felter (kontroltegn og linjeskift fjernet):"));
+                             QStringLiteral("&Rensede felter:"));
+    m_cleaned->setToolTip(QStringLiteral("Felter, hvor kontroltegn og linjeskift er fjernet."));
+    m_cleaned->setAccessibleDescription(m_cleaned->toolTip());
     lists->addLayout(dupColumn, 1);
     lists->addLayout(shortColumn, 1);
     lists->addLayout(cleanedColumn, 1);
-    layout->addLayout(lists, 1);
+    layout->addLayout(lists, 2);
 
     m_includeDuplicates = new QCheckBox(QStringLiteral("Importer &også de mulige dubletter"), this);
     m_includeDuplicates->setObjectName(QStringLiteral("chkDuplicates"));
