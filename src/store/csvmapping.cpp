@@ -126,23 +126,30 @@ QString utf8(const char *text)
     return QString::fromUtf8(text);
 }
 
-// The own database's fields by the names its user gave them (our export's captions).
-QString ownCaption(const QString &column)
+// The captions of a collection's columns as our export writes them: the own
+// database's fields by the names its user gave them (read once per use).
+class Captions
 {
-    static const QString prefix = QStringLiteral("FELT");
-    if (column.startsWith(prefix)) {
-        const OwnDbDefinition own = OwnDbDefinition::read();
-        const int n = QStringView(column).mid(prefix.size()).toInt();
-        if (!own.fields.isEmpty() && n >= 1 && n <= OwnDbDefinition::FieldCount && own.field(n).named())
-            return own.field(n).name;
+public:
+    explicit Captions(Collection collection)
+    {
+        if (collection == Collection::Own)
+            m_own = OwnDbDefinition::read();
     }
-    return columnCaption(column);
-}
+    [[nodiscard]] QString of(const QString &column) const
+    {
+        static const QString prefix = QStringLiteral("FELT");
+        if (!m_own.fields.isEmpty() && column.startsWith(prefix)) {
+            const int n = QStringView(column).mid(prefix.size()).toInt();
+            if (n >= 1 && n <= OwnDbDefinition::FieldCount && m_own.field(n).named())
+                return m_own.field(n).name;
+        }
+        return columnCaption(column);
+    }
 
-QString captionOf(Collection collection, const QString &column)
-{
-    return collection == Collection::Own ? ownCaption(column) : columnCaption(column);
-}
+private:
+    OwnDbDefinition m_own;
+};
 
 // Normalized caption -> target: our own captions first, then the synonyms.
 QHash<QString, QString> targetsByCaption(Collection collection, const QString &table)
@@ -161,8 +168,9 @@ QHash<QString, QString> targetsByCaption(Collection collection, const QString &t
     case Collection::Own: break;
     }
     // Our own captions win over a synonym of the same words.
+    const Captions captions(collection);
     for (const StoredColumn &c : storedColumns(table)) {
-        map.insert(normalized(captionOf(collection, c.name)), c.name);
+        map.insert(normalized(captions.of(c.name)), c.name);
         map.insert(normalized(c.name), c.name);
     }
     return map;
@@ -212,8 +220,9 @@ QList<CsvTarget> csvTargets(Collection collection)
 {
     QList<CsvTarget> out{{QString(), csvTargetCaption(collection, QString())}};
     const QString table = describe(collection).table;
+    const Captions captions(collection);
     for (const StoredColumn &c : storedColumns(table))
-        out << CsvTarget{c.name, captionOf(collection, c.name)};
+        out << CsvTarget{c.name, captions.of(c.name)};
     if (collection == Collection::Contacts)
         for (const Synonym &part : contactParts)
             out << CsvTarget{utf8(part.caption), utf8(part.target)};
@@ -231,7 +240,7 @@ QString csvTargetCaption(Collection collection, const QString &column)
     for (const Synonym &part : contactParts)
         if (column == QLatin1String(part.caption))
             return utf8(part.target);
-    return captionOf(collection, column);
+    return Captions(collection).of(column);
 }
 
 QStringList guessCsvMapping(Collection collection, const QStringList &header)
@@ -277,8 +286,9 @@ QString csvHeaderSource(Collection collection, const QStringList &header)
     // Our export: every caption is one of the collection's own.
     const CollectionDescriptor &c = describe(collection);
     QSet<QString> own{normalized(columnCaption(c.key)), QStringLiteral("by")};
+    const Captions captions(collection);
     for (const StoredColumn &column : storedColumns(c.table))
-        own << normalized(captionOf(collection, column.name));
+        own << normalized(captions.of(column.name));
     if (!keys.isEmpty() && std::all_of(keys.cbegin(), keys.cend(), [&own](const QString &k) { return own.contains(k); }))
         return QStringLiteral("Fjordkisten");
     return {};

@@ -147,9 +147,10 @@ QString joined(const QString &a, const QString &b, const QString &separator)
     return a.isEmpty() ? b : b.isEmpty() ? a : a + separator + b;
 }
 
-// A contact from its parts: middle names after the first, a full name or a
-// company where the names are missing, the work address where the home
-// address is, a birthday in three columns, phones by the kind beside them.
+// A contact from its parts: middle names after the first; a full name, a
+// company, else an e-mail address or a number where the names are missing;
+// the work address where the home address is; a birthday in three columns;
+// phones by the kind beside them.
 void assembleContact(ImportFields &fields, const QHash<QString, QString> &parts,
                      const QList<QPair<QString, QString>> &phones)
 {
@@ -175,6 +176,16 @@ void assembleContact(ImportFields &fields, const QHash<QString, QString> &parts,
         set("FORNAVN", get("EFTERNAVN"));
         set("EFTERNAVN", QString());
     }
+    for (const auto &[type, number] : phones)
+        placePhone(type, trimSpaces(firstOfMany(number)), fields);
+    for (const char *column : {"EMAIL", "HJEMMESIDE", "TLFNRPRIVAT", "MOBILNRPRIVAT", "TLFNRFIRMA"})
+        if (fields.contains(QLatin1String(column)))
+            set(column, trimSpaces(firstOfMany(fields.value(QLatin1String(column)))));
+    // An address book keeps people it knows only by their e-mail address or
+    // number; they are kept by that, to be named in the contact window.
+    for (const char *column : {"EMAIL", "MOBILNRPRIVAT", "TLFNRPRIVAT", "TLFNRFIRMA", "MOBILNRFIRMA"})
+        if (get("FORNAVN").isEmpty())
+            set("FORNAVN", get(column));
     set("ADRESSE", joined(get("ADRESSE"), part("+ADRESSE2"), QStringLiteral(", ")));
     if (get("ADRESSE").isEmpty() && get("POSTNR").isEmpty() && get("LAND").isEmpty()) {
         set("ADRESSE", joined(part("+FIRMAADRESSE"), part("+FIRMAADRESSE2"), QStringLiteral(", ")));
@@ -185,11 +196,6 @@ void assembleContact(ImportFields &fields, const QHash<QString, QString> &parts,
         && !part("+FODSELSDAG").isEmpty())
         set("FODSELSDATO", part("+FODSELSAR") + QLatin1Char('-') + part("+FODSELSMANED").rightJustified(2, QLatin1Char('0'))
                                + QLatin1Char('-') + part("+FODSELSDAG").rightJustified(2, QLatin1Char('0')));
-    for (const auto &[type, number] : phones)
-        placePhone(type, trimSpaces(firstOfMany(number)), fields);
-    for (const char *column : {"EMAIL", "HJEMMESIDE", "TLFNRPRIVAT", "MOBILNRPRIVAT", "TLFNRFIRMA"})
-        if (fields.contains(QLatin1String(column)))
-            set(column, trimSpaces(firstOfMany(fields.value(QLatin1String(column)))));
 }
 
 // The column a collection cannot be without, and what is said when it is empty.

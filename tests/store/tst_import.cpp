@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -277,6 +278,20 @@ private Q_SLOTS:
         QCOMPARE(import.records.at(0).fields.value(column), value);
     }
 
+    // Someone known only by an e-mail address is kept by it, not refused.
+    void contactWithoutNameIsKeptByItsAddress()
+    {
+        test::TestDb t;
+        const QString path = QDir(t.folder()).filePath(QStringLiteral("andre.csv"));
+        writeFile(path, "First Name,Last Name,E-mail 1 - Label,E-mail 1 - Value,Phone 1 - Label,Phone 1 - Value\n"
+                        ",,* Other,ukendt@example.dk,,\n,,,,Mobile,+45 20 20 20 20\n");
+        const CollectionImport import = Exchange::readImport(path);
+        QCOMPARE(import.records.size(), 2);
+        QCOMPARE(import.records.at(0).fields.value("FORNAVN"), QStringLiteral("ukendt@example.dk"));
+        QCOMPARE(import.records.at(1).fields.value("FORNAVN"), QStringLiteral("+45 20 20 20 20"));
+        QCOMPARE(import.records.at(1).fields.value("MOBILNRPRIVAT"), QStringLiteral("+45 20 20 20 20"));
+    }
+
     // Where a file has both, the home address is the contact's.
     void homeAddressWinsOverWork()
     {
@@ -508,6 +523,48 @@ private Q_SLOTS:
             got = e.description();
         }
         QVERIFY2(got.startsWith(result), qPrintable(got));
+    }
+
+    // Every fixture garbled a few thousand ways (bytes changed, cut, doubled):
+    // each is read or refused with a message, never a crash or a hang.
+    void garbledFilesAreReadOrRefused()
+    {
+        QRandomGenerator random(26);
+        const QStringList files = QDir(Data).entryList(QDir::Files);
+        QVERIFY(files.size() >= 8);
+        int refused = 0;
+        for (const QString &name : files) {
+            QFile f(Data + name);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray original = f.readAll();
+            for (int round = 0; round < 150; ++round) {
+                QByteArray bytes = original;
+                for (int n = random.bounded(1, 6); n > 0; --n) {
+                    const int at = random.bounded(static_cast<int>(bytes.size()));
+                    switch (random.bounded(4)) {
+                    case 0: bytes[at] = static_cast<char>(random.bounded(256)); break;
+                    case 1: bytes.truncate(at); break;
+                    case 2: bytes.insert(at, bytes.mid(at, random.bounded(1, 40))); break;
+                    default: bytes.insert(at, "\"=\r\n;,\0\xC3", random.bounded(1, 9)); break;
+                    }
+                    if (bytes.isEmpty())
+                        bytes = "x";
+                }
+                try {
+                    if (name.endsWith(QLatin1String(".vcf"))) {
+                        (void)Exchange::VcardRecordReader().read(bytes, name, std::nullopt);
+                    } else {
+                        const Exchange::CsvTable table = Exchange::readCsvTable(bytes, QString());
+                        const auto collection = Exchange::guessCsvCollection(table.header).value_or(Collection::Contacts);
+                        (void)Exchange::csvRecords(collection, table, Exchange::guessCsvMapping(collection, table.header));
+                    }
+                } catch (const DbError &e) {
+                    QVERIFY(!e.description().isEmpty());
+                    ++refused;
+                }
+            }
+        }
+        QVERIFY(refused > 0);
     }
 
     void onlyRegularFilesAreRead()
