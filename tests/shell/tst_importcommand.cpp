@@ -117,6 +117,8 @@ private Q_SLOTS:
                                   << "er ikke en almindelig fil";
         QTest::newRow("ingen fil") << QStringList{QStringLiteral("--import")} << QByteArray()
                                    << "Skriv den fil eller mappe, der skal importeres";
+        QTest::newRow("tom mappe") << QStringList{QStringLiteral("--import"), QStringLiteral("@-mappe")} << QByteArray()
+                                   << "indeholder ingen filer, programmet kan importere";
     }
     void refusedWritesNothing()
     {
@@ -125,6 +127,7 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         const QString path = m_t->folder() + QStringLiteral("/kontakter.csv");
         writeFile(path, content);
+        QVERIFY(QDir().mkpath(path + QStringLiteral("-mappe")));
         arguments.replaceInStrings(QStringLiteral("@"), path);
         const Run run = importRun(arguments);
         QCOMPARE(run.exitCode, 1);
