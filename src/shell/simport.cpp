@@ -14,6 +14,7 @@
 #include "dialogs.h"
 #include "errorpolicy.h"
 #include "exchangebase.h"
+#include "importreader.h"
 #include "importtexts.h"
 #include "progresswindow.h"
 
@@ -203,8 +204,7 @@ SImport::SImport(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
             m_read = std::move(rebuilt);
         } catch (const DbError &e) {
             restorePointer();
-            clearRead(e.description());
-            m_ctx.dialogs().message(e.description(), Dialogs::Icon::Critical);
+            showMappingProblem(e.description());
             return;
         }
         checkAndShow();
@@ -287,14 +287,62 @@ void SImport::read()
     } catch (const DbError &e) {
         restorePointer();
         clearRead(e.description());
-        // A reading stopped with "Annuller" is no failure to tell.
-        if (e.number() != ErrorNo::FileDialogCancelled)
+        // A reading stopped with "Annuller" is no failure to tell. A CSV
+        // file whose columns say nothing we know, or fill a field with what
+        // it cannot hold, is read as a table: the user chooses the fields.
+        if (e.number() != ErrorNo::FileDialogCancelled && !offerMapping(path, e.description()))
             m_ctx.dialogs().message(e.description(), Dialogs::Icon::Critical);
         return;
     }
     m_hasRead = true;
     m_mapping->setVisible(isCsv(m_read));
     checkAndShow();
+}
+
+bool SImport::offerMapping(const QString &path, const QString &problem)
+{
+    Collection collection = Collection::Contacts;
+    try {
+        const QByteArray bytes = Exchange::readImportFile(path);
+        const auto &readers = Exchange::recordReaders();
+        const auto reader = std::find_if(readers.cbegin(), readers.cend(), [&](const Exchange::RecordReader *r) {
+            return r->recognizes(path, bytes);
+        });
+        if (reader == readers.cend() || !(*reader)->format().startsWith(QLatin1String("CSV")))
+            return false;
+        m_csv = Exchange::readCsvTable(bytes, path);
+        collection = chosenCollection().value_or(
+            Exchange::guessCsvCollection(m_csv.header).value_or(Collection::Contacts));
+    } catch (const DbError &) {
+        m_csv = {};
+        return false;
+    }
+    m_hasRead = true;
+    m_read.collection = collection;
+    m_mapping->setMapping(collection, m_csv.header, Exchange::guessCsvMapping(collection, m_csv.header));
+    m_mapping->setVisible(true);
+    showMappingProblem(problem);
+    return true;
+}
+
+// The records of a CSV file could not be made with the fields chosen: the
+// mapping stays, to be changed.
+void SImport::showMappingProblem(const QString &problem)
+{
+    const Collection collection = m_read.collection;
+    m_read = {};
+    m_read.collection = collection;
+    m_import->setEnabled(false);
+    m_preview->clear();
+    m_preview->setRowCount(0);
+    m_preview->setColumnCount(0);
+    m_duplicates->clear();
+    m_shortened->clear();
+    m_cleaned->clear();
+    m_counts->clear();
+    const QString text = problem + QStringLiteral(" Vælg andre felter til filens kolonner.");
+    m_info->setText(text);
+    m_ctx.dialogs().message(text, Dialogs::Icon::Exclamation);
 }
 
 void SImport::checkAndShow()

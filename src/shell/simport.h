@@ -40,6 +40,10 @@ private:
     void browseFile();
     void browseFolder();
     void clearRead(const QString &info);
+    // A CSV file whose records cannot be made yet: its columns offered for
+    // the user to map. False when the file is no CSV table at all.
+    bool offerMapping(const QString &path, const QString &problem);
+    void showMappingProblem(const QString &problem);
     // After a read or a changed CSV mapping: the store's checks, then the preview.
     void checkAndShow();
     void showPreview();

@@ -205,6 +205,53 @@ private Q_SLOTS:
         QCOMPARE(t.count(QStringLiteral("TPERSON"), QStringLiteral("NOTER LIKE '%bådhallen%'")), 0);
     }
 
+    // A spreadsheet whose headers say nothing the program knows is still
+    // offered: the user gives its columns their fields and imports.
+    void unknownHeadersAreMappedByHand()
+    {
+        test::TestDb t;
+        AppContext ctx(t.db(), m_dialogs);
+        SMain main(ctx, m_registry);
+        const QString path = QDir(t.folder()).filePath(QStringLiteral("dvd-hylde.csv"));
+        writeFile(path, "Navn på film;Udkom\r\nMatador;1978\r\nOlsen-banden;1968\r\n");
+        m_dialogs.onModal = [&](QDialog &window) {
+            window.show();
+            [&] {
+                QVERIFY(QTest::qWaitForWindowExposed(&window));
+                window.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&window));
+            }();
+            auto *collection = window.findChild<QComboBox *>(QStringLiteral("cboCollection"));
+            collection->setCurrentIndex(collection->findData(static_cast<int>(Collection::Video)));
+            test::fillBox(&window, QStringLiteral("txtFile"), path);
+            QTest::keyClick(window.findChild<QLineEdit *>(QStringLiteral("txtFile")), Qt::Key_Return);
+            auto *columns = window.findChild<QListWidget *>(QStringLiteral("lstColumns"));
+            [&] {
+                QCOMPARE(said(m_dialogs).size(), 1);
+                QVERIFY2(said(m_dialogs).value(0).endsWith(QStringLiteral("Vælg andre felter til filens kolonner.")),
+                         qPrintable(said(m_dialogs).value(0)));
+                QVERIFY(columns->isVisible());
+                QCOMPARE(entries(window, "lstColumns"),
+                         (QStringList{QStringLiteral("Navn på film: ignorer"), QStringLiteral("Udkom: ignorer")}));
+                QVERIFY(!window.findChild<QPushButton *>(QStringLiteral("cmdImport"))->isEnabled());
+            }();
+            QTest::keyClick(&window, Qt::Key_K, Qt::AltModifier);
+            QTest::keyClick(columns, Qt::Key_Home);
+            QTest::keyClick(&window, Qt::Key_T, Qt::AltModifier);
+            QTest::keyClicks(window.findChild<QComboBox *>(QStringLiteral("cboField")), QStringLiteral("Titel"));
+            [&] {
+                QCOMPARE(entries(window, "lstColumns").value(0), QStringLiteral("Navn på film: Titel"));
+                QCOMPARE(previewColumn(window, QStringLiteral("Titel")),
+                         (QStringList{QStringLiteral("Matador"), QStringLiteral("Olsen-banden")}));
+            }();
+            QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("cmdImport")), Qt::LeftButton);
+            return 1;
+        };
+        main.findChild<QAction *>(QStringLiteral("mnuFileImport"))->trigger();
+        QCOMPARE(said(m_dialogs).value(1), QStringLiteral("2 poster er importeret."));
+        QCOMPARE(t.count(QStringLiteral("VFILM"), QStringLiteral("TITEL IN ('Matador', 'Olsen-banden')")), 2);
+    }
+
     // "Annuller" in the middle of a long import writes nothing at all.
     void cancelledImportLeavesNothing()
     {
