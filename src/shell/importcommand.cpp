@@ -42,6 +42,12 @@ bool takeValue(const QStringList &arguments, qsizetype &i, const QString &option
 
 } // namespace
 
+QString noOwnDatabase()
+{
+    return QStringLiteral("Der er ingen egen database endnu. Opret den i Fjordkisten med guiden, før du importerer "
+                          "til den. Der er intet importeret.");
+}
+
 bool isImportCommand(int argc, const char *const *argv)
 {
     for (int i = 1; i < argc; ++i)
@@ -119,7 +125,16 @@ ImportExit runImportCommand(const ImportCommand &command, const QString &program
     }
 
     try {
+        const bool noOwn = Settings::read(Settings::DbNavn).isEmpty();
+        if (command.collection == Collection::Own && noOwn) {
+            err << noOwnDatabase() << Qt::endl;
+            return ImportExit::Refused;
+        }
         Exchange::CollectionImport import = Exchange::readImport(command.path, command.collection);
+        if (import.collection == Collection::Own && noOwn) {
+            err << noOwnDatabase() << Qt::endl;
+            return ImportExit::Refused;
+        }
         if (import.records.isEmpty()) {
             err << QStringLiteral("Der er ingen poster at importere i '%1'. Der er intet importeret.")
                        .arg(shownPath(command.path))

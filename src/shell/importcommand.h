@@ -36,6 +36,10 @@ struct ImportCommand
 // "spil", "billeder", "egen"), or none.
 [[nodiscard]] std::optional<Collection> collectionByWord(const QString &word);
 
+// Why nothing goes into the own database before the wizard has made it:
+// its rows would have no fields to be shown in.
+[[nodiscard]] QString noOwnDatabase();
+
 // Reads, checks and writes the import into the database the program itself
 // would open (beside the program, or the user's own). The summary goes to
 // `out`, what stopped it to `err`.

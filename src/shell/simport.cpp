@@ -14,6 +14,7 @@
 #include "dialogs.h"
 #include "errorpolicy.h"
 #include "exchangebase.h"
+#include "importcommand.h"
 #include "importreader.h"
 #include "importtexts.h"
 #include "progresswindow.h"
@@ -30,6 +31,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -114,6 +116,10 @@ SImport::SImport(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
     for (const CollectionDescriptor &c : collections()) {
         const QString name = c.id == Collection::Own && !m_ctx.ownDatabaseName.isEmpty() ? m_ctx.ownDatabaseName : c.name;
         m_collection->addItem(name, static_cast<int>(c.id));
+        // The own database takes rows only once the wizard has made it.
+        if (c.id == Collection::Own && m_ctx.ownDatabaseName.isEmpty())
+            if (auto *model = qobject_cast<QStandardItemModel *>(m_collection->model()))
+                model->item(m_collection->count() - 1)->setEnabled(false);
     }
     addLabelledRow(form, QStringLiteral("&Samling:"), m_collection);
     layout->addLayout(form);
@@ -377,10 +383,13 @@ void SImport::checkAndShow()
                     .arg(m_cleaned->count());
     if (m_read.records.isEmpty())
         info += QStringLiteral(" Der er ingen poster at importere.");
+    const bool noOwn = m_read.collection == Collection::Own && m_ctx.ownDatabaseName.isEmpty();
+    if (noOwn)
+        info += QLatin1Char(' ') + noOwnDatabase();
     m_info->setText(info);
     m_counts->setText(countsText(m_read) + QLatin1Char('.'));
     m_duplicatesLabel->setText(duplicatesCaption(m_read.collection));
-    m_import->setEnabled(!m_read.records.isEmpty() && m_ctx.database().isOpen());
+    m_import->setEnabled(!m_read.records.isEmpty() && m_ctx.database().isOpen() && !noOwn);
 }
 
 // The first records: the columns of the main table that any of them fills,

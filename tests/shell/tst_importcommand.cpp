@@ -117,6 +117,9 @@ private Q_SLOTS:
                                   << "er ikke en almindelig fil";
         QTest::newRow("ingen fil") << QStringList{QStringLiteral("--import")} << QByteArray()
                                    << "Skriv den fil eller mappe, der skal importeres";
+        QTest::newRow("ingen egen database") << QStringList{QStringLiteral("--import"), QStringLiteral("@"),
+                                                            QStringLiteral("--samling=egen")}
+                                             << QByteArray("Navn;By\r\nAnne;Ry\r\n") << "Der er ingen egen database endnu.";
         QTest::newRow("tom mappe") << QStringList{QStringLiteral("--import"), QStringLiteral("@-mappe")} << QByteArray()
                                    << "indeholder ingen filer, programmet kan importere";
     }
