@@ -83,18 +83,45 @@ QHash<QString, QList<StoredColumn>> makeTables()
     return t;
 }
 
+// The lists, and each column by its exact name: an import asks for every
+// value it reads and writes.
+struct Tables
+{
+    QHash<QString, QList<StoredColumn>> lists;
+    QHash<QString, QHash<QString, const StoredColumn *>> byName;
+};
+
+const Tables &tables()
+{
+    static const Tables t = [] {
+        Tables made;
+        made.lists = makeTables();
+        for (auto it = made.lists.cbegin(); it != made.lists.cend(); ++it)
+            for (const StoredColumn &c : it.value())
+                made.byName[it.key()].insert(c.name, &c);
+        return made;
+    }();
+    return t;
+}
+
 } // namespace
 
 const QList<StoredColumn> &storedColumns(const QString &table)
 {
-    static const QHash<QString, QList<StoredColumn>> tables = makeTables();
     static const QList<StoredColumn> none;
-    const auto it = tables.constFind(table.toUpper());
-    return it == tables.cend() ? none : *it;
+    const Tables &t = tables();
+    auto it = t.lists.constFind(table);
+    if (it == t.lists.cend())
+        it = t.lists.constFind(table.toUpper());
+    return it == t.lists.cend() ? none : *it;
 }
 
 const StoredColumn *storedColumn(const QString &table, const QString &column)
 {
+    const Tables &t = tables();
+    if (const auto columns = t.byName.constFind(table); columns != t.byName.cend())
+        if (const StoredColumn *c = columns->value(column))
+            return c;
     for (const StoredColumn &c : storedColumns(table))
         if (c.name.compare(column, Qt::CaseInsensitive) == 0)
             return &c;
