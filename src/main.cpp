@@ -12,6 +12,7 @@
 #include "owndbwindows.h"
 #include "qtdialogs.h"
 #include "reportwindows.h"
+#include "sdubletter.h"
 #include "searchwindows.h"
 #include "smain.h"
 #include "startreport.h"
@@ -49,6 +50,7 @@ int main(int argc, char *argv[])
     fjk::registerSearchWindows(registry);
     fjk::registerReportWindows(registry);
     fjk::registerOwnDbWindows(registry);
+    fjk::registerDuplicatesWindow(registry);
 
     fjk::Database db;
     fjk::QtDialogs dialogs;
