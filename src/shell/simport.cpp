@@ -506,13 +506,14 @@ void SImport::run()
     if (written > 0)
         Q_EMIT m_ctx.rowsImported(m_read.collection);
     const int skipped = withDuplicates ? 0 : static_cast<int>(m_read.duplicates.size());
-    const QString noun = m_read.collection == Collection::Contacts ? QStringLiteral("kontakter") : QStringLiteral("poster");
-    m_ctx.dialogs().message(skipped ? QStringLiteral("%1 %2 er importeret; %3 mulige dubletter er sprunget over.")
-                                          .arg(written)
-                                          .arg(noun)
-                                          .arg(skipped)
-                                    : QStringLiteral("%1 %2 er importeret.").arg(written).arg(noun),
-                            Dialogs::Icon::Information);
+    const bool contacts = m_read.collection == Collection::Contacts;
+    const QString noun = written == 1 ? (contacts ? QStringLiteral("kontakt") : QStringLiteral("post"))
+                                      : (contacts ? QStringLiteral("kontakter") : QStringLiteral("poster"));
+    QString said = QStringLiteral("%1 %2 er importeret").arg(written).arg(noun);
+    if (skipped > 0)
+        said += skipped == 1 ? QStringLiteral("; 1 mulig dublet er sprunget over")
+                             : QStringLiteral("; %1 mulige dubletter er sprunget over").arg(skipped);
+    m_ctx.dialogs().message(said + QLatin1Char('.'), Dialogs::Icon::Information);
 }
 
 } // namespace fjk

@@ -243,7 +243,7 @@ private Q_SLOTS:
             return 1;
         };
         main.findChild<QAction *>(QStringLiteral("mnuFileImport"))->trigger();
-        QCOMPARE(said(m_dialogs).value(0), QStringLiteral("1 kontakter er importeret; 1 mulige dubletter er sprunget over."));
+        QCOMPARE(said(m_dialogs).value(0), QStringLiteral("1 kontakt er importeret; 1 mulig dublet er sprunget over."));
         QCOMPARE(t.count(QStringLiteral("TPERSON")), 4);
     }
 
@@ -649,7 +649,7 @@ private Q_SLOTS:
             });
         };
         importAll({QStringLiteral("Linje 6: ANNE BO")});
-        QCOMPARE(said(m_dialogs).last(), QStringLiteral("2 kontakter er importeret; 1 mulige dubletter er sprunget over."));
+        QCOMPARE(said(m_dialogs).last(), QStringLiteral("2 kontakter er importeret; 1 mulig dublet er sprunget over."));
         QCOMPARE(t.count(QStringLiteral("TPERSON")), 3);
         m_dialogs.clear();
         importAll({QStringLiteral("Linje 1: Anne Bo"), QStringLiteral("Linje 6: ANNE BO"), QStringLiteral("Linje 10: Carl Dam")});

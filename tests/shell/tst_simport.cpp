@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -360,6 +361,44 @@ private Q_SLOTS:
         QCOMPARE(said(m_dialogs), QStringList{QStringLiteral("2 poster er importeret.")});
         QCOMPARE(t.count(QStringLiteral("VFILM"), QStringLiteral("TITEL = 'Matador' AND ARSTAL = 1978")), 1);
         main.mdiArea()->closeAllSubWindows();
+    }
+
+    // A folder of pictures, chosen with "Gennemse mappe...", becomes one
+    // picture group named after the folder, with a row per picture.
+    void pictureFolderChosenByBrowsing()
+    {
+        test::TestDb t;
+        AppContext ctx(t.db(), m_dialogs);
+        SMain main(ctx, m_registry);
+        const QString folder = QDir(t.folder()).filePath(QStringLiteral("Sommer på Ærø"));
+        QVERIFY(QDir().mkpath(folder));
+        for (const QString &name : {QStringLiteral("strand.png"), QStringLiteral("færgen.png")}) {
+            QImage picture(64, 48, QImage::Format_RGB32);
+            picture.fill(Qt::blue);
+            QVERIFY(picture.save(QDir(folder).filePath(name)));
+        }
+        m_dialogs.answer(folder);
+        m_dialogs.onModal = [&](QDialog &window) {
+            window.show();
+            [&] {
+                QVERIFY(QTest::qWaitForWindowExposed(&window));
+                window.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&window));
+            }();
+            QTest::keyClick(&window, Qt::Key_M, Qt::AltModifier);
+            [&] {
+                QTRY_COMPARE(text(window, "lblCounts"),
+                             QStringLiteral("1 post, 2 billeder, 0 mulige dubletter, 0 forkortede værdier."));
+                QCOMPARE(previewColumn(window, QStringLiteral("Navn")), QStringList{QStringLiteral("Sommer på Ærø")});
+                QCOMPARE(previewColumn(window, QStringLiteral("Billeder")), QStringList{QStringLiteral("2")});
+            }();
+            QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("cmdImport")), Qt::LeftButton);
+            return 1;
+        };
+        main.findChild<QAction *>(QStringLiteral("mnuFileImport"))->trigger();
+        QCOMPARE(said(m_dialogs), QStringList{QStringLiteral("1 post er importeret.")});
+        QCOMPARE(t.count(QStringLiteral("BBILLEDGRUPPE"), QStringLiteral("NAVN = 'Sommer på Ærø'")), 1);
+        QCOMPARE(t.count(QStringLiteral("BBILLED")), 2);
     }
 
     // "Gennemse mappe..." chooses a folder through the dialog seam; one
