@@ -7,6 +7,7 @@
 #include "database.h"
 #include "editorwindows.h"
 #include "helpservice.h"
+#include "importcommand.h"
 #include "mediacomponent.h"
 #include "owndbwindows.h"
 #include "qtdialogs.h"
@@ -21,12 +22,23 @@
 #include "windowregistry.h"
 
 #include <QApplication>
+#include <QTextStream>
 
 #include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char *argv[])
 {
+    // An import from a script opens no window and needs no display.
+    if (fjk::isImportCommand(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("FJKISTE"));
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        const fjk::ImportCommand command = fjk::parseImportCommand(QCoreApplication::arguments().mid(1));
+        return static_cast<int>(fjk::runImportCommand(command, QCoreApplication::applicationDirPath(), out, err));
+    }
+
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("FJKISTE"));
     fjk::installDanishQtTexts(app);

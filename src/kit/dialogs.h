@@ -54,6 +54,9 @@ public:
     // File dialog; cancel gives the empty text. filterIndex (in/out) is 1-based.
     virtual QString openFile(const QString &title, const QString &folder, const QStringList &filters,
                              int *filterIndex = nullptr) = 0;
+    // Folder dialog (a folder of audio files or pictures); cancel gives the
+    // empty text. A seam that cannot choose a folder answers as a cancel.
+    virtual QString openFolder(const QString & /*title*/, const QString & /*folder*/) { return {}; }
     // Save-file dialog starting at suggestedPath (a folder or a file); it asks
     // before replacing a file. Cancel gives the empty text.
     virtual QString saveFile(const QString &title, const QString &suggestedPath, const QStringList &filters) = 0;

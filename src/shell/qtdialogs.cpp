@@ -132,6 +132,17 @@ QString QtDialogs::openFile(const QString &title, const QString &folder, const Q
     return dialog.selectedFiles().constFirst();
 }
 
+QString QtDialogs::openFolder(const QString &title, const QString &folder)
+{
+    QFileDialog dialog(owner(), title, folder);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
 QString QtDialogs::saveFile(const QString &title, const QString &suggestedPath, const QStringList &filters)
 {
     QFileDialog dialog(owner(), title);

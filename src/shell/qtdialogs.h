@@ -30,6 +30,7 @@ public:
     QString inputBox(const QString &prompt, const QString &title, const QString &defaultText) override;
     QString openFile(const QString &title, const QString &folder, const QStringList &filters,
                      int *filterIndex) override;
+    QString openFolder(const QString &title, const QString &folder) override;
     QString saveFile(const QString &title, const QString &suggestedPath, const QStringList &filters) override;
     ErrorAnswer errorDialog(const ErrorReport &report) override;
     int execModal(QDialog &dialog) override;

@@ -199,11 +199,10 @@ void SMain::addExchangeItems(QMenu *file)
         m_ctx.dialogs().execModal(window);
     });
     connect(item(file, "mnuFileImport", QStringLiteral("&Importer...")), &QAction::triggered, this, [this] {
+        // Open windows of a collection imported into list the new rows (the
+        // window tells them through the context).
         SImport window(m_ctx, this);
         m_ctx.dialogs().execModal(window);
-        // Open contact windows list the new rows; what they show stays.
-        if (window.imported() > 0)
-            Q_EMIT m_ctx.rowsImported(Collection::Contacts);
     });
 }
 

@@ -243,7 +243,7 @@ private Q_SLOTS:
             return 1;
         };
         main.findChild<QAction *>(QStringLiteral("mnuFileImport"))->trigger();
-        QCOMPARE(said(m_dialogs).value(0), QStringLiteral("1 kontakter er importeret; 1 mulige dubletter er sprunget over."));
+        QCOMPARE(said(m_dialogs).value(0), QStringLiteral("1 kontakt er importeret; 1 mulig dublet er sprunget over."));
         QCOMPARE(t.count(QStringLiteral("TPERSON")), 4);
     }
 
@@ -451,12 +451,12 @@ private Q_SLOTS:
     }
 
     // Only a regular file of a sane size is read; anything else gets a
-    // message at once (a FIFO used to hang the window, a device to fill the memory).
+    // message at once (a FIFO used to hang the window, a device to fill the
+    // memory). A folder is read as an album or a picture group.
     void importRefusesWhatIsNotARegularFile_data()
     {
         QTest::addColumn<test::OddFile>("kind");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("mappe") << test::OddFile::Folder << "er en mappe, ikke en fil.";
         QTest::newRow("enhed") << test::OddFile::Device << "er ikke en almindelig fil og kan ikke læses.";
         QTest::newRow("fifo") << test::OddFile::Fifo << "er ikke en almindelig fil og kan ikke læses.";
         QTest::newRow("findes ikke") << test::OddFile::Missing << "kan ikke læses: filen findes ikke.";
@@ -649,7 +649,7 @@ private Q_SLOTS:
             });
         };
         importAll({QStringLiteral("Linje 6: ANNE BO")});
-        QCOMPARE(said(m_dialogs).last(), QStringLiteral("2 kontakter er importeret; 1 mulige dubletter er sprunget over."));
+        QCOMPARE(said(m_dialogs).last(), QStringLiteral("2 kontakter er importeret; 1 mulig dublet er sprunget over."));
         QCOMPARE(t.count(QStringLiteral("TPERSON")), 3);
         m_dialogs.clear();
         importAll({QStringLiteral("Linje 1: Anne Bo"), QStringLiteral("Linje 6: ANNE BO"), QStringLiteral("Linje 10: Carl Dam")});

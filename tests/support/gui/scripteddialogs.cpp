@@ -84,6 +84,14 @@ QString ScriptedDialogs::openFile(const QString &title, const QString &folder, c
     return path;
 }
 
+QString ScriptedDialogs::openFolder(const QString &title, const QString &folder)
+{
+    Shown shown{QStringLiteral("folder"), title, title, Icon::None, {}};
+    shown.folder = folder;
+    m_shown.append(shown);
+    return take(QStringLiteral("folder: ") + title).toString();
+}
+
 QString ScriptedDialogs::saveFile(const QString &title, const QString &suggestedPath, const QStringList &filters)
 {
     Q_UNUSED(filters);

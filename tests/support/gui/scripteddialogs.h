@@ -23,7 +23,7 @@ class ScriptedDialogs final : public Dialogs
 public:
     struct Shown
     {
-        QString kind; // "message", "question", "question3", "input", "file", "save", "error", "modal"
+        QString kind; // "message", "question", "question3", "input", "file", "folder", "save", "error", "modal"
         QString text; // message / prompt / error description
         QString title;
         Icon icon = Icon::None;
@@ -67,6 +67,8 @@ public:
     QString inputBox(const QString &prompt, const QString &title, const QString &defaultText) override;
     QString openFile(const QString &title, const QString &folder, const QStringList &filters,
                      int *filterIndex) override;
+    // Recorded with kind "folder", the start folder in `folder`; answered by a QString.
+    QString openFolder(const QString &title, const QString &folder) override;
     // Recorded with kind "save", the suggested path as its text.
     QString saveFile(const QString &title, const QString &suggestedPath, const QStringList &filters) override;
     ErrorAnswer errorDialog(const ErrorReport &report) override;
