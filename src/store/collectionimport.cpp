@@ -158,6 +158,8 @@ void shortenLongValues(CollectionImport &import)
             const int limit = fieldLimit(table, it.key());
             if (limit <= 0 || it.value().size() <= limit)
                 continue;
+            if (const StoredColumn *column = storedColumn(table, it.key()); column && column->link)
+                continue;
             const QString cut = shortened(it.value(), limit);
             import.shortened << ShortenedValue{index, import.records.at(index).line, table, it.key(), it.value(), cut};
             it.value() = cut;

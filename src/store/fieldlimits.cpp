@@ -25,6 +25,11 @@ StoredColumn of(const char *name, K kind)
     return {QString::fromLatin1(name), kind, 0, false};
 }
 
+StoredColumn link(const char *name, int limit)
+{
+    return {QString::fromLatin1(name), K::Text, limit, false, true};
+}
+
 StoredColumn note()
 {
     return {QStringLiteral("NOTER"), K::Text, 0, true};
@@ -33,8 +38,8 @@ StoredColumn note()
 // The media references and the Internet page every editor has.
 QList<StoredColumn> mediaAndInternet()
 {
-    return {text("BILLEDREF", 100), text("VIDEOREF", 100), text("LYDREF", 100), text("EMAIL", 100),
-            text("HJEMMESIDE", 100)};
+    return {link("BILLEDREF", 100), link("VIDEOREF", 100), link("LYDREF", 100), link("EMAIL", 100),
+            link("HJEMMESIDE", 100)};
 }
 
 QHash<QString, QList<StoredColumn>> makeTables()

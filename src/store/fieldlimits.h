@@ -16,6 +16,9 @@ struct StoredColumn
     ColumnKind kind = ColumnKind::Text;
     int limit = 0;                       // what the window's box holds; 0 = no limit
     bool note = false;                   // a memo: keeps its lines and its whole text
+    // A path or an address (a picture, a home page, an e-mail): cut short it
+    // leads nowhere, so an import keeps it whole; the boxes show it whole too.
+    bool link = false;
 };
 
 // The columns of a collection's main or child table that a record may carry,

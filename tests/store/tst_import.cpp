@@ -370,7 +370,8 @@ private Q_SLOTS:
     }
 
     // Nothing is refused for being long: a note keeps every character, a
-    // one-line value is cut at a word boundary and listed with its line.
+    // one-line value is cut at a word boundary and listed with its line, and
+    // a home page stays whole, since a cut address leads nowhere.
     void longValuesAreShortenedNotRefused()
     {
         test::TestDb t;
@@ -380,7 +381,8 @@ private Q_SLOTS:
         const QString url = import.records.at(0).fields.value(QStringLiteral("HJEMMESIDE"));
         import.records[0].fields[QStringLiteral("ADRESSE")] = QStringLiteral("Den gamle præstegård bag kirken ved enden af Vestergade");
         Exchange::shortenLongValues(import);
-        QCOMPARE(import.shortened.size(), 2);
+        QVERIFY(url.size() > 100);
+        QCOMPARE(import.shortened.size(), 1);
         const auto byColumn = [&import](const QString &column) {
             for (const Exchange::ShortenedValue &s : std::as_const(import.shortened))
                 if (s.column == column)
@@ -391,12 +393,9 @@ private Q_SLOTS:
         QCOMPARE(address.after, QStringLiteral("Den gamle præstegård bag kirken ved enden af"));
         QCOMPARE(address.line, 1);
         QCOMPARE(address.table, QStringLiteral("TPERSON"));
-        const Exchange::ShortenedValue home = byColumn(QStringLiteral("HJEMMESIDE"));
-        QCOMPARE(home.before, url);
-        QCOMPARE(home.after, url.left(100));
         QCOMPARE(Exchange::writeImport(t.db(), import, true), 2);
         QCOMPARE(t.scalar(QStringLiteral("SELECT NOTER FROM TPERSON WHERE FORNAVN = 'Mette'")).toString(), note);
-        QCOMPARE(t.scalar(QStringLiteral("SELECT length(HJEMMESIDE) FROM TPERSON WHERE FORNAVN = 'Mette'")).toInt(), 100);
+        QCOMPARE(t.scalar(QStringLiteral("SELECT HJEMMESIDE FROM TPERSON WHERE FORNAVN = 'Mette'")).toString(), url);
         // The old contact path stores the same, rather than refusing the file.
         test::TestDb old;
         const Exchange::ContactImport contacts = Exchange::readContactsVcard(Data + QStringLiteral("telefon-21.vcf"));
