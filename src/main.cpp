@@ -15,6 +15,7 @@
 #include "smain.h"
 #include "startreport.h"
 #include "startup.h"
+#include "sudlaan.h"
 #include "style.h"
 #include "systemkeyring.h"
 #include "windowregistry.h"
@@ -37,6 +38,7 @@ int main(int argc, char *argv[])
     fjk::registerSearchWindows(registry);
     fjk::registerReportWindows(registry);
     fjk::registerOwnDbWindows(registry);
+    fjk::registerLoansWindow(registry);
 
     fjk::Database db;
     fjk::QtDialogs dialogs;
