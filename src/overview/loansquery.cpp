@@ -78,10 +78,15 @@ QStringList borrowers(Database &db)
         parts << QStringLiteral("SELECT TRIM(UDLNAVN) COLLATE NOCASE AS NAVN FROM %1 WHERE %2")
                      .arg(describe(c).table, LentCondition);
     QStringList names;
-    // UNION keeps one of the names that differ only in letter case.
-    Snapshot rows(db, parts.join(QStringLiteral(" UNION ")) + QStringLiteral(" ORDER BY 1"));
-    for (; !rows.eof(); rows.moveNext())
-        names << rows.value(0).toString();
+    // Names that differ only in letter case are one borrower, shown as the
+    // first of them in code order ("Lis" before "lis"), so the choice does
+    // not change from one reading to the next.
+    Snapshot rows(db, parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1, 1 COLLATE BINARY"));
+    for (; !rows.eof(); rows.moveNext()) {
+        const QString name = rows.value(0).toString();
+        if (names.isEmpty() || names.last().compare(name, Qt::CaseInsensitive) != 0)
+            names << name;
+    }
     return names;
 }
 

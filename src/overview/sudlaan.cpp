@@ -15,6 +15,7 @@
 #include "windowregistry.h"
 
 #include <QComboBox>
+#include <QBrush>
 #include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -90,14 +91,18 @@ public:
         if (!index.isValid())
             return {};
         switch (role) {
+        case Qt::DisplayRole:
+            if (index.column() == columnForField(LoanField::Since))
+                return sinceText(index.row());
+            return GridModel::data(index, role);
         case Qt::TextAlignmentRole:
             if (index.column() == columnForField(LoanField::Days))
-                return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+                return static_cast<int>(Qt::AlignRight | Qt::AlignVCenter);
             return {};
         case Qt::BackgroundRole:
-            return overdue(index.row()) ? QVariant(QColor(255, 210, 200)) : QVariant();
+            return overdue(index.row()) ? QVariant(QBrush(QColor(255, 210, 200))) : QVariant();
         case Qt::ForegroundRole:
-            return overdue(index.row()) ? QVariant(QColor(Qt::black)) : QVariant();
+            return overdue(index.row()) ? QVariant(QBrush(Qt::black)) : QVariant();
         case Qt::FontRole:
             if (overdue(index.row())) {
                 QFont bold;
@@ -107,7 +112,7 @@ public:
             return {};
         case Qt::AccessibleTextRole:
             if (overdue(index.row()))
-                return GridModel::data(index, Qt::DisplayRole).toString() + QStringLiteral(", ") + overdueText();
+                return data(index, Qt::DisplayRole).toString() + QStringLiteral(", ") + overdueText();
             return {};
         case Qt::ToolTipRole:
             if (overdue(index.row())) {
@@ -122,6 +127,19 @@ public:
     }
 
 private:
+    // The date as every grid of the program shows one, whether or not the
+    // engine says the column of the union is a date.
+    [[nodiscard]] QString sinceText(int row) const
+    {
+        const QVariant value = fieldValue(row, LoanField::Since);
+        QDate date = value.toDate();
+        if (!date.isValid() && !value.isNull())
+            date = QDate::fromString(value.toString().left(10), Qt::ISODate);
+        if (date.isValid())
+            return date.toString(QStringLiteral("dd-MM-yyyy"));
+        return value.isNull() ? QString(QLatin1String("")) : value.toString();
+    }
+
     int m_limit = 30;
 };
 
@@ -243,11 +261,18 @@ GridModel *SUDLAAN::gridModel() const noexcept
 void SUDLAAN::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    placeOnFirstShow(this, m_ctx, WidthTwips, HeightTwips);
+    placeOnFirstShow(this, m_ctx, WidthTwips, HeightTwips, [this] { m_grid->setFocus(Qt::OtherFocusReason); });
 }
 
 bool SUDLAAN::eventFilter(QObject *watched, QEvent *event)
 {
+    // Alt and a letter in the list is a button's or a box's access key: the
+    // grid would take it as typing.
+    if (watched == m_grid && event->type() == QEvent::ShortcutOverride
+        && (static_cast<QKeyEvent *>(event)->modifiers() & Qt::AltModifier)) {
+        event->ignore();
+        return true;
+    }
     // Enter opens the record, as a double click does; the grid would move down.
     if (watched == m_grid && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
@@ -301,7 +326,12 @@ void SUDLAAN::fill()
             m_model->setLimit(loanDaysLimit());
             const LoansQuery query = loansQuery(filter(), m_today());
             m_model->setQuery(query.sql, query.parameters);
-            p.step([this] { m_model->refresh(); });
+            // Every row at once: the count and the marks below are of the
+            // whole list, and a few thousand loans read in a moment.
+            p.step([this] {
+                m_model->refresh();
+                m_model->readAll();
+            });
             int again = 0;
             for (int r = 0; r < m_model->resultRowCount() && current.key != 0; ++r) {
                 const LentRecord here = recordAt(r);
@@ -324,8 +354,6 @@ void SUDLAAN::updateStatus()
     for (int r = 0; r < shown; ++r)
         overdue += m_model->overdue(r) ? 1 : 0;
     QString text = shown == 1 ? QStringLiteral("1 udlån") : QStringLiteral("%1 udlån").arg(shown);
-    if (m_model->canFetchMore({}))
-        text = QStringLiteral("Mindst ") + text;
     if (overdue > 0)
         text += QStringLiteral(", heraf %1 %2").arg(overdue).arg(m_model->overdueText());
     m_status->setText(text);

@@ -16,6 +16,7 @@ namespace fjk {
 class AppContext;
 class DataGrid;
 class GridModel;
+class LoansModel;
 class WindowRegistry;
 struct CollectionDescriptor;
 
@@ -64,7 +65,7 @@ private:
     QComboBox *m_borrower = nullptr;
     QComboBox *m_collection = nullptr;
     DataGrid *m_grid = nullptr;
-    class LoansModel *m_model = nullptr;
+    LoansModel *m_model = nullptr;
     QLabel *m_status = nullptr;
     QPushButton *m_show = nullptr;
     QPushButton *m_return = nullptr;

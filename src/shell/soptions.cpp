@@ -274,7 +274,7 @@ void SOptions::SaveRecord()
     // copies change only once the file holds them.
     m_saved = guarded(
         m_ctx, this, windowTitle(),
-        [this](Procedure &p) {
+        [this, loanDays](Procedure &p) {
             BusyCursor busy;
             const QString showMenu =
                 m_chkLoadTipsAtStartup->isChecked() ? QStringLiteral("False") : QStringLiteral("True");
