@@ -200,20 +200,7 @@ bool EditorBase::FindSelected()
 
 void EditorBase::SelectCurrentKey()
 {
-    const int key = m_ctx.currentKey(m_def.collection);
-    int index = m_names->indexOfKey(key);
-    // A record of the kind not listed (a program chosen elsewhere while the
-    // games are listed): the list of its kind is chosen, as a click on it would.
-    if (index < 0 && key != 0 && !m_def.kindColumn.isEmpty()) {
-        Snapshot kind(m_ctx.database(), QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
-                                            .arg(m_def.kindColumn, m_def.table, m_def.keyColumn)
-                                            .arg(key));
-        const int option = kind.eof() ? 0 : kind.value(0).toInt();
-        if (option >= 1 && option <= m_form.sortButtons.size() && option != m_sortChoice) {
-            m_form.sortButtons.at(option - 1)->click();
-            index = m_names->indexOfKey(key);
-        }
-    }
+    const int index = m_names->indexOfKey(m_ctx.currentKey(m_def.collection));
     if (index >= 0) {
         selectEntry(index, false);
         return;
