@@ -34,7 +34,7 @@ namespace fjk {
 
 namespace {
 
-constexpr int WidthTwips = 9600;
+constexpr int WidthTwips = 10500;
 constexpr int HeightTwips = 6600;
 const QString Caption = QStringLiteral("Fjordkisten: Udlån");
 const QString Everyone = QStringLiteral("(alle)");
@@ -171,10 +171,10 @@ SUDLAAN::SUDLAAN(AppContext &ctx, QWidget *parent, TodayFunction today)
     m_model->setColumns({
         {LoanField::Key, QString(), 0, false},
         {LoanField::CollectionId, QString(), 0, false},
-        {LoanField::CollectionName, QStringLiteral("Samling"), 1700},
+        {LoanField::CollectionName, QStringLiteral("Samling"), 2000},
         {LoanField::Title, QStringLiteral("Titel"), 3400},
         {LoanField::Borrower, QStringLiteral("Udlånt til"), 2200},
-        {LoanField::Since, QStringLiteral("Udlånt den"), 1200},
+        {LoanField::Since, QStringLiteral("Udlånt den"), 1500},
         {LoanField::Days, QStringLiteral("Dage"), 700},
     });
     m_model->setAllowAddNew(false);
