@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Benchmark: backups, CSV export and vCard import over 100,000 contacts and films.
+// Benchmark: backups, CSV export, vCard and CSV import over 100,000 contacts and films.
 
 // Backups and the exchange of contacts over a file of 100,000 contacts and
 // 100,000 films: a backup through the program's connection, a CSV export
@@ -8,6 +8,8 @@
 
 #include "backup.h"
 #include "benchscale.h"
+#include "collectionimport.h"
+#include "contactvcardreader.h"
 #include "database.h"
 #include "dbbuilder.h"
 #include "exchange.h"
@@ -30,6 +32,7 @@ struct Book
     QTemporaryDir dir;
     Database db;
     QString vcard;
+    QString films;
 
     Book()
     {
@@ -60,6 +63,8 @@ struct Book
         transaction.commit();
         vcard = dir.filePath(QStringLiteral("kontakter.vcf"));
         Exchange::exportVcard(db, vcard);
+        films = dir.filePath(QStringLiteral("film.csv"));
+        Exchange::exportCsv(db, QStringLiteral("VFILM"), films);
     }
 };
 
@@ -95,6 +100,8 @@ void BM_ExportContactsCsv(benchmark::State &state)
 }
 BENCHMARK(BM_ExportContactsCsv)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(3));
 
+// The import as the window runs it: read, shorten, find duplicates, write
+// in one transaction (goal < 5 s for 100,000 contacts).
 void BM_ImportContactsVcard(benchmark::State &state)
 {
     Book &b = book();
@@ -102,9 +109,10 @@ void BM_ImportContactsVcard(benchmark::State &state)
         state.PauseTiming();
         b.db.execNative(QStringLiteral("SAVEPOINT bench"));
         state.ResumeTiming();
-        Exchange::ContactImport import = Exchange::readContactsVcard(b.vcard);
+        Exchange::CollectionImport import = Exchange::readImport(b.vcard);
+        Exchange::shortenLongValues(import);
         Exchange::findDuplicates(b.db, import);
-        const int written = Exchange::importContacts(b.db, import, true);
+        const int written = Exchange::writeImport(b.db, import, true);
         state.PauseTiming();
         if (written != Rows)
             state.SkipWithError("not every contact was imported");
@@ -114,6 +122,28 @@ void BM_ImportContactsVcard(benchmark::State &state)
 }
 BENCHMARK(BM_ImportContactsVcard)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(3));
 
+// Our own film export read back as CSV from anywhere: encoding and separator
+// found, header mapped, values checked, duplicates found, written.
+void BM_ImportFilmsCsv(benchmark::State &state)
+{
+    Book &b = book();
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.db.execNative(QStringLiteral("SAVEPOINT bench"));
+        state.ResumeTiming();
+        Exchange::CollectionImport import = Exchange::readImport(b.films, Collection::Video);
+        Exchange::shortenLongValues(import);
+        Exchange::findDuplicates(b.db, import);
+        const int written = Exchange::writeImport(b.db, import, true);
+        state.PauseTiming();
+        if (written != Rows)
+            state.SkipWithError("not every film was imported");
+        b.db.execNative(QStringLiteral("ROLLBACK TO bench; RELEASE bench"));
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ImportFilmsCsv)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(3));
+
 // One value soft-broken over a megabyte of quoted-printable lines, as a
 // hostile or a broken file may hold it: reading must stay linear (goal < 1 s).
 void BM_ImportVcardSoftBreaks1MB(benchmark::State &state)
@@ -122,14 +152,22 @@ void BM_ImportVcardSoftBreaks1MB(benchmark::State &state)
     while (card.size() < 1024 * 1024)
         card += "=C3=86bler og p=C3=A6rer=\r\n";
     card += "slut\r\nEND:VCARD\r\n";
+    // The same megabyte as lines of nothing but "=": the worst case for joining.
+    QByteArray bare = "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Bo;Anne\r\nNOTE;ENCODING=QUOTED-PRINTABLE:";
+    while (bare.size() < 1024 * 1024)
+        bare += "=\r\n";
+    bare += "x\r\nEND:VCARD\r\n";
     for (auto _ : state) {
-        const Exchange::ContactImport import = Exchange::parseContactsVcard(card, QStringLiteral("bloede.vcf"));
-        if (import.rows.size() != 1)
-            state.SkipWithError("the card was not read");
+        for (const QByteArray *bytes : {&card, &bare}) {
+            const Exchange::CollectionImport import =
+                Exchange::VcardRecordReader().read(*bytes, QStringLiteral("bloede.vcf"), std::nullopt);
+            if (import.records.size() != 1)
+                state.SkipWithError("the card was not read");
+        }
     }
-    state.SetBytesProcessed(state.iterations() * card.size());
+    state.SetBytesProcessed(state.iterations() * (card.size() + bare.size()));
 }
-BENCHMARK(BM_ImportVcardSoftBreaks1MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportVcardSoftBreaks1MB)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(3));
 
 } // namespace
 

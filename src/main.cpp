@@ -11,6 +11,7 @@
 #include "owndbwindows.h"
 #include "qtdialogs.h"
 #include "reportwindows.h"
+#include "sdubletter.h"
 #include "searchwindows.h"
 #include "smain.h"
 #include "startreport.h"
@@ -38,6 +39,7 @@ int main(int argc, char *argv[])
     fjk::registerSearchWindows(registry);
     fjk::registerReportWindows(registry);
     fjk::registerOwnDbWindows(registry);
+    fjk::registerDuplicatesWindow(registry);
     fjk::registerLoansWindow(registry);
 
     fjk::Database db;

@@ -11,7 +11,7 @@ namespace fjk {
 
 QString backupCaption(const QString &path)
 {
-    // FJKISTE-yyyy-MM-dd-HHmm-ss[-auto|-foer-gendannelse].MDB
+    // FJKISTE-yyyy-MM-dd-HHmm-ss[-auto|-foer-gendannelse|-foer-fletning].MDB
     const QString name = QFileInfo(path).completeBaseName();
     const QDateTime when = QDateTime::fromString(name.mid(8, 18), QStringLiteral("yyyy-MM-dd-HHmm-ss"));
     QString caption = when.isValid() ? when.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")) : name;
@@ -19,6 +19,8 @@ QString backupCaption(const QString &path)
         caption += QStringLiteral("  (automatisk)");
     else if (name.endsWith(QLatin1String("-foer-gendannelse")))
         caption += QStringLiteral("  (før gendannelse)");
+    else if (name.endsWith(QLatin1String("-foer-fletning")))
+        caption += QStringLiteral("  (før fletning)");
     return caption;
 }
 

@@ -105,6 +105,14 @@ void SMain::buildMenus()
             &QAction::triggered, this, &SMain::copyCommand);
     connect(item(edit, "mnuEditPaste", QStringLiteral("&Sæt ind"), QKeySequence(Qt::CTRL | Qt::Key_V)),
             &QAction::triggered, this, &SMain::pasteCommand);
+    separator(edit, "mnuEditBar1");
+    // The collection is that of the window the user was in (an editor or a search).
+    connect(item(edit, "mnuEditDuplicates", QStringLiteral("Find &dubletter")), &QAction::triggered, this, [this] {
+        const QWidget *active = m_host->activeChild();
+        const QString from = active ? active->objectName() : QString();
+        if (QWidget *window = m_host->open(QStringLiteral("SDubletter")))
+            QMetaObject::invokeMethod(window, "ShowCollectionOf", Q_ARG(QString, from));
+    });
 
     QMenu *view = submenu(this, nullptr, "mnuView", QStringLiteral("&Vis"));
     bar->addMenu(view);

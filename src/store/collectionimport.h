@@ -7,7 +7,7 @@
 #include "collection.h"
 #include "exchangebase.h"
 
-#include <QHash>
+#include <QMap>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -22,7 +22,9 @@ namespace Exchange {
 
 // One row as it will be stored: column name ("TITEL") -> text. A lookup field
 // (genre, medium) holds its text; a new one joins its lookup list when written.
-using ImportFields = QHash<QString, QString>;
+// A map, not a hash: a row has few columns, and 100,000 films with their
+// actors make hundreds of thousands of them.
+using ImportFields = QMap<QString, QString>;
 
 // One record of a collection's main table with its child rows.
 struct ImportRecord
@@ -31,7 +33,7 @@ struct ImportRecord
     ImportFields fields; // columns of the collection's main table
     // Child table ("VMEDVIRK", "MSANGE", "MSOLISTER", "BBILLED") -> its rows in
     // order, without the parent's key (the writer sets it).
-    QHash<QString, QList<ImportFields>> children;
+    QMap<QString, QList<ImportFields>> children;
     QStringList cleaned; // columns whose control characters or line breaks were taken out
 };
 

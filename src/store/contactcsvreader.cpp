@@ -72,7 +72,6 @@ ContactRow contactOfRecord(const CsvRecord &record, const QList<int> &target, co
     cleanControls(row);
     if (trimSpaces(row.fields.at(C_FORNAVN)).isEmpty())
         badLine(path, record.line, QStringLiteral("fornavn skal altid udfyldes."));
-    checkLengths(row, path);
     return row;
 }
 

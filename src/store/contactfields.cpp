@@ -49,17 +49,29 @@ QString contactCaption(const QString &column)
     return columnCaption(column);
 }
 
-// What the contact window's boxes hold; it shows no more, and a save there
-// would store what it shows. A longer value is refused rather than cut later.
-void checkLengths(const ContactRow &row, const QString &path)
+ImportRecord importRecordOf(const ContactRow &row)
 {
-    static const int limits[ContactColumnCount] = {50, 50, 50, 10, 50, 20, 20, 20, 20, 20, 20, 0, 255, 100, 100, 100, 100, 100};
-    for (int c = 0; c < ContactColumnCount; ++c) {
-        const qsizetype length = row.fields.at(c).size();
-        if (limits[c] > 0 && length > limits[c])
-            badLine(path, row.line, QStringLiteral("%1 er på %2 tegn, men feltet rummer højst %3.")
-                                        .arg(columnCaption(contactColumns().at(c))).arg(length).arg(limits[c]));
-    }
+    ImportRecord record;
+    record.line = row.line;
+    record.cleaned = row.cleaned;
+    for (int c = 0; c < ContactColumnCount; ++c)
+        if (!row.fields.at(c).isEmpty())
+            record.fields.insert(contactColumns().at(c), row.fields.at(c));
+    return record;
+}
+
+CollectionImport collectionImportOf(const ContactImport &contacts)
+{
+    CollectionImport import;
+    import.collection = Collection::Contacts;
+    import.file = contacts.file;
+    import.captions = contacts.captions;
+    import.unused = contacts.unused;
+    import.duplicates = contacts.duplicates;
+    import.records.reserve(contacts.rows.size());
+    for (const ContactRow &row : contacts.rows)
+        import.records << importRecordOf(row);
+    return import;
 }
 
 // The text without control characters (NUL among them). A one-line field

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Contacts as the readers hand them over: the stored columns in the order the
 // files carry them, a row read, and the checks every contact reader applies
-// (control characters, field lengths, dates) before anything is stored.
+// (control characters, dates) before anything is stored.
 #pragma once
+
+#include "collectionimport.h"
 
 #include <QList>
 #include <QString>
@@ -65,9 +67,10 @@ struct ContactImport
 [[nodiscard]] QString withoutControls(const QString &text, bool multiline);
 // Cleans every field of a row read and notes which ones it changed.
 void cleanControls(ContactRow &row);
-// Throws DbError naming `path` and the row's line for a field longer than
-// the contact window's box holds.
-void checkLengths(const ContactRow &row, const QString &path);
+// A contact as a record of any collection, and a file's contacts as the
+// import of any collection (long values are left for shortenLongValues).
+[[nodiscard]] ImportRecord importRecordOf(const ContactRow &row);
+[[nodiscard]] CollectionImport collectionImportOf(const ContactImport &contacts);
 // A date as typed ("dd-mm-yyyy" or ISO) made ISO; "" stays "". Throws
 // DbError naming `path` and `line` for anything else.
 [[nodiscard]] QString checkedDate(const QString &text, const QString &path, int line);

@@ -105,6 +105,19 @@ void readFirst(const QString &value, QString &field)
         field = vcardUnescape(value).trimmed();
 }
 
+// A photo kept as a link (a file or a web address) becomes the contact's
+// picture reference; one held in the card itself is left out.
+void readPhotoReference(const VcardProperty &property, ContactRow &card)
+{
+    if (!property.params.value(QStringLiteral("ENCODING")).isEmpty() || !card.fields.at(C_BILLEDREF).isEmpty())
+        return;
+    const QString value = vcardUnescape(property.value).trimmed();
+    if (value.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)
+        || value.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+        || value.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+        card.fields[C_BILLEDREF] = value;
+}
+
 void readProperty(const VcardProperty &property, CardReading &reading, const QString &path)
 {
     ContactRow &card = reading.card;
@@ -125,6 +138,8 @@ void readProperty(const VcardProperty &property, CardReading &reading, const QSt
         card.fields[C_NOTER] = vcardUnescape(property.value);
     else if (name == QLatin1String("BDAY"))
         readBirthday(property, card, path);
+    else if (name == QLatin1String("PHOTO"))
+        readPhotoReference(property, card);
 }
 
 // Only a formatted name: its last word is taken as the last name.
@@ -166,7 +181,6 @@ ContactRow finishCard(CardReading &reading, const QString &path)
             badLine(path, reading.line, QStringLiteral("vCard'et har intet navn."));
     }
     card.line = reading.line;
-    checkLengths(card, path);
     return card;
 }
 
@@ -196,34 +210,37 @@ ContactImport ContactVcardReader::read(const QByteArray &bytes, const QString &p
 {
     ContactImport result;
     result.file = path;
-    const QList<VcardLine> lines = unfoldVcard(bytes);
     const bool allUtf8 = isUtf8(bytes);
     bool filled[ContactColumnCount] = {};
     CardReading reading;
     bool inCard = false;
-    for (qsizetype li = 0; li < lines.size(); ++li) {
-        const VcardProperty property = parseVcardProperty(lines.at(li), allUtf8, path);
+    const qint64 total = bytes.count('\n') + 1;
+    forEachVcardLine(bytes, [&](const VcardLine &line) {
+        const VcardProperty property = parseVcardProperty(line, allUtf8, path);
         if (property.name == QLatin1String("BEGIN")) {
             if (inCard || property.value.trimmed().compare(QLatin1String("VCARD"), Qt::CaseInsensitive) != 0)
                 badLine(path, property.line, QStringLiteral("et vCard begynder, før det forrige er slut."));
             inCard = true;
             reading = CardReading();
             reading.line = property.line;
-            continue;
+            return;
         }
         if (!inCard)
             badLine(path, property.line, QStringLiteral("linjen står uden for et vCard (BEGIN:VCARD mangler)."));
         if (property.name != QLatin1String("END")) {
             readProperty(property, reading, path);
-            continue;
+            return;
         }
         inCard = false;
+        if (result.rows.size() >= VcardCardLimit)
+            badLine(path, property.line, QStringLiteral("filen har mere end %1 vCards.").arg(VcardCardLimit));
         result.rows << finishCard(reading, path);
         for (int c = 0; c < ContactColumnCount; ++c)
             filled[c] = filled[c] || !result.rows.last().fields.at(c).isEmpty();
-        if (progress && result.rows.size() % 1000 == 0 && !progress(li, lines.size()))
+        // Progress by the bytes read: the lines are not counted beforehand.
+        if (progress && result.rows.size() % 1000 == 0 && !progress(line.line, total))
             cancelled();
-    }
+    });
     if (inCard)
         badLine(path, reading.line, QStringLiteral("vCard'et slutter aldrig (END:VCARD mangler)."));
     if (result.rows.isEmpty())
@@ -232,6 +249,24 @@ ContactImport ContactVcardReader::read(const QByteArray &bytes, const QString &p
         if (filled[c])
             result.captions << columnCaption(contactColumns().at(c));
     return result;
+}
+
+QString VcardRecordReader::format() const
+{
+    return QStringLiteral("vCard");
+}
+
+bool VcardRecordReader::recognizes(const QString &path, const QByteArray &bytes) const
+{
+    return ContactVcardReader().recognizes(path, bytes);
+}
+
+CollectionImport VcardRecordReader::read(const QByteArray &bytes, const QString &file, std::optional<Collection>,
+                                         const Progress &progress) const
+{
+    CollectionImport import = collectionImportOf(ContactVcardReader().read(bytes, file, progress));
+    import.format = format();
+    return import;
 }
 
 } // namespace fjk::Exchange

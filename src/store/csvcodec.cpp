@@ -3,6 +3,7 @@
 #include "csvcodec.h"
 
 #include "exchangebase.h"
+#include "vcardcodec.h" // fromWindows1252
 
 #include <QStringDecoder>
 
@@ -50,6 +51,61 @@ QString decodeUtf8Text(const QByteArray &bytes, const QString &path)
     return text;
 }
 
+QString decodeAnyText(const QByteArray &bytes, const QString &path, QString *encoding)
+{
+    const auto named = [encoding](const char *name) {
+        if (encoding)
+            *encoding = QString::fromLatin1(name);
+    };
+    const bool le = bytes.startsWith("\xFF\xFE");
+    if (le || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder decoder(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        QString text = decoder.decode(QByteArrayView(bytes).sliced(2));
+        if (decoder.hasError() || bytes.size() % 2 != 0)
+            fail(QStringLiteral("Filen '%1' siger, den er skrevet i UTF-16, men er det ikke. Der er intet importeret.")
+                     .arg(native(path)));
+        named("UTF-16");
+        return text;
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder.decode(bytes);
+    if (!decoder.hasError()) {
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        named("UTF-8");
+        return text;
+    }
+    named("Windows-1252");
+    return fromWindows1252(bytes);
+}
+
+QChar detectSeparator(QStringView text)
+{
+    int semicolons = 0;
+    int commas = 0;
+    int tabs = 0;
+    bool inQuotes = false;
+    for (QChar c : text) {
+        if (c == QLatin1Char('"'))
+            inQuotes = !inQuotes;
+        else if (inQuotes)
+            continue;
+        else if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            break;
+        else if (c == QLatin1Char(';'))
+            ++semicolons;
+        else if (c == QLatin1Char(','))
+            ++commas;
+        else if (c == QLatin1Char('\t'))
+            ++tabs;
+    }
+    if (tabs > semicolons && tabs > commas)
+        return QLatin1Char('\t');
+    if (commas > semicolons)
+        return QLatin1Char(',');
+    return QLatin1Char(';');
+}
+
 QString csvField(const QString &text)
 {
     bool quote = false;
@@ -66,7 +122,7 @@ QString csvField(const QString &text)
     return QLatin1Char('"') + out + QLatin1Char('"');
 }
 
-QList<CsvRecord> parseCsv(const QString &text, const QString &file)
+QList<CsvRecord> parseCsv(const QString &text, const QString &file, QChar separator)
 {
     QList<CsvRecord> records;
     CsvRecord record;
@@ -98,7 +154,9 @@ QList<CsvRecord> parseCsv(const QString &text, const QString &file)
             inQuotes = true;
             quoteLine = line;
             any = true;
-        } else if (c == QLatin1Char(';')) {
+        } else if (c == separator) {
+            if (record.fields.size() >= CsvColumnLimit)
+                badLine(file, record.line, QStringLiteral("linjen har mere end %1 kolonner.").arg(CsvColumnLimit));
             record.fields << field;
             field.clear();
             any = true;
@@ -106,6 +164,8 @@ QList<CsvRecord> parseCsv(const QString &text, const QString &file)
             continue;
         } else if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
             if (any || !field.isEmpty()) {
+                if (records.size() >= CsvRecordLimit)
+                    badLine(file, record.line, QStringLiteral("filen har mere end %1 rækker.").arg(CsvRecordLimit));
                 record.fields << field;
                 records << record;
             }

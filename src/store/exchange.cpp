@@ -5,6 +5,7 @@
 #include "exchange.h"
 
 #include "collection.h"
+#include "collectionimport.h"
 #include "columncaptions.h"
 #include "contactcsvreader.h"
 #include "contactvcardreader.h"
@@ -124,28 +125,6 @@ QString childPath(const QString &path, const QString &suffix)
 {
     const QFileInfo info(path);
     return info.dir().filePath(info.completeBaseName() + QLatin1Char('-') + suffix + QStringLiteral(".csv"));
-}
-
-QString digits(const QString &phone)
-{
-    QString out;
-    for (QChar c : phone)
-        if (c.isDigit())
-            out += c;
-    // A country prefix does not make two numbers different.
-    if (out.startsWith(QLatin1String("0045")) && out.size() == 12)
-        out.remove(0, 4);
-    else if (out.startsWith(QLatin1String("45")) && out.size() == 10 && phone.trimmed().startsWith(QLatin1Char('+')))
-        out.remove(0, 2);
-    return out;
-}
-
-const QStringList &phoneColumns()
-{
-    static const QStringList list = {QStringLiteral("TLFNRPRIVAT"), QStringLiteral("FAXNRPRIVAT"),
-                                     QStringLiteral("MOBILNRPRIVAT"), QStringLiteral("TLFNRFIRMA"),
-                                     QStringLiteral("FAXNRFIRMA"), QStringLiteral("MOBILNRFIRMA")};
-    return list;
 }
 
 } // namespace
@@ -277,88 +256,18 @@ ContactImport parseContactsVcard(const QByteArray &bytes, const QString &path, c
 
 void findDuplicates(Database &db, ContactImport &import)
 {
-    import.duplicates.clear();
-    // first|last (folded) -> the phone numbers known under that name, and
-    // whether a contact of that name has none
-    struct Known
-    {
-        QSet<QString> phones;
-        bool withoutPhone = false;
-    };
-    QHash<QString, Known> known;
-    auto key = [](const QString &first, const QString &last) {
-        return trimSpaces(first).toCaseFolded() + QChar(u'\x1f') + trimSpaces(last).toCaseFolded();
-    };
-    auto stmt = sql::prepare(db.handle(), QStringLiteral("SELECT FORNAVN, EFTERNAVN, ") + phoneColumns().join(QLatin1Char(','))
-                                              + QStringLiteral(" FROM TPERSON"));
-    while (sql::step(db.handle(), stmt.get())) {
-        Known &entry = known[key(sql::column(stmt.get(), 0, false).toString(),
-                                 sql::column(stmt.get(), 1, false).toString())];
-        bool any = false;
-        for (int i = 0; i < phoneColumns().size(); ++i) {
-            if (const QString d = digits(sql::column(stmt.get(), 2 + i, false).toString()); !d.isEmpty()) {
-                entry.phones.insert(d);
-                any = true;
-            }
-        }
-        entry.withoutPhone = entry.withoutPhone || !any;
-    }
-    for (int r = 0; r < import.rows.size(); ++r) {
-        const ContactRow &row = import.rows.at(r);
-        QSet<QString> phones;
-        for (int c = C_TLFNRPRIVAT; c <= C_MOBILNRFIRMA; ++c)
-            if (const QString d = digits(row.fields.at(c)); !d.isEmpty())
-                phones.insert(d);
-        Known &existing = known[key(row.fields.at(C_FORNAVN), row.fields.at(C_EFTERNAVN))];
-        // Without a number on either side the name alone is all there is to go by.
-        if (phones.isEmpty() ? existing.withoutPhone : existing.phones.intersects(phones))
-            import.duplicates << r;
-        existing.phones.unite(phones);
-        existing.withoutPhone = existing.withoutPhone || phones.isEmpty();
-    }
+    CollectionImport records = collectionImportOf(import);
+    findDuplicates(db, records);
+    import.duplicates = records.duplicates;
 }
 
 int importContacts(Database &db, const ContactImport &import, bool includeDuplicates, const Progress &progress)
 {
-    const QSet<int> skip = includeDuplicates ? QSet<int>() : QSet<int>(import.duplicates.cbegin(), import.duplicates.cend());
-    QStringList columns = contactColumns();
-    QString placeholders;
-    for (int i = 0; i <= columns.size(); ++i)
-        placeholders += i ? QStringLiteral(",?") : QStringLiteral("?");
-    Transaction transaction(db);
-    auto insert = sql::prepare(db.handle(), QStringLiteral("INSERT INTO TPERSON (") + columns.join(QLatin1Char(','))
-                                                + QStringLiteral(",VALGNAVN) VALUES (") + placeholders + QLatin1Char(')'));
-    int written = 0;
-    const qint64 total = import.rows.size();
-    for (int r = 0; r < import.rows.size(); ++r) {
-        if (skip.contains(r))
-            continue;
-        const ContactRow &row = import.rows.at(r);
-        sqlite3_reset(insert.get());
-        for (int c = 0; c < columns.size(); ++c) {
-            const QString &text = row.fields.at(c);
-            QVariant value;
-            if (c == C_FODSELSDATO) {
-                if (!text.isEmpty())
-                    value = text; // checked and made ISO when read
-            } else {
-                value = text.isNull() ? QString(QLatin1String("")) : text;
-            }
-            sql::bind(db.handle(), insert.get(), c + 1, value);
-        }
-        sql::bind(db.handle(), insert.get(), static_cast<int>(columns.size()) + 1, QStringLiteral("TLFPOSTNR"));
-        try {
-            sql::step(db.handle(), insert.get());
-        } catch (const DbError &e) {
-            badLine(import.file, row.line, e.description());
-        }
-        ++written;
-        if (progress && written % 1000 == 0 && !progress(r, total))
-            cancelled();
-    }
-    insert.reset();
-    transaction.commit();
-    return written;
+    // Values longer than the contact window's boxes are shortened at a word
+    // boundary as every import does; the note keeps its whole text.
+    CollectionImport records = collectionImportOf(import);
+    shortenLongValues(records);
+    return writeImport(db, records, includeDuplicates, progress);
 }
 
 } // namespace fjk::Exchange

@@ -2,8 +2,15 @@
 // The readers the import chooses from.
 #include "importreader.h"
 
+#include "albumfolderreader.h"
 #include "contactcsvreader.h"
 #include "contactvcardreader.h"
+#include "csvrecords.h"
+#include "datacrowreader.h"
+#include "gcstarreader.h"
+#include "griffithreader.h"
+#include "picturefolderreader.h"
+#include "tellicoreader.h"
 
 namespace fjk::Exchange {
 
@@ -17,13 +24,22 @@ const QList<const ImportReader *> &importReaders()
 
 const QList<const RecordReader *> &recordReaders()
 {
-    static const QList<const RecordReader *> list = {};
+    static const TellicoReader tellico;
+    static const GcstarReader gcstar;
+    static const DataCrowReader dataCrow;
+    static const GriffithReader griffith;
+    static const VcardRecordReader vcard;
+    static const CsvRecordReader csv;
+    // CSV last: it takes any file.
+    static const QList<const RecordReader *> list = {&tellico, &gcstar, &dataCrow, &griffith, &vcard, &csv};
     return list;
 }
 
 const QList<const FolderReader *> &folderReaders()
 {
-    static const QList<const FolderReader *> list = {};
+    static const AlbumFolderReader album;
+    static const PictureFolderReader pictures;
+    static const QList<const FolderReader *> list = {&album, &pictures};
     return list;
 }
 

@@ -335,6 +335,28 @@ int compareNoCase(const QString &a, const QString &b)
                          std::string_view(ub.constData(), static_cast<size_t>(ub.size())));
 }
 
+QByteArray matchKey(std::string_view s)
+{
+    // The primary weights, four bytes each: equal keys, equal texts up to
+    // case and accents (the secondary weights left out).
+    QByteArray key;
+    key.reserve(static_cast<qsizetype>(s.size()) * 4);
+    size_t i = 0;
+    while (i < s.size()) {
+        const uint32_t w = nextWeight(s, i).primary;
+        const char bytes[4] = {static_cast<char>(w >> 24), static_cast<char>(w >> 16), static_cast<char>(w >> 8),
+                               static_cast<char>(w)};
+        key.append(bytes, 4);
+    }
+    return key;
+}
+
+QByteArray matchKey(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return matchKey(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+}
+
 QString filingLetter(const QString &text)
 {
     const QString t = text.trimmed();

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <string_view>
@@ -20,6 +21,14 @@ namespace fjk::text {
 // Returns <0, 0 or >0.
 [[nodiscard]] int compareNoCase(std::string_view a, std::string_view b) noexcept;
 [[nodiscard]] int compareNoCase(const QString &a, const QString &b);
+
+// The text as that order sees it when neither case nor accents count: two
+// texts have the same key exactly when they differ at most in case and
+// accents: "René" = "RENE", "Aabenraa" = "Åbenrå", "Ærö" = "ærø", but
+// "Soren" is not "Søren" (ø is a letter of its own). For finding records
+// that look the same; the key is no order.
+[[nodiscard]] QByteArray matchKey(std::string_view utf8);
+[[nodiscard]] QByteArray matchKey(const QString &text);
 
 // The letter a text is filed under in that order, as a heading over a sorted
 // list: "Ærø" under Æ, "Aabenraa" and "åben" under Å, "Émile" under E, "Über"

@@ -61,6 +61,9 @@ QString decodeCharset(const QByteArray &bytes, const VcardProperty &property, bo
     if (charset.isEmpty() || charset == QLatin1String("utf-8") || charset == QLatin1String("us-ascii")) {
         QStringDecoder decoder(QStringDecoder::Utf8);
         QString value = decoder.decode(bytes);
+        // Older Windows address books write their code page and name none.
+        if (decoder.hasError() && charset.isEmpty())
+            return fromWindows1252(bytes);
         if (decoder.hasError())
             badLine(file, property.line, QStringLiteral("teksten er ikke UTF-8."));
         return value;
@@ -69,31 +72,6 @@ QString decodeCharset(const QByteArray &bytes, const VcardProperty &property, bo
         || charset == QLatin1String("windows-1252"))
         return fromWindows1252(bytes);
     badLine(file, property.line, QStringLiteral("tegnsættet '%1' kendes ikke.").arg(charset));
-}
-
-// Adds a physical line to the logical ones; returns where its new piece
-// starts in the logical line it joined, or -1 for a blank line.
-qsizetype addPhysicalLine(QList<VcardLine> &lines, QByteArray physical, int number, bool qpSoft)
-{
-    if (physical.endsWith('\r'))
-        physical.chop(1);
-    if (number == 1 && physical.startsWith("\xEF\xBB\xBF"))
-        physical.remove(0, 3);
-    if (qpSoft && !lines.isEmpty()) {
-        lines.last().text.chop(1);
-        const qsizetype added = lines.last().text.size();
-        lines.last().text += physical;
-        return added;
-    }
-    if ((physical.startsWith(' ') || physical.startsWith('\t')) && !lines.isEmpty()) {
-        const qsizetype added = lines.last().text.size();
-        lines.last().text.append(QByteArrayView(physical).sliced(1));
-        return added;
-    }
-    if (physical.trimmed().isEmpty())
-        return -1;
-    lines << VcardLine{number, physical};
-    return 0;
 }
 
 } // namespace
@@ -136,18 +114,44 @@ QString foldVcardLine(const QString &line)
     return folded;
 }
 
-QList<VcardLine> unfoldVcard(const QByteArray &bytes)
+void forEachVcardLine(const QByteArray &bytes, const std::function<void(const VcardLine &)> &take)
 {
-    const QList<QByteArray> raw = bytes.split('\n');
-    QList<VcardLine> lines;
-    bool qpSoft = false; // the previous quoted-printable line ended with "="
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        const qsizetype added = addPhysicalLine(lines, raw.at(i), static_cast<int>(i + 1), qpSoft);
-        if (added < 0)
+    VcardLine logical;
+    bool have = false;
+    bool qpSoft = false; // the line so far is quoted-printable and ended with "="
+    qsizetype start = 0;
+    int number = 0;
+    const qsizetype size = bytes.size();
+    while (start < size) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = size;
+        ++number;
+        QByteArrayView physical = QByteArrayView(bytes).sliced(start, end - start);
+        start = end + 1;
+        if (physical.endsWith('\r'))
+            physical.chop(1);
+        if (number == 1 && physical.startsWith("\xEF\xBB\xBF"))
+            physical = physical.sliced(3);
+        qsizetype added = 0;
+        if (have && qpSoft) {
+            logical.text.chop(1);
+            added = logical.text.size();
+            logical.text.append(physical);
+        } else if (have && (physical.startsWith(' ') || physical.startsWith('\t'))) {
+            added = logical.text.size();
+            logical.text.append(physical.sliced(1));
+        } else if (physical.trimmed().isEmpty()) {
+            qpSoft = false;
             continue;
+        } else {
+            if (have)
+                take(logical);
+            logical = VcardLine{number, physical.toByteArray()};
+            have = true;
+        }
         // Only the new piece is looked at, so that a value soft-broken over
         // many thousand lines is read in time proportional to its length.
-        VcardLine &logical = lines.last();
         if (logical.colon < 0) {
             const qsizetype colon = logical.text.indexOf(':', added);
             if (colon >= 0) {
@@ -158,6 +162,14 @@ QList<VcardLine> unfoldVcard(const QByteArray &bytes)
         }
         qpSoft = logical.quotedPrintable && logical.text.endsWith('=');
     }
+    if (have)
+        take(logical);
+}
+
+QList<VcardLine> unfoldVcard(const QByteArray &bytes)
+{
+    QList<VcardLine> lines;
+    forEachVcardLine(bytes, [&lines](const VcardLine &line) { lines << line; });
     return lines;
 }
 

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace fjk::Exchange {
 
 // ---- writing ----
@@ -35,6 +37,9 @@ struct VcardLine
 // The logical lines of a file, without a byte order mark or blank lines.
 // Linear in the size of the file, however many pieces a line has.
 [[nodiscard]] QList<VcardLine> unfoldVcard(const QByteArray &bytes);
+// The same, handed over one at a time as each is complete, so that only one
+// logical line is held at once.
+void forEachVcardLine(const QByteArray &bytes, const std::function<void(const VcardLine &)> &take);
 
 struct VcardProperty
 {

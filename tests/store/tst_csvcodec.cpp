@@ -63,6 +63,55 @@ private Q_SLOTS:
         QCOMPARE(back.size(), 1);
         QCOMPARE(back.first().fields, (QStringList{text, QStringLiteral("x")}));
     }
+
+    // Files from anywhere: the byte order mark says UTF-8 or UTF-16; without
+    // one, what is not UTF-8 is what Danish Windows saves.
+    void encodingsAreFound_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("encoding");
+        const QString text = QStringLiteral("Søren;Ærø €");
+        QTest::newRow("utf-8 med bom") << QByteArray("\xEF\xBB\xBF") + text.toUtf8() << "UTF-8";
+        QTest::newRow("utf-8 uden bom") << text.toUtf8() << "UTF-8";
+        QByteArray le("\xFF\xFE");
+        QByteArray be("\xFE\xFF");
+        for (QChar c : text) {
+            le += char(c.unicode() & 0xFF);
+            le += char(c.unicode() >> 8);
+            be += char(c.unicode() >> 8);
+            be += char(c.unicode() & 0xFF);
+        }
+        QTest::newRow("utf-16 le") << le << "UTF-16";
+        QTest::newRow("utf-16 be") << be << "UTF-16";
+        QTest::newRow("windows-1252") << QByteArray("S\xF8ren;\xC6r\xF8 \x80") << "Windows-1252";
+    }
+    void encodingsAreFound()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, encoding);
+        QString found;
+        QCOMPARE(decodeAnyText(bytes, QStringLiteral("k.csv"), &found), QStringLiteral("Søren;Ærø €"));
+        QCOMPARE(found, encoding);
+    }
+
+    void separatorIsFound_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QChar>("separator");
+        QTest::newRow("semikolon") << "Fornavn;Efternavn;By\r\nA,B;C;D" << QChar(';');
+        QTest::newRow("komma") << "First Name,Last Name,\"Notes; more\"\nA,B,C" << QChar(',');
+        QTest::newRow("tabulator") << "Titel\tÅr\tNote, kort\n" << QChar('\t');
+        QTest::newRow("én kolonne") << "Titel\nA" << QChar(';');
+        QTest::newRow("komma i citat tæller ikke") << "\"a,b,c\";d" << QChar(';');
+    }
+    void separatorIsFound()
+    {
+        QFETCH(QString, text);
+        QFETCH(QChar, separator);
+        QCOMPARE(detectSeparator(text), separator);
+        QCOMPARE(parseCsv(text, QStringLiteral("k.csv"), separator).first().fields.size() > 1,
+                 text.startsWith(QLatin1String("Titel\nA")) ? false : true);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstCsvCodec)

@@ -212,9 +212,6 @@ private Q_SLOTS:
         QTest::newRow("ukendt tegnsæt") << "k.vcf" << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=KOI8-R:Bo;Anne\r\nEND:VCARD\r\n") << "Linje 3 i '%1': tegnsættet 'koi8-r' kendes ikke";
         QTest::newRow("ukendt kodning") << "k.vcf" << QByteArray("BEGIN:VCARD\r\nN;ENCODING=UUENCODE:Bo;Anne\r\nEND:VCARD\r\n") << "Linje 2 i '%1': kodningen 'uuencode' kendes ikke";
         QTest::newRow("vcard uden ende") << "k.vcf" << QByteArray("BEGIN:VCARD\r\nN:Bo;Anne;;;\r\nBEGIN:VCARD\r\n") << "Linje 3 i '%1': et vCard begynder";
-        // The contact window shows no more than its boxes hold; a save there would cut the rest away.
-        QTest::newRow("for lang note") << "k.csv" << header + "Anne;Bo;;kort\r\nCarl;Dam;;" + QByteArray(256, 'n') + "\r\n" << "Linje 3 i '%1': Note er på 256 tegn, men feltet rummer højst 255.";
-        QTest::newRow("for lang hjemmeside") << "k.vcf" << "BEGIN:VCARD\r\nN:Bo;Anne;;;\r\nURL:https://" + QByteArray(93, 'h') + "\r\nEND:VCARD\r\n" << "Linje 1 i '%1': Hjemmeside er på 101 tegn";
         QTest::newRow("fødselsdag findes ikke") << "k.vcf" << QByteArray("BEGIN:VCARD\r\nN:Bo;Anne;;;\r\nBDAY:1990-02-30\r\nEND:VCARD\r\n") << "Linje 3 i '%1': '1990-02-30' er ikke en gyldig fødselsdato";
     }
     void badInputNamesFileAndLineAndWritesNothing()

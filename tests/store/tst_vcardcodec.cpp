@@ -117,6 +117,14 @@ private Q_SLOTS:
         QCOMPARE(property.line, 7);
     }
 
+    // A file that is not UTF-8 and names no character set is Windows-1252.
+    void unlabelledTextOutsideUtf8IsWindows1252()
+    {
+        const VcardProperty property =
+            parseVcardProperty(VcardLine{3, QByteArray("N:S\xF8rensen;\xC5se")}, false, QStringLiteral("k.vcf"));
+        QCOMPARE(vcardComponents(property.value), (QStringList{QStringLiteral("Sørensen"), QStringLiteral("Åse")}));
+    }
+
     void structuredValueSplitsAtUnescapedSemicolons_data()
     {
         QTest::addColumn<QString>("value");
