@@ -17,6 +17,7 @@
 #include "smain.h"
 #include "startreport.h"
 #include "startup.h"
+#include "sudlaan.h"
 #include "style.h"
 #include "systemkeyring.h"
 #include "windowregistry.h"
@@ -51,6 +52,7 @@ int main(int argc, char *argv[])
     fjk::registerReportWindows(registry);
     fjk::registerOwnDbWindows(registry);
     fjk::registerDuplicatesWindow(registry);
+    fjk::registerLoansWindow(registry);
 
     fjk::Database db;
     fjk::QtDialogs dialogs;

@@ -133,6 +133,9 @@ void SMain::buildMenus()
                     this, [this] { m_host->open(QStringLiteral("EWIZARD")); });
         }
     }
+    separator(view, "mnuViewBarLoans");
+    connect(item(view, "mnuViewUdlaan", QStringLiteral("Ud&lån")), &QAction::triggered, this,
+            [this] { m_host->open(QStringLiteral("SUDLÅN")); });
     separator(view, "mnuViewBar1");
     connect(item(view, "mnuViewMenu", QStringLiteral("Men&u")), &QAction::triggered, this,
             [this] { m_host->open(QStringLiteral("SMenu")); });

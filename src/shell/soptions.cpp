@@ -26,6 +26,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace fjk {
 
 namespace {
@@ -33,6 +35,7 @@ constexpr int OptionsWidthTwips = 6330;
 constexpr int OptionsHeightTwips = 5415;
 constexpr int TextBoxMaxLength = 50;
 constexpr int PathMaxLength = 255;
+constexpr int LoanDaysMaxLength = 4;
 
 enum Page { General = 0, Word = 1, Pictures = 2, Mail = 3 };
 
@@ -96,9 +99,20 @@ SOptions::SOptions(AppContext &ctx, QWidget *parent)
     mediaGrid->addWidget(Style::fieldLabel(QStringLiteral("&Lyd"), m_GLYDREF, media), 2, 0);
     mediaGrid->addWidget(m_GLYDREF, 2, 1);
 
+    QGroupBox *loans = Style::frame(QStringLiteral("Udlån"), general);
+    m_UDLAANDAGE = textBox(QStringLiteral("UDLAANDAGE"), loans);
+    m_UDLAANDAGE->setMaxLength(LoanDaysMaxLength);
+    m_UDLAANDAGE->setMaximumWidth(twipsX(900));
+    installKeyFilter(m_UDLAANDAGE, KeyFilter::Digits);
+    auto *loansGrid = new QGridLayout(loans);
+    loansGrid->addWidget(Style::fieldLabel(QStringLiteral("&Dage før et udlån markeres"), m_UDLAANDAGE, loans), 0, 0);
+    loansGrid->addWidget(m_UDLAANDAGE, 0, 1);
+    loansGrid->setColumnStretch(2, 1);
+
     auto *generalLayout = new QVBoxLayout(general);
     generalLayout->addWidget(startUp);
     generalLayout->addWidget(media);
+    generalLayout->addWidget(loans);
     generalLayout->addStretch(1);
 
     // Page 1: the user's name and town for letters.
@@ -233,6 +247,7 @@ void SOptions::Form_Load()
         m_GBILLEDREF->setText(m_ctx.gBilledRef);
         m_GVIDEOREF->setText(m_ctx.gVideoRef);
         m_GLYDREF->setText(m_ctx.gLydRef);
+        m_UDLAANDAGE->setText(Settings::read(Settings::LoanDays));
         m_TNAVN->setText(m_ctx.brugerNavn);
         m_TBY->setText(m_ctx.brugerBy);
         m_BBILLEDREF->setText(m_ctx.bBilledRef);
@@ -249,12 +264,17 @@ void SOptions::Form_Load()
 
 void SOptions::SaveRecord()
 {
+    const int loanDays = typedLoanDays();
+    if (loanDays < 0) {
+        m_saved = false;
+        return;
+    }
     // A settings file that cannot be written is reported; "Luk funktion" then
     // leaves the window open with the values as typed, and the program's
     // copies change only once the file holds them.
     m_saved = guarded(
         m_ctx, this, windowTitle(),
-        [this](Procedure &p) {
+        [this, loanDays](Procedure &p) {
             BusyCursor busy;
             const QString showMenu =
                 m_chkLoadTipsAtStartup->isChecked() ? QStringLiteral("False") : QStringLiteral("True");
@@ -264,6 +284,7 @@ void SOptions::SaveRecord()
                                  {Settings::GBilledRef, m_GBILLEDREF->text()},
                                  {Settings::GVideoRef, m_GVIDEOREF->text()},
                                  {Settings::GLydRef, m_GLYDREF->text()},
+                                 {Settings::LoanDays, QString::number(loanDays)},
                                  {Settings::BrugerNavn, m_TNAVN->text()},
                                  {Settings::BrugerBy, m_TBY->text()},
                                  {Settings::BBilledRef, m_BBILLEDREF->text()},
@@ -284,6 +305,25 @@ void SOptions::SaveRecord()
         {}, OnClose::LeaveOnly);
     if (m_saved)
         savePassword();
+}
+
+int SOptions::typedLoanDays()
+{
+    const QString text = m_UDLAANDAGE->text().trimmed();
+    // An emptied box goes back to the usual number.
+    if (text.isEmpty())
+        return QString::fromLatin1(Settings::LoanDays.defaultValue).toInt();
+    bool ok = false;
+    const int days = text.toInt(&ok);
+    const bool digits = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (ok && digits && days <= 9999)
+        return days;
+    restorePointer();
+    m_ctx.dialogs().message(QStringLiteral("Antal dage før et udlån markeres skal være et helt tal fra 0 til 9999."),
+                            Dialogs::Icon::Exclamation);
+    m_SSTab1->setCurrentIndex(General);
+    m_UDLAANDAGE->setFocus();
+    return -1;
 }
 
 void SOptions::savePassword()
@@ -323,7 +363,7 @@ void SOptions::cmdOK_Click()
 int SOptions::pageOf(const QWidget *control) const
 {
     if (control == m_cboStartUp || control == m_chkLoadTipsAtStartup || control == m_GBILLEDREF
-        || control == m_GVIDEOREF || control == m_GLYDREF)
+        || control == m_GVIDEOREF || control == m_GLYDREF || control == m_UDLAANDAGE)
         return General;
     if (control == m_TNAVN || control == m_TBY || control == m_BREVMAPPE)
         return Word;
@@ -369,7 +409,7 @@ bool SOptions::focusNextPrevChild(bool next)
     // One tab order through all three pages: a box on a page behind brings
     // its page to the front.
     const QList<QWidget *> order{m_SSTab1->tabBar(), m_chkLoadTipsAtStartup, m_cboStartUp, m_GBILLEDREF,
-                                 m_GVIDEOREF,        m_GLYDREF,              m_TNAVN,      m_TBY,
+                                 m_GVIDEOREF,        m_GLYDREF,              m_UDLAANDAGE, m_TNAVN,      m_TBY,
                                  m_BREVMAPPE,        m_BBILLEDREF,           m_SMTPSERVER, m_SMTPPORT,
                                  m_cboSikkerhed,     m_SMTPBRUGER,           m_SMTPKODE,   m_AFSENDER,
                                  m_cmdOK,            m_cmdCancel};

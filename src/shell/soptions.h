@@ -37,6 +37,8 @@ private:
     void Form_Load();
     void cmdOK_Click();
     void buildMailPage();
+    // The number of days typed for loans, or -1 (after saying so) when it is no number.
+    [[nodiscard]] int typedLoanDays();
     // Stores a newly typed mail password in the keyring (never in the settings).
     void savePassword();
     QLineEdit *textBox(const QString &name, QWidget *parent);
@@ -52,6 +54,8 @@ private:
     QLineEdit *m_GBILLEDREF = nullptr;
     QLineEdit *m_GVIDEOREF = nullptr;
     QLineEdit *m_GLYDREF = nullptr;
+    // Days a loan may be out before the loans overview marks it.
+    QLineEdit *m_UDLAANDAGE = nullptr;
     QLineEdit *m_TNAVN = nullptr;
     QLineEdit *m_TBY = nullptr;
     QLineEdit *m_BBILLEDREF = nullptr;

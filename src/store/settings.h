@@ -55,6 +55,8 @@ inline constexpr Key SysInfoProgram{"SysInfo", "Program"};
 inline constexpr Key DatabasePassword{"Database", "Password", "svale38"};
 // The folder for backups of the database file; empty = "Sikkerhedskopier" beside the file.
 inline constexpr Key BackupFolder{"Sikkerhedskopi", "Mappe"};
+// Loans out for more days than this are marked in the loans overview.
+inline constexpr Key LoanDays{"Udlaan", "Dage", "30"};
 
 // Writes go to the file at once. A file that cannot be written raises
 // DbError(ErrorNo::PathFileAccess) naming it; nothing is then taken as saved.

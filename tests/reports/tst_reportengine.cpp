@@ -111,7 +111,7 @@ void tst_ReportEngine::everyCatalogueRowAgreesWithItsLayout()
         QVERIFY2(sorts > 0, qPrintable(file));
         QVERIFY2(defaults == 1, qPrintable(file));
     }
-    QCOMPARE(systems, (QSet<QString>{"TDATA", "VDATA", "MDATA", "PSDATA", "BDATA", "EDATA"}));
+    QCOMPARE(systems, (QSet<QString>{"TDATA", "VDATA", "MDATA", "PSDATA", "BDATA", "EDATA", "SUDLÅN"}));
     QVERIFY(reports >= 18);
     // The own database's reports and sort orders have the numbers the wizard renames.
     QCOMPARE(m_db->count(QStringLiteral("SRAPLIST"), QStringLiteral("SYSTEMNAVN = 'EDATA'")), 3);

@@ -748,10 +748,11 @@ void TestStartMenu::optionsFocus_data()
     QTest::addColumn<int>("pageAfter");
 
     // From the last box of a page to the first of the next: its page comes to the front.
-    QTest::newRow("GLYDREF -> TNAVN") << 0 << "GLYDREF" << false << "TNAVN" << 1;
+    QTest::newRow("GLYDREF -> UDLAANDAGE") << 0 << "GLYDREF" << false << "UDLAANDAGE" << 0;
+    QTest::newRow("UDLAANDAGE -> TNAVN") << 0 << "UDLAANDAGE" << false << "TNAVN" << 1;
     QTest::newRow("TBY -> BREVMAPPE") << 1 << "TBY" << false << "BREVMAPPE" << 1;
     QTest::newRow("BREVMAPPE -> BBILLEDREF") << 1 << "BREVMAPPE" << false << "BBILLEDREF" << 2;
-    QTest::newRow("TNAVN <- GLYDREF") << 1 << "TNAVN" << true << "GLYDREF" << 0;
+    QTest::newRow("TNAVN <- UDLAANDAGE") << 1 << "TNAVN" << true << "UDLAANDAGE" << 0;
     QTest::newRow("BBILLEDREF -> SMTPSERVER") << 2 << "BBILLEDREF" << false << "SMTPSERVER" << 3;
     QTest::newRow("AFSENDER -> cmdOK") << 3 << "AFSENDER" << false << "cmdOK" << 3;
     // The check box, when its page is not in front, sends the focus on.
