@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tests: the editors' writes (save, copy, delete, grid rows) with a failing disk.
+
+#include "editorharness.h"
+#include "faultchecks.h"
+#include "mdata.h"
+#include "tdata.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace fjk;
+using namespace fjk::test;
+using namespace fjk::test::faults;
+
+namespace {
+
+// Every table of the file, for the whole-or-none comparison.
+QStringList allTables(sqlite3 *db)
+{
+    QStringList tables;
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &stmt, nullptr);
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        tables << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    return tables;
+}
+
+} // namespace
+
+class TestEditorFaults : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<EditorHarness> h;
+    QPointer<QWidget> w;
+    QString windowName;
+    QString before;
+    QString after;
+    int shownBefore = 0;
+
+    sqlite3 *handle() { return h->db.db().handle(); }
+    QString dump() { return tableDump(handle(), allTables(handle())); }
+    static QLineEdit *box(QWidget *window, const char *name)
+    {
+        return window->findChild<QLineEdit *>(QString::fromLatin1(name));
+    }
+
+    // A fresh database with `fixture` in it and the editor open. A disk that
+    // is full is freed when the error shows and tried again ("Forsøg igen");
+    // after an I/O error the user closes the function.
+    void prepare(const QString &name, const std::function<void()> &fixture)
+    {
+        w = nullptr;
+        h.reset();
+        h = std::make_unique<EditorHarness>();
+        windowName = name;
+        fixture();
+        w = h->open(name);
+        QVERIFY(w);
+        h->dialogs.onError = [this](const ErrorReport &) {
+            const bool retry = armedKind() == Kind::DiskFull;
+            disarm();
+            h->dialogs.answerError(retry ? ErrorAnswer::Retry : ErrorAnswer::Close);
+        };
+        before = dump();
+        shownBefore = static_cast<int>(h->dialogs.shown().size());
+    }
+
+    // After the run: the file whole, the change whole or absent, one message,
+    // and the editor (opened again when it was closed) still saves.
+    void check(int nth, Kind kind, bool failed)
+    {
+        if (nth == 0)
+            after = dump();
+        QVERIFY2(nth == 0 || failed, qPrintable(QStringLiteral("N=%1 was never reached").arg(nth)));
+        verifyToldOnce(h->dialogs, nth, kind, failed, shownBefore);
+        verifyWholeOrNone(handle(), allTables(handle()), before, after, nth);
+        stillSaves();
+    }
+
+    void stillSaves()
+    {
+        if (!w)
+            w = h->open(windowName);
+        QVERIFY(w);
+        const int shown = static_cast<int>(h->dialogs.shown().size());
+        QVERIFY(QMetaObject::invokeMethod(w, "NewRecord"));
+        const char *first = windowName == QLatin1String("TDATA") ? "FORNAVN" : "TITEL";
+        QLineEdit *field = box(w, first);
+        QVERIFY(field);
+        QTest::keyClicks(field, QStringLiteral("Bagefter"));
+        QVERIFY(QMetaObject::invokeMethod(w, "SaveRecord"));
+        QCOMPARE(h->dialogs.shown().size(), shown);
+        const QString table = windowName == QLatin1String("TDATA") ? QStringLiteral("TPERSON") : QStringLiteral("MMUSIK");
+        QCOMPARE(h->db.count(table, QStringLiteral("%1 = 'Bagefter'").arg(QString::fromLatin1(first))), 1);
+    }
+
+    int sweepEditor(const QString &name, const std::function<void()> &fixture, const std::function<void()> &run)
+    {
+        Step step;
+        step.prepare = [&] { prepare(name, fixture); };
+        step.run = run;
+        step.check = [&](int nth, Kind kind, bool failed) { check(nth, kind, failed); };
+        const int points = runSweep(step);
+        qInfo("%s: %d injection points", QTest::currentDataTag() ? QTest::currentDataTag() : QTest::currentTestFunction(),
+              points);
+        return points;
+    }
+
+    void addPerson()
+    {
+        h->db.exec(QStringLiteral("INSERT INTO TPERSON (FORNAVN, EFTERNAVN, POSTNR, VALGNAVN) "
+                                  "VALUES ('Bo', 'Ibsen', '2000', 'TLFPOSTNR')"));
+    }
+    int addAlbum()
+    {
+        h->db.exec(QStringLiteral("INSERT INTO MMUSIK (TITEL, GRUPPE, optGRUPPE) VALUES ('Gold', 'Abba', 1)"));
+        const int album = h->db.scalar(QStringLiteral("SELECT last_insert_rowid()")).toInt();
+        h->db.exec(QStringLiteral("INSERT INTO MSANGE (MUSIKID, NUMMER, TITEL) VALUES (%1, 1, 'Waterloo')").arg(album));
+        h->db.exec(QStringLiteral("INSERT INTO MSOLISTER (MUSIKID, NAVN, INSTRUMENT, TEKST) "
+                                  "VALUES (%1, 'Agnetha', 'Sang', '')").arg(album));
+        return album;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { install(); }
+    void cleanup()
+    {
+        disarm();
+        w = nullptr;
+        h.reset();
+        verifyNoWindowsLeft();
+    }
+
+    void contacts_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("new") << QStringLiteral("new");
+        QTest::newRow("edit") << QStringLiteral("edit");
+        QTest::newRow("copy") << QStringLiteral("copy");
+        QTest::newRow("delete") << QStringLiteral("delete");
+    }
+    void contacts()
+    {
+        QFETCH(QString, operation);
+        const int points = sweepEditor(QStringLiteral("TDATA"), [this] { addPerson(); }, [&] {
+            if (operation == QLatin1String("new")) {
+                QMetaObject::invokeMethod(w, "NewRecord");
+                QTest::keyClicks(box(w, "FORNAVN"), QStringLiteral("Åse"));
+                QTest::keyClicks(box(w, "EFTERNAVN"), QStringLiteral("Bødker"));
+                QMetaObject::invokeMethod(w, "SaveRecord");
+            } else if (operation == QLatin1String("edit")) {
+                box(w, "EFTERNAVN")->clear();
+                QTest::keyClicks(box(w, "EFTERNAVN"), QStringLiteral("Holm"));
+                QMetaObject::invokeMethod(w, "SaveRecord");
+            } else if (operation == QLatin1String("copy")) {
+                h->dialogs.answer(QStringLiteral("Kim"));
+                QMetaObject::invokeMethod(w, "CopyRecord");
+            } else {
+                h->dialogs.answer(true);
+                QMetaObject::invokeMethod(w, "DeleteRecord");
+            }
+        });
+        QVERIFY(points > 0);
+    }
+};
+
+QTEST_MAIN(TestEditorFaults)
+#include "tst_editorfaults.moc"
