@@ -112,6 +112,7 @@ public:
 
 private:
     Database &m_db;
+    bool m_outermost = false;
     bool m_done = false;
 };
 

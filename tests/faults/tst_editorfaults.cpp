@@ -22,7 +22,9 @@ QStringList allTables(sqlite3 *db)
 {
     QStringList tables;
     sqlite3_stmt *stmt = nullptr;
-    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &stmt, nullptr);
+    // Not the password verifier: its salt is new in every fresh database.
+    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'SKODE' ORDER BY name", -1,
+                       &stmt, nullptr);
     while (sqlite3_step(stmt) == SQLITE_ROW)
         tables << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
     sqlite3_finalize(stmt);
@@ -85,8 +87,16 @@ private:
 
     void stillSaves()
     {
-        if (!w)
+        // "Luk funktion" closed the editor: it is opened again, as the user would.
+        if (w && !w->isVisible()) {
+            w->parentWidget()->close();
+            QTRY_VERIFY(!w);
+        }
+        if (!w) {
             w = h->open(windowName);
+            QVERIFY(w);
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+        }
         QVERIFY(w);
         const int shown = static_cast<int>(h->dialogs.shown().size());
         QVERIFY(QMetaObject::invokeMethod(w, "NewRecord"));
@@ -96,6 +106,8 @@ private:
         QTest::keyClicks(field, QStringLiteral("Bagefter"));
         QVERIFY(QMetaObject::invokeMethod(w, "SaveRecord"));
         QCOMPARE(h->dialogs.shown().size(), shown);
+        if (qEnvironmentVariableIsSet("FJK_FAULTS_VERBOSE"))
+            qInfo() << "still saves:" << w << w->isVisible() << field->text() << h->dialogs.texts();
         const QString table = windowName == QLatin1String("TDATA") ? QStringLiteral("TPERSON") : QStringLiteral("MMUSIK");
         QCOMPARE(h->db.count(table, QStringLiteral("%1 = 'Bagefter'").arg(QString::fromLatin1(first))), 1);
     }

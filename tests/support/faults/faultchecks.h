@@ -65,11 +65,29 @@ inline QString tableDump(sqlite3 *db, const QStringList &tables)
 inline void verifyWholeOrNone(sqlite3 *db, const QStringList &tables, const QString &before, const QString &after,
                               int nth)
 {
+    // A commit that failed must not leave a transaction open, or every later
+    // change would silently join it and never reach the disk.
+    QVERIFY2(sqlite3_get_autocommit(db) != 0, qPrintable(QStringLiteral("N=%1: a transaction was left open").arg(nth)));
     const QStringList problems = databaseProblems(db);
     QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("N=%1: ").arg(nth) + problems.join(QLatin1String("; "))));
     const QString now = tableDump(db, tables);
-    QVERIFY2(now == before || now == after,
-             qPrintable(QStringLiteral("N=%1: neither the old nor the new rows:\n%2").arg(nth).arg(now)));
+    if (now == before || now == after)
+        return;
+    // Only the lines that differ from the state after.
+    const QStringList old = after.split(u'\n');
+    QStringList differ;
+    for (const QString &line : now.split(u'\n')) {
+        if (!old.contains(line))
+            differ << QStringLiteral("+ ") + line;
+    }
+    const QStringList lines = now.split(u'\n');
+    for (const QString &line : old) {
+        if (!lines.contains(line))
+            differ << QStringLiteral("- ") + line;
+    }
+    QFAIL(qPrintable(QStringLiteral("N=%1: neither the old nor the new rows; against the new:\n%2")
+                         .arg(nth)
+                         .arg(differ.join(u'\n'))));
 }
 
 // A file the program writes itself: the old bytes or the whole new ones.
@@ -104,7 +122,7 @@ inline void verifyToldOnce(const ScriptedDialogs &dialogs, int nth, Kind kind, b
     }
     QVERIFY2(texts.size() == 1, qPrintable(shown));
     if (kind == Kind::DiskFull)
-        QVERIFY2(texts.first().contains(QLatin1String("Der er ikke plads på disken")), qPrintable(shown));
+        QVERIFY2(texts.first().contains(QStringLiteral("Der er ikke plads på disken")), qPrintable(shown));
 }
 
 } // namespace fjk::test::faults

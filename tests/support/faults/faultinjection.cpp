@@ -397,6 +397,8 @@ int runSweep(const Step &step)
     for (const int n : sweep(points)) {
         step.prepare();
         const Kind kind = n % 2 == 1 ? Kind::DiskFull : Kind::IoError;
+        if (qEnvironmentVariableIsSet("FJK_FAULTS_VERBOSE"))
+            qInfo("N=%d of %d (%s)", n, points, kind == Kind::DiskFull ? "disk full" : "I/O error");
         arm(n, kind, kind == Kind::DiskFull);
         step.run();
         disarm();
