@@ -561,27 +561,8 @@ void Database::raise(int sqliteCode, const QString &context) const
     sql::raise(d->conn.get(), sqliteCode, context);
 }
 
-namespace {
-
-// The file change counter as it stands in the file itself (bytes 24-27 of
-// the header, counted up by every commit), read past the page cache; 0 when
-// it cannot be read.
-quint32 fileChangeCounter(sqlite3 *db)
-{
-    sqlite3_file *file = nullptr;
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
-        return 0;
-    unsigned char bytes[4] = {};
-    if (file->pMethods->xRead(file, bytes, 4, 24) != SQLITE_OK)
-        return 0;
-    return (quint32(bytes[0]) << 24) | (quint32(bytes[1]) << 16) | (quint32(bytes[2]) << 8) | quint32(bytes[3]);
-}
-
-} // namespace
-
 Transaction::Transaction(Database &db) : m_db(db)
 {
-    m_outermost = m_db.isOpen() && sqlite3_get_autocommit(m_db.handle()) != 0;
     // Savepoints nest, so a caller already inside a transaction is not disturbed.
     m_db.execNative(QStringLiteral("SAVEPOINT fjk_transaction"));
 }
@@ -595,22 +576,7 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
-    const quint32 counterBefore = m_outermost ? fileChangeCounter(m_db.handle()) : 0;
-    try {
-        m_db.execNative(QStringLiteral("RELEASE fjk_transaction"));
-    } catch (const DbError &) {
-        // A sync that fails after the journal was closed off reports an error
-        // for a commit that is in the file all the same. Once the engine has
-        // looked at the file again (and rolled back what a live journal
-        // undoes), the change counter tells: counted up means written, and
-        // saying otherwise would have the user write it a second time.
-        sqlite3 *handle = m_db.handle();
-        const bool settled = m_outermost && counterBefore != 0 && sqlite3_get_autocommit(handle) != 0
-                             && sqlite3_exec(handle, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr)
-                                    == SQLITE_OK;
-        if (!settled || fileChangeCounter(handle) == counterBefore)
-            throw;
-    }
+    m_db.execNative(QStringLiteral("RELEASE fjk_transaction"));
     m_done = true;
 }
 

@@ -112,7 +112,6 @@ public:
 
 private:
     Database &m_db;
-    bool m_outermost = false;
     bool m_done = false;
 };
 

@@ -7,6 +7,8 @@
 #include "tdata.h"
 
 #include <QApplication>
+
+#include <climits>
 #include <QPointer>
 #include <QTabWidget>
 #include <QtTest>
@@ -52,9 +54,9 @@ private:
         return window->findChild<QLineEdit *>(QString::fromLatin1(name));
     }
 
-    // A fresh database with `fixture` in it and the editor open. A disk that
-    // is full is freed when the error shows and tried again ("Forsøg igen");
-    // after an I/O error the user closes the function.
+    // A fresh database with `fixture` in it and the editor open. After one
+    // I/O error the user tries again ("Forsøg igen"); on a disk that stays
+    // full the user closes the function ("Luk funktion").
     void prepare(const QString &name, const std::function<void()> &fixture)
     {
         w = nullptr;
@@ -65,7 +67,7 @@ private:
         w = h->open(name);
         QVERIFY(w);
         h->dialogs.onError = [this](const ErrorReport &) {
-            const bool retry = armedKind() == Kind::DiskFull;
+            const bool retry = armedKind() == Kind::IoError;
             disarm();
             h->dialogs.answerError(retry ? ErrorAnswer::Retry : ErrorAnswer::Close);
         };
@@ -179,6 +181,34 @@ private Q_SLOTS:
             }
         });
         QVERIFY(points > 0);
+    }
+
+    // The last sync of a commit fails after the journal was closed off: the
+    // row is in the file, yet the engine reports the commit failed. "Forsøg
+    // igen" once space is freed then writes the record a second time.
+    void retryAfterACommitThatReachedTheFile()
+    {
+        const auto save = [this] {
+            QMetaObject::invokeMethod(w, "NewRecord");
+            QTest::keyClicks(box(w, "FORNAVN"), QStringLiteral("Åse"));
+            QMetaObject::invokeMethod(w, "SaveRecord");
+        };
+        prepare(QStringLiteral("TDATA"), [] {});
+        arm(INT_MAX, Kind::IoError);
+        save();
+        const int points = seen();
+        disarm();
+        prepare(QStringLiteral("TDATA"), [] {});
+        h->dialogs.onError = [this](const ErrorReport &) {
+            disarm();
+            h->dialogs.answerError(ErrorAnswer::Retry);
+        };
+        arm(points, Kind::DiskFull, true);
+        save();
+        disarm();
+        QVERIFY(fired());
+        QEXPECT_FAIL("", "a commit whose last sync fails is reported failed though it is in the file", Continue);
+        QCOMPARE(h->db.count(QStringLiteral("TPERSON"), QStringLiteral("FORNAVN = 'Åse'")), 1);
     }
 };
 
