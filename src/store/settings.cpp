@@ -10,6 +10,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <cerrno>
+
 namespace fjk::Settings {
 
 static QString &overridePath()
@@ -47,7 +49,13 @@ QString read(const char *section, const QString &name)
 // not a setting that only looks saved.
 static void syncOrRaise(QSettings &s)
 {
+    errno = 0;
     s.sync();
+    // QSettings keeps no reason; errno still holds the one of the write that failed.
+    if (s.status() != QSettings::NoError && errno == ENOSPC)
+        throw DbError(ErrorNo::PathFileAccess,
+                      QStringLiteral("Der er ikke plads på disken til indstillingerne i filen '%1'. De er ikke gemt.")
+                          .arg(QDir::toNativeSeparators(s.fileName())));
     if (s.status() != QSettings::NoError)
         throw DbError(ErrorNo::PathFileAccess,
                       QStringLiteral("Indstillingerne kan ikke gemmes i filen '%1'.")
