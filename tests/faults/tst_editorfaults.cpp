@@ -6,6 +6,8 @@
 #include "mdata.h"
 #include "tdata.h"
 
+#include "datagrid.h"
+
 #include <QApplication>
 
 #include <climits>
@@ -179,6 +181,32 @@ private Q_SLOTS:
                 h->dialogs.answer(true);
                 QMetaObject::invokeMethod(w, "DeleteRecord");
             }
+        });
+        QVERIFY(points > 0);
+    }
+
+    // A grid row is written when the focus leaves it.
+    void musicGridRows_data()
+    {
+        QTest::addColumn<QString>("grid");
+        QTest::newRow("songs") << QStringLiteral("TDBGrid1");
+        QTest::newRow("soloists") << QStringLiteral("TDBGrid2");
+    }
+    void musicGridRows()
+    {
+        QFETCH(QString, grid);
+        const int points = sweepEditor(QStringLiteral("MDATA"), [this] { addAlbum(); }, [&] {
+            auto *g = w->findChild<DataGrid *>(grid);
+            if (grid == QLatin1String("TDBGrid1")) {
+                typeIntoCell(g, 1, QStringLiteral("TITEL"), QStringLiteral("SOS"));
+                QTest::mouseClick(box(w, "TITEL"), Qt::LeftButton);
+            } else {
+                w->findChild<QTabWidget *>(QStringLiteral("SSTab1"))->setCurrentIndex(1);
+                typeIntoCell(g, 1, QStringLiteral("INSTRUMENT"), QStringLiteral("Guitar"));
+                typeIntoCell(g, 1, QStringLiteral("NAVN"), QStringLiteral("Bjørn"));
+                QTest::keyClick(g, Qt::Key_Up);
+            }
+            QCoreApplication::processEvents();
         });
         QVERIFY(points > 0);
     }
