@@ -5,6 +5,7 @@
 #include "faultchecks.h"
 #include "mdata.h"
 #include "tdata.h"
+#include "svalgbox.h"
 
 #include "datagrid.h"
 
@@ -209,6 +210,55 @@ private Q_SLOTS:
             QCoreApplication::processEvents();
         });
         QVERIFY(points > 0);
+    }
+
+    // A row typed into a lookup list (SVALGBOX) is written when it is left.
+    void lookupListRow()
+    {
+        QPointer<SVALGBOX> box;
+        const auto addRow = [&](const QString &value) {
+            DataGrid *grid = box->grid();
+            const int newRow = grid->gridModel()->rowCount() - 1;
+            grid->setFocus();
+            grid->setCurrentCell(newRow, QStringLiteral("VALGALFA"));
+            typeIntoCell(grid, value);
+            static_cast<void>(grid->commitCurrentRow());
+            QCoreApplication::processEvents();
+        };
+        Step step;
+        step.prepare = [&] {
+            prepare(QStringLiteral("TDATA"), [] {});
+            h->ctx.lookup.Caller = QStringLiteral("VSØG");
+            h->ctx.lookup.ListType = 1;
+            h->ctx.lookup.Category = QStringLiteral("MUSIKGENRE");
+            h->ctx.lookup.Caption = QStringLiteral("Genre");
+            box = h->open<SVALGBOX>(QStringLiteral("SVALGBOX"));
+            QVERIFY(box);
+            box->Form_Activate();
+            before = dump();
+            shownBefore = static_cast<int>(h->dialogs.shown().size());
+        };
+        step.run = [&] { addRow(QStringLiteral("Zydeco")); };
+        step.check = [&](int nth, Kind kind, bool failed) {
+            if (nth == 0)
+                after = dump();
+            verifyToldOnce(h->dialogs, nth, kind, failed, shownBefore);
+            verifyWholeOrNone(handle(), allTables(handle()), before, after, nth);
+            // The list still takes a row.
+            if (!box)
+                return;
+            QVERIFY(box->grid()->gridModel()->rowCount() > 0);
+            if (h->db.count(QStringLiteral("SVALGBOX"), QStringLiteral("VALGALFA = 'Zydeco'")) == 0) {
+                const int shown = static_cast<int>(h->dialogs.shown().size());
+                GridModel *model = box->grid()->gridModel();
+                for (int row = 0; row < model->rowCount(); ++row)
+                    model->revertRow(row);
+                addRow(QStringLiteral("Zydeco"));
+                QCOMPARE(h->dialogs.shown().size(), shown);
+                QCOMPARE(h->db.count(QStringLiteral("SVALGBOX"), QStringLiteral("VALGALFA = 'Zydeco'")), 1);
+            }
+        };
+        qInfo("lookup list row: %d injection points", runSweep(step));
     }
 
     // The last sync of a commit fails after the journal was closed off: the
