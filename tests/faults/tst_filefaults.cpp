@@ -6,6 +6,7 @@
 #include "faultchecks.h"
 #include "letter.h"
 #include "memorykeyring.h"
+#include "owndbbuild.h"
 #include "scripteddialogs.h"
 #include "settings.h"
 #include "soptions.h"
@@ -88,6 +89,63 @@ private Q_SLOTS:
         };
         qInfo("settings: %d injection points", runSweep(step));
         options.reset();
+    }
+
+    // The own database's build, as the wizard runs it: its tables in one
+    // transaction, then its definition in one settings write.
+    void ownDatabaseBuild()
+    {
+        std::unique_ptr<TestDb> db;
+        QByteArray oldSettings, newSettings;
+        QString before, after;
+        QString said;
+        const QStringList tables{QStringLiteral("ELABELS"), QStringLiteral("EDATA"), QStringLiteral("SRAPSORT")};
+        WizardInput input;
+        input.databaseName = QStringLiteral("Bøger");
+        input.names[0] = QStringLiteral("Titel");
+        input.names[1] = QStringLiteral("Forfatter");
+        input.maxTexts[0] = QStringLiteral("50");
+        input.maxTexts[1] = QStringLiteral("40");
+        input.lookups[1] = true;
+        Step step;
+        step.prepare = [&] {
+            unwatchAll();
+            db.reset();
+            db = std::make_unique<TestDb>();
+            resetSettings();
+            Settings::write("EDB", QStringLiteral("DBNAVN"), QStringLiteral("Gammel"));
+            oldSettings = fileBytes(Settings::filePath());
+            for (int i = 0; i < 50; ++i)
+                db->exec(QStringLiteral("INSERT INTO EDATA (FELT1, FELT2, FELT3) VALUES ('Bog %1', 'Forfatter', 'Forlag')")
+                             .arg(i));
+            before = tableDump(db->db().handle(), tables);
+            watch(QFileInfo(Settings::filePath()).absolutePath());
+            said.clear();
+        };
+        step.run = [&] {
+            try {
+                const WizardInput built = OwnDbBuild::normalized(input);
+                OwnDbBuild::writeTables(db->db(), built);
+                if (!OwnDbBuild::writeSettings(built))
+                    said = QStringLiteral("settings");
+            } catch (const DbError &e) {
+                said = e.description();
+            }
+        };
+        step.check = [&](int nth, Kind kind, bool failed) {
+            if (nth == 0) {
+                after = tableDump(db->db().handle(), tables);
+                newSettings = fileBytes(Settings::filePath());
+            }
+            QVERIFY2(failed || said.isEmpty(), qPrintable(said));
+            QVERIFY2(!failed || !said.isEmpty() || fileBytes(Settings::filePath()) == newSettings,
+                     qPrintable(QStringLiteral("N=%1: a failure went unnoticed").arg(nth)));
+            if (failed && kind == Kind::DiskFull && said != QLatin1String("settings") && !said.isEmpty())
+                QVERIFY2(said.contains(QStringLiteral("Der er ikke plads på disken")), qPrintable(said));
+            verifyWholeOrNone(db->db().handle(), tables, before, after, nth);
+            verifyOldOrNew(Settings::filePath(), oldSettings, newSettings, nth);
+        };
+        qInfo("own database build: %d injection points", runSweep(step));
     }
 
     // The letter: one whole .odt or none, nothing half written beside it,
