@@ -49,11 +49,13 @@ struct InsideVfs
 };
 
 // Counts one operation; true when it is to fail.
-bool hit()
+bool hit(const char *what = "sqlite")
 {
     if (!g_armed.load())
         return false;
     const int n = ++g_seen;
+    if (qEnvironmentVariableIsSet("FJK_FAULTS_TRACE"))
+        qInfo("operation %d: %s", n, what);
     if (n == g_nth.load() || (g_persistent.load() && n > g_nth.load())) {
         g_fired = true;
         return true;
@@ -420,7 +422,7 @@ extern "C" {
 ssize_t write(int fd, const void *buf, size_t n)
 {
     static const auto real = next<ssize_t (*)(int, const void *, size_t)>("write");
-    if (fd > 2 && watchedFd(fd) && hit()) {
+    if (fd > 2 && watchedFd(fd) && hit("write")) {
         errno = fileErrno();
         return -1;
     }
@@ -430,7 +432,7 @@ ssize_t write(int fd, const void *buf, size_t n)
 ssize_t writev(int fd, const struct iovec *iov, int count)
 {
     static const auto real = next<ssize_t (*)(int, const struct iovec *, int)>("writev");
-    if (fd > 2 && watchedFd(fd) && hit()) {
+    if (fd > 2 && watchedFd(fd) && hit("writev")) {
         errno = fileErrno();
         return -1;
     }
@@ -440,7 +442,7 @@ ssize_t writev(int fd, const struct iovec *iov, int count)
 int fsync(int fd)
 {
     static const auto real = next<int (*)(int)>("fsync");
-    if (watchedFd(fd) && hit()) {
+    if (watchedFd(fd) && hit("fsync")) {
         errno = EIO;
         return -1;
     }
@@ -450,7 +452,7 @@ int fsync(int fd)
 int fdatasync(int fd)
 {
     static const auto real = next<int (*)(int)>("fdatasync");
-    if (watchedFd(fd) && hit()) {
+    if (watchedFd(fd) && hit("fdatasync")) {
         errno = EIO;
         return -1;
     }
@@ -460,7 +462,7 @@ int fdatasync(int fd)
 int ftruncate(int fd, off_t length)
 {
     static const auto real = next<int (*)(int, off_t)>("ftruncate");
-    if (watchedFd(fd) && hit()) {
+    if (watchedFd(fd) && hit("ftruncate")) {
         errno = fileErrno();
         return -1;
     }
@@ -470,7 +472,7 @@ int ftruncate(int fd, off_t length)
 int rename(const char *from, const char *to)
 {
     static const auto real = next<int (*)(const char *, const char *)>("rename");
-    if (t_insideVfs == 0 && (watchedPath(to) || watchedPath(from)) && hit()) {
+    if (t_insideVfs == 0 && (watchedPath(to) || watchedPath(from)) && hit("rename")) {
         errno = fileErrno();
         return -1;
     }
@@ -480,7 +482,7 @@ int rename(const char *from, const char *to)
 int renameat(int fromDir, const char *from, int toDir, const char *to)
 {
     static const auto real = next<int (*)(int, const char *, int, const char *)>("renameat");
-    if (t_insideVfs == 0 && (watchedPath(to) || watchedPath(from)) && hit()) {
+    if (t_insideVfs == 0 && (watchedPath(to) || watchedPath(from)) && hit("renameat")) {
         errno = fileErrno();
         return -1;
     }
@@ -490,7 +492,7 @@ int renameat(int fromDir, const char *from, int toDir, const char *to)
 int renameat2(int fromDir, const char *from, int toDir, const char *to, unsigned int flags)
 {
     static const auto real = next<int (*)(int, const char *, int, const char *, unsigned int)>("renameat2");
-    if (t_insideVfs == 0 && (watchedPath(to) || watchedPath(from)) && hit()) {
+    if (t_insideVfs == 0 && (watchedPath(to) || watchedPath(from)) && hit("renameat2")) {
         errno = fileErrno();
         return -1;
     }
@@ -500,7 +502,7 @@ int renameat2(int fromDir, const char *from, int toDir, const char *to, unsigned
 int link(const char *from, const char *to)
 {
     static const auto real = next<int (*)(const char *, const char *)>("link");
-    if (t_insideVfs == 0 && watchedPath(to) && hit()) {
+    if (t_insideVfs == 0 && watchedPath(to) && hit("link")) {
         errno = fileErrno();
         return -1;
     }
@@ -510,7 +512,7 @@ int link(const char *from, const char *to)
 int linkat(int fromDir, const char *from, int toDir, const char *to, int flags)
 {
     static const auto real = next<int (*)(int, const char *, int, const char *, int)>("linkat");
-    if (t_insideVfs == 0 && watchedPath(to) && hit()) {
+    if (t_insideVfs == 0 && watchedPath(to) && hit("linkat")) {
         errno = fileErrno();
         return -1;
     }

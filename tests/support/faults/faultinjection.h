@@ -26,7 +26,7 @@ void install();
 void arm(int nth, Kind kind, bool persistent = false);
 // Stops counting and failing.
 void disarm();
-// Operations counted since arm().
+// Operations counted since arm(); FJK_FAULTS_TRACE=1 prints each one as it is counted.
 [[nodiscard]] int seen();
 // The kind arm() was last given.
 [[nodiscard]] Kind armedKind();
