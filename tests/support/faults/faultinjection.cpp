@@ -379,8 +379,9 @@ QList<int> sweep(int points)
         return ns;
     }
     // The first writes (journal, first pages), a spread through the middle and
-    // the last ones (the commit's syncs, the rename).
-    for (int n : {1, 2, 3, 4, points / 4, points / 2, (3 * points) / 4, points - 2, points - 1, points}) {
+    // the last six (the commit's syncs, a file's contents, its links and rename).
+    for (int n : {1, 2, 3, 4, points / 4, points / 2, (3 * points) / 4, points - 5, points - 4, points - 3,
+                  points - 2, points - 1, points}) {
         if (n >= 1 && n <= points && !ns.contains(n))
             ns << n;
     }

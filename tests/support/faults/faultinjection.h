@@ -38,7 +38,7 @@ void watch(const QString &folder);
 void unwatchAll();
 
 // The injection points a sweep tries, for an operation with `points` of them:
-// every one when FJK_FAULTS_FULL=1, else the first few, some in between and the last.
+// every one when FJK_FAULTS_FULL=1, else the first four, three in between and the last six.
 [[nodiscard]] QList<int> sweep(int points);
 
 // One write path run under the sweep: `prepare` brings back the state before
