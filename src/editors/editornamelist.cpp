@@ -84,8 +84,10 @@ void EditorBase::ReloadNames()
 
 void EditorBase::OpenRecords()
 {
-    m_dynaset.reset();
-    m_dynaset = std::make_unique<Dynaset>(m_ctx.database(), currentDynasetQuery());
+    // Made before the old set goes: when the file cannot be read (a disk that
+    // failed under a commit), the editor keeps a set to stand on.
+    auto fresh = std::make_unique<Dynaset>(m_ctx.database(), currentDynasetQuery());
+    m_dynaset = std::move(fresh);
 }
 
 int EditorBase::sortOption() const

@@ -11,6 +11,8 @@
 #include <QTextDocument>
 #include <QTextDocumentWriter>
 
+#include <cerrno>
+
 namespace fjk {
 
 QString danishDate(const QDate &date)
@@ -88,12 +90,19 @@ LetterFile writeLetterFile(QTextDocument &document, const QString &folder, const
     QTemporaryFile temp(QDir(folder).filePath(QStringLiteral(".brev-XXXXXX.odt")));
     if (!temp.open())
         return {{}, QStringLiteral("Der kan ikke skrives i mappen \"%1\".").arg(shownFolder)};
+    // Said right after the failing call, while errno still tells why.
+    const auto notWritten = [&shownFolder] {
+        if (errno == ENOSPC)
+            return LetterFile{{}, QStringLiteral("Der er ikke plads på disken til brevet i mappen \"%1\".").arg(shownFolder)};
+        return LetterFile{{}, QStringLiteral("Brevet kunne ikke skrives i mappen \"%1\".").arg(shownFolder)};
+    };
+    errno = 0;
     QTextDocumentWriter writer(&temp, QByteArrayLiteral("odf"));
     if (!writer.write(&document) || !temp.flush())
-        return {{}, QStringLiteral("Brevet kunne ikke skrives i mappen \"%1\".").arg(shownFolder)};
+        return notWritten();
     temp.close();
     if (temp.error() != QFileDevice::NoError)
-        return {{}, QStringLiteral("Brevet kunne ikke skrives i mappen \"%1\".").arg(shownFolder)};
+        return notWritten();
 
     const QDir dir(folder);
     for (int n = 1; n <= 1000; ++n) {
@@ -104,10 +113,13 @@ LetterFile writeLetterFile(QTextDocument &document, const QString &folder, const
         if (QFileInfo::exists(target))
             continue;
         // rename() never replaces a file that appeared in the meantime.
+        errno = 0;
         if (temp.rename(target)) {
             temp.setAutoRemove(false);
             return {target, {}};
         }
+        if (errno == ENOSPC)
+            return {{}, QStringLiteral("Der er ikke plads på disken til brevet \"%1\".").arg(QDir::toNativeSeparators(target))};
         if (!QFileInfo::exists(target))
             return {{}, QStringLiteral("Brevet kunne ikke gemmes som \"%1\".").arg(QDir::toNativeSeparators(target))};
     }

@@ -56,6 +56,11 @@ bool syncPath(const QString &path, bool directory)
     return ok;
 }
 
+QString noSpace(const QString &path)
+{
+    return QStringLiteral("Der er ikke plads på disken til filen '%1'.").arg(native(path));
+}
+
 // Makes `path` a new, empty, owner-only file; the Danish reason when it cannot.
 void createPrivate(const QString &path)
 {
@@ -76,12 +81,14 @@ void createPrivate(const QString &path)
 void publish(const QString &part, const QString &target)
 {
     if (!syncPath(part, false)) {
+        const bool full = errno == ENOSPC;
         QFile::remove(part);
-        fail(QStringLiteral("Filen '%1' kunne ikke skrives færdig.").arg(native(target)));
+        fail(full ? noSpace(target) : QStringLiteral("Filen '%1' kunne ikke skrives færdig.").arg(native(target)));
     }
     if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
+        const bool full = errno == ENOSPC;
         QFile::remove(part);
-        fail(QStringLiteral("Filen '%1' kunne ikke gemmes.").arg(native(target)));
+        fail(full ? noSpace(target) : QStringLiteral("Filen '%1' kunne ikke gemmes.").arg(native(target)));
     }
     syncPath(QFileInfo(target).absolutePath(), true);
 }
@@ -98,14 +105,21 @@ void copyBytes(const QString &from, const QString &target, const Progress &progr
     const qint64 total = ok ? in.size() : 0;
     qint64 done = 0;
     bool stopped = false;
+    bool full = false;
     while (ok && !stopped && !in.atEnd()) {
         const QByteArray chunk = in.read(1 << 20);
+        errno = 0;
         ok = !chunk.isEmpty() && out.write(chunk) == chunk.size();
+        full = !ok && errno == ENOSPC;
         done += chunk.size();
         if (ok && progress)
             stopped = !progress(done, total);
     }
-    ok = ok && out.flush();
+    if (ok) {
+        errno = 0;
+        ok = out.flush();
+        full = !ok && errno == ENOSPC;
+    }
     out.close();
     if (stopped) {
         QFile::remove(part);
@@ -113,6 +127,8 @@ void copyBytes(const QString &from, const QString &target, const Progress &progr
     }
     if (!ok) {
         QFile::remove(part);
+        if (full)
+            fail(noSpace(target));
         fail(QStringLiteral("Filen '%1' kunne ikke kopieres til '%2'.").arg(native(from), native(target)));
     }
     publish(part, target);
@@ -420,11 +436,22 @@ Restored restore(Database &db, const QString &databaseFile, const QString &backu
     if (QFileInfo::exists(journal))
         QFile::rename(journal, result.kept + QStringLiteral("-journal"));
     if (::rename(QFile::encodeName(incoming).constData(), QFile::encodeName(databaseFile).constData()) != 0) {
+        const bool full = errno == ENOSPC;
         QFile::remove(incoming);
+        // The file as it was goes on being the program's database.
+        db.open(databaseFile, password);
+        if (full)
+            fail(noSpace(databaseFile) + QStringLiteral(" Databasen er uændret."));
         fail(QStringLiteral("Databasefilen '%1' kunne ikke erstattes. Den er uændret.").arg(native(databaseFile)));
     }
     syncPath(QFileInfo(databaseFile).absolutePath(), true);
-    db.open(databaseFile, password);
+    try {
+        db.open(databaseFile, password);
+    } catch (const DbError &) {
+        // Opening writes (the lock, the checks): one failing write must not
+        // leave the program without its database. A second failure stands.
+        db.open(databaseFile, password);
+    }
     return result;
 }
 

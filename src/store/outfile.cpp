@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <cerrno>
+
 namespace fjk::Exchange {
 
 OutFile::OutFile(const QString &path) : m_file(path)
@@ -28,18 +30,28 @@ void OutFile::write(const QString &text)
         flush();
 }
 
+// Said right after the failing call, while errno still tells why.
+static QString unfinished(const QString &path)
+{
+    if (errno == ENOSPC)
+        return QStringLiteral("Der er ikke plads på disken til filen '%1'. Den er ikke skrevet.").arg(native(path));
+    return QStringLiteral("Filen '%1' kunne ikke skrives færdig; måske er disken fuld.").arg(native(path));
+}
+
 void OutFile::flush()
 {
+    errno = 0;
     if (m_file.write(m_buffer) != m_buffer.size())
-        fail(QStringLiteral("Filen '%1' kunne ikke skrives færdig; måske er disken fuld.").arg(native(m_file.fileName())));
+        fail(unfinished(m_file.fileName()));
     m_buffer.clear();
 }
 
 void OutFile::commit()
 {
     flush();
+    errno = 0;
     if (!m_file.commit())
-        fail(QStringLiteral("Filen '%1' kunne ikke skrives færdig; måske er disken fuld.").arg(native(m_file.fileName())));
+        fail(unfinished(m_file.fileName()));
 }
 
 QString exportTargetProblem(const QString &path)

@@ -71,7 +71,7 @@ void raise(sqlite3 *db, int code, const QString &context)
                       withContext(QStringLiteral("Databasen er skrivebeskyttet og kan ikke ændres."), context));
     case SQLITE_FULL:
         throw DbError(ErrorNo::EngineError,
-                      withContext(QStringLiteral("Der er ikke mere plads på disken til databasen."), context));
+                      withContext(QStringLiteral("Der er ikke plads på disken til databasen."), context));
     case SQLITE_CORRUPT:
         throw DbError(ErrorNo::NotADatabase,
                       withContext(QStringLiteral("Databasefilen er beskadiget (%1).").arg(engine), context));
