@@ -271,7 +271,7 @@ private Q_SLOTS:
                                       .arg(sortId))
                          .toString(),
                      names.value(field - 1));
-        QCOMPARE(m_db->scalar(QStringLiteral("SELECT SORTERING FROM SRAPSORT WHERE SORTID = 101")).toString(),
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT SORTERING FROM SRAPSORT WHERE RAPPORTID = 29 AND SORTID = 101")).toString(),
                  QStringLiteral("Andet"));
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT SORTERING FROM SRAPSORT WHERE RAPPORTID = 77")).toString(),
                  QStringLiteral("Titel"));

@@ -166,9 +166,10 @@ void TestImportPrograms::recognizes_data()
     QTest::newRow("data crow 4") << "export.xml" << fixture(QStringLiteral("datacrow-movies.xml")) << "Data Crow";
     QTest::newRow("data crow 5") << "export.xml" << fixture(QStringLiteral("datacrow-music5.xml")) << "Data Crow";
     QTest::newRow("griffith") << "griffith.xml" << fixture(QStringLiteral("griffith.xml")) << "Griffith";
-    QTest::newRow("csv") << "film.csv" << QByteArray("TITEL;ARSTAL\nFesten;1998\n") << "";
-    QTest::newRow("vcard") << "a.vcf" << QByteArray("BEGIN:VCARD\nVERSION:3.0\nFN:A\nEND:VCARD\n") << "";
-    QTest::newRow("other xml") << "a.xml" << QByteArray("<?xml version=\"1.0\"?><root><book/></root>") << "";
+    QTest::newRow("csv") << "film.csv" << QByteArray("TITEL;ARSTAL\nFesten;1998\n") << "CSV";
+    QTest::newRow("vcard") << "a.vcf" << QByteArray("BEGIN:VCARD\nVERSION:3.0\nFN:A\nEND:VCARD\n") << "vCard";
+    // No program's reader takes it: it falls to the CSV reader of last resort.
+    QTest::newRow("other xml") << "a.xml" << QByteArray("<?xml version=\"1.0\"?><root><book/></root>") << "CSV";
 }
 
 void TestImportPrograms::recognizes()
