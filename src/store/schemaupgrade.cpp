@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <span>
+
 #include <sqlite3.h>
 
 namespace fjk {
@@ -139,9 +141,31 @@ int fileSchemaVersion(sqlite3 *db)
     return static_cast<int>(integer(db, QStringLiteral("PRAGMA user_version")));
 }
 
+namespace {
+
+// The loans list's catalogue row and sort orders, as data/seed.sql gives a
+// new file; a file that has the report already keeps its own.
+void addLoansReport(sqlite3 *db)
+{
+    if (integer(db, QStringLiteral("SELECT COUNT(*) FROM SRAPLIST WHERE RAPPORTID = 32")) != 0)
+        return;
+    sql::exec(db, QStringLiteral("INSERT INTO SRAPLIST (RAPPORTID, SYSTEMNAVN, RAPPORTNAVN, PAPIRRETNING, FILNAVN, UDVALG) "
+                                 "VALUES (32, 'SUDLÅN', 'Udlånsliste', 'S', 'udlaan.json', 0)"));
+    sql::exec(db, QStringLiteral("DELETE FROM SRAPSORT WHERE RAPPORTID = 32"));
+    sql::exec(db, QStringLiteral("INSERT INTO SRAPSORT (RAPPORTID, SORTID, SORTERING, DEFAULTSORT, SORTNAVN1, SORTNAVN2, "
+                                 "SORTNAVN3) VALUES "
+                                 "(32, 101, 'Udlånsdato', 1, '+{@UDLDATO}', '+{@TITEL}', ''), "
+                                 "(32, 102, 'Udlånt til', 0, '+{@UDLNAVN}', '+{@UDLDATO}', '+{@TITEL}'), "
+                                 "(32, 103, 'Samling', 0, '+{@SAMLING}', '+{@UDLDATO}', '+{@TITEL}'), "
+                                 "(32, 104, 'Titel', 0, '+{@TITEL}', '', '')"));
+}
+
+} // namespace
+
 void upgradeSchema(sqlite3 *db)
 {
-    if (integer(db, QStringLiteral("PRAGMA user_version")) >= SchemaVersion)
+    const qint64 version = integer(db, QStringLiteral("PRAGMA user_version"));
+    if (version >= SchemaVersion)
         return;
     // A damaged file is left as it is: the check at start offers a backup
     // and keeps the damaged file first, which must be the file as it was.
@@ -149,7 +173,7 @@ void upgradeSchema(sqlite3 *db)
         return;
     sql::exec(db, QStringLiteral("BEGIN IMMEDIATE"));
     try {
-        for (const ChildTable &table : children) {
+        for (const ChildTable &table : version < 1 ? std::span(children) : std::span<const ChildTable>()) {
             const QString name = QString::fromLatin1(table.name);
             if (integer(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = '%1'").arg(name)) == 0)
                 continue;
@@ -161,6 +185,8 @@ void upgradeSchema(sqlite3 *db)
         }
         if (integer(db, QStringLiteral("SELECT COUNT(*) FROM pragma_foreign_key_check")) != 0)
             throw DbError(ErrorNo::EngineError, QStringLiteral("Databasen har rækker uden den post, de hører til."));
+        if (version < 2)
+            addLoansReport(db);
         sql::exec(db, QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion));
         sql::exec(db, QStringLiteral("COMMIT"));
     } catch (...) {

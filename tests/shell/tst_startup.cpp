@@ -10,6 +10,7 @@
 #include "scripteddialogs.h"
 #include "settings.h"
 #include "recordset.h"
+#include "schemaupgrade.h"
 #include "singleinstance.h"
 #include "standins.h"
 #include "startup.h"
@@ -384,7 +385,7 @@ void TstStartup::refusedFileIsLeftAsItWas()
     if (kind == QLatin1String("foreign"))
         t.exec(QStringLiteral("DROP TABLE EDATA; PRAGMA user_version = 0"));
     else if (kind == QLatin1String("newer"))
-        t.exec(QStringLiteral("PRAGMA user_version = 2"));
+        t.exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion + 1));
     else if (kind == QLatin1String("wal"))
         t.exec(QStringLiteral("PRAGMA locking_mode = NORMAL; PRAGMA journal_mode = WAL"));
     t.db().close();

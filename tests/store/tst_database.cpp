@@ -6,6 +6,7 @@
 #include "dbbuilder.h"
 #include "passwordhash.h"
 #include "recordset.h"
+#include "schemaupgrade.h"
 #include "testdb.h"
 
 #include <QDir>
@@ -463,7 +464,10 @@ void TstDatabase::olderFileGainsForeignKeysOnce()
         sqlite3_finalize(stmt);
         return out;
     };
-    QCOMPARE(scalar("PRAGMA user_version").toInt(), 1);
+    QCOMPARE(scalar("PRAGMA user_version").toInt(), SchemaVersion);
+    // The loans list joins the report catalogue of a file made before it.
+    QCOMPARE(scalar("SELECT RAPPORTNAVN FROM SRAPLIST WHERE RAPPORTID = 32").toString(), QStringLiteral("Udlånsliste"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM SRAPSORT WHERE RAPPORTID = 32").toInt(), 4);
     QCOMPARE(scalar("PRAGMA foreign_keys").toInt(), 1);
     QVERIFY(scalar("PRAGMA foreign_key_check").isNull());
     QCOMPARE(scalar("SELECT group_concat(NAVN) FROM VMEDVIRK").toString(), QStringLiteral("x"));
