@@ -101,6 +101,32 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("TPERSON")), 0);
     }
 
+    // Other collection programs' files say their collection themselves: the
+    // films with their actors, the albums with their songs land where they belong.
+    void otherProgramsFiles_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("collection");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("child");
+        QTest::newRow("GCstar film") << "gcstar-films.gcs" << "Videofilm" << "VFILM" << "VMEDVIRK";
+        QTest::newRow("Tellico musik") << "tellico-music.xml" << "Musik" << "MMUSIK" << "MSANGE";
+    }
+
+    void otherProgramsFiles()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, collection);
+        QFETCH(QString, table);
+        QFETCH(QString, child);
+        const Run run = importRun({QStringLiteral("--import"), QStringLiteral(FJK_PROGRAM_FILES "/") + file});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains(QStringLiteral("til \"%1\"").arg(collection)), qPrintable(run.out));
+        QCOMPARE(count(table), 2);
+        QVERIFY(count(child) > 0);
+        QCOMPARE(count(QStringLiteral("TPERSON")), 0);
+    }
+
     // Refused: a Danish message on standard error naming the file, nothing written, exit 1.
     void refusedWritesNothing_data()
     {
