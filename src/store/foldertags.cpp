@@ -113,7 +113,7 @@ QList<FolderFile> folderFiles(const QString &folder, const QStringList &suffixes
         files.append({entry.isSymLink() ? entry.canonicalFilePath() : entry.absoluteFilePath(), name});
     }
 
-    QCollator byName(QLocale(QLocale::Danish));
+    QCollator byName{QLocale(QLocale::Danish)};
     byName.setNumericMode(true);
     byName.setCaseSensitivity(Qt::CaseInsensitive);
     std::sort(files.begin(), files.end(), [&](const FolderFile &a, const FolderFile &b) {
